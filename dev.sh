@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# dev.sh run   - install what is missing, build, start Pelkarun
+# dev.sh test  - install what is missing, build, run every test
+# dev.sh build - install what is missing, build
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${BUILD_DIR:-$here/build}"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev qt6-webengine-dev
+  qt6-multimedia-dev qtkeychain-qt6-dev libsodium-dev dbus dbus-x11 fonts-dejavu-core poppler-utils)
+test_packages=(gnome-keyring xvfb xauth xdotool)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+}
+
+case "${1:-run}" in
+  run)
+    install_missing "${packages[@]}"
+    build
+    exec "$build/pelkarun/pelkarun"
+    ;;
+  kelvoro)
+    install_missing "${packages[@]}"
+    build
+    exec "$build/kelvoro/kelvoro"
+    ;;
+  build)
+    install_missing "${packages[@]}"
+    build
+    ;;
+  test)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    build
+    cd "$build"
+    ctest --output-on-failure -j "$(nproc)"
+    ;;
+  *)
+    echo "usage: $0 run|kelvoro|build|test" >&2
+    exit 2
+    ;;
+esac

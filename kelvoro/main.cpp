@@ -1,0 +1,6 @@
+#include "kelvoro/startup.h"
+
+int main(int argc, char *argv[])
+{
+    return kelvoro::runKelvoro(argc, argv);
+}

@@ -1,0 +1,6 @@
+#include "pelkarun/mainwindow/startup.h"
+
+int main(int argc, char *argv[])
+{
+    return pelkarun::runPelkarun(argc, argv);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Every message box, question, input box and file dialog goes through the Prompter, so that
+// tests can install a scripted one that records each text and gives the next answer.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace platform {
+
+enum Button : int {
+    NoButton = 0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    Abort = 0x10,
+    Retry = 0x20,
+    Ignore = 0x40,
+    YesToAll = 0x80,
+    NoToAll = 0x100,
+};
+using Buttons = int;
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+struct FileDialogRequest {
+    QString caption;
+    QString directory;     // initial folder
+    QString fileName;      // proposed file name (may be a full path)
+    QString filter;        // Qt filter string, e.g. "Tipps (*.ztp);;Alle (*)"
+    QString defaultSuffix; // without dot
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // A message box or question; returns the button pressed (Cancel/No/Escape when closed).
+    virtual Button ask(const QString &title, const QString &text, Buttons buttons = Ok,
+                       Icon icon = Icon::Information, Button defaultButton = NoButton) = 0;
+    // An input box; returns false when cancelled, else value holds the answer.
+    virtual bool input(const QString &title, const QString &label, QString &value) = 0;
+    // File dialogs; an empty result means cancelled.
+    virtual QString openFile(const FileDialogRequest &request) = 0;
+    virtual QString saveFile(const FileDialogRequest &request) = 0;
+
+    // Convenience: a plain message with an OK button.
+    void message(const QString &text, const QString &title = {}) { ask(title, text, Ok, Icon::Information); }
+};
+
+// The process-wide prompter (a Qt dialog one unless a test installed another).
+Prompter &prompter();
+// Installs a prompter (ownership stays with the caller; nullptr restores the Qt one).
+void setPrompter(Prompter *p);
+
+class QtPrompter : public Prompter {
+public:
+    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton) override;
+    bool input(const QString &title, const QString &label, QString &value) override;
+    QString openFile(const FileDialogRequest &request) override;
+    QString saveFile(const FileDialogRequest &request) override;
+};
+
+// For tests: records every prompt and answers from a queue.
+class ScriptedPrompter : public Prompter {
+public:
+    enum class Kind { Ask, Input, OpenFile, SaveFile };
+    struct Entry {
+        Kind kind;
+        QString title;
+        QString text;      // message text, input label, or dialog caption
+        Buttons buttons = 0;
+        QString proposal;  // input default or proposed file name
+    };
+
+    ScriptedPrompter();  // installs itself
+    ~ScriptedPrompter() override; // restores the Qt prompter
+
+    // Queue answers: a Button for ask, a QString for input/file dialogs (a null QString cancels).
+    void answer(Button b) { m_answers.append(QVariant::fromValue(int(b))); }
+    void answer(const QString &s) { m_answers.append(s.isNull() ? QVariant() : QVariant(s)); }
+    void cancel() { m_answers.append(QVariant()); }
+
+    QList<Entry> entries;
+    QStringList texts() const;      // the text of every entry, in order
+    int pendingAnswers() const { return int(m_answers.size()); }
+    void clear() { entries.clear(); m_answers.clear(); }
+
+    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton) override;
+    bool input(const QString &title, const QString &label, QString &value) override;
+    QString openFile(const FileDialogRequest &request) override;
+    QString saveFile(const FileDialogRequest &request) override;
+
+private:
+    QVariant next();
+    QList<QVariant> m_answers;
+};
+
+} // namespace platform
