@@ -20,9 +20,6 @@ void TForm1::Label28Click(QObject *) {}
 // == download == (the missing draws from the draw-data server)
 void TForm1::ZifferonClick(QObject *) {}
 
-// == tip files and hand-over ==
-void TForm1::Abgeben1Click(QObject *) {}
-
 // == languages == Applying the stored language comes first; the built-in texts need nothing.
 // It ends by showing the draw of the chosen date and the number-distribution chart.
 void TForm1::SpracheSetzen()

@@ -220,6 +220,18 @@ public:
 
     // == tip files and hand-over ==
     void Abgeben1Click(QObject *Sender);
+    void OnlineTippClick(QObject *Sender);
+    void SpeedButton15Click(QObject *Sender); // save the tips to a tip file
+    void SpeedButton16Click(QObject *Sender); // load a tip file
+    void BitBtn7Click(QObject *Sender);       // the listing "Tipp.txt"
+    // Writes the tip file (list form in the list mode, else row form); false after reporting.
+    bool TippdateiSchreiben(const QString &path);
+    // The default tip file name, "yyyymmdd.ztp" of the end date plus seven days.
+    QString defaultTipFileName() const;
+    void wireTipFiles();
+    // The file name the save dialog last proposed or that was written without it; the load
+    // dialog proposes it.
+    QString SaveDialog1FileName;
 
     // == draw file upkeep ==
 
