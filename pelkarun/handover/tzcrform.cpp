@@ -133,7 +133,7 @@ void TZCRForm::BitBtn1Click()
 void TZCRForm::BitBtn2Click()
 {
     // Any failure leaves the template as it is and shows nothing.
-    refreshTemplate(LabeledEdit1->currentText(), templateServer());
+    refreshTemplate(LabeledEdit1->currentText(), templateServer(), 5000);
     accept();
 }
 

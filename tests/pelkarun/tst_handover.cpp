@@ -5,6 +5,7 @@
 #include "pelkarun/handover/kelvorostart.h"
 #include "pelkarun/handover/scriptfill.h"
 #include "pelkarun/handover/tabgabeform.h"
+#include "pelkarun/handover/templaterefresh.h"
 #include "pelkarun/handover/tipfile.h"
 #include "pelkarun/handover/tzcrform.h"
 #include "pelkarun/mainwindow/forms.h"
@@ -26,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sodium.h>
 
 using namespace pelkarun;
 
@@ -312,6 +315,49 @@ private slots:
         AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
         QCOMPARE(readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first()),
                  QByteArray("// Gr\xfc\xdf\r\nFORM:0,a,1\r\n"));
+        QFile::remove(templ);
+    }
+
+    void okRefreshesTheChosenTemplateCancelDoesNot()
+    {
+        QVERIFY(sodium_init() >= 0);
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+        unsigned char sk[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(pk, sk);
+        setTemplatePublicKey(QByteArray(reinterpret_cast<const char *>(pk), sizeof pk));
+        const QByteArray fresh = "// refreshed\r\nFORM:0,neu,[Z1_1]\r\n";
+        QByteArray sig(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
+                             reinterpret_cast<const unsigned char *>(fresh.constData()), size_t(fresh.size()), sk);
+
+        const QString templ = scriptFolder() + QStringLiteral("/Refresh.zcr");
+        writeFile(templ, "// local\r\nFORM:0,alt,[Z1_1]\r\n");
+        {
+            QFile f(templ);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
+        }
+        HttpStub server;
+        server.answers.insert("/scripts/Refresh.zcr.txt", {200, fresh, QDateTime::currentDateTimeUtc().addDays(-1), "text/plain"});
+        server.answers.insert("/scripts/Refresh.zcr.txt.sig", {200, sig, {}, "application/octet-stream"});
+        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), server.base());
+        platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("PelkarunScript"), templ);
+        QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
+
+        platform::ScriptedPrompter prompter;
+        platform::RecordingShell shell;
+        pressWhenShown("BitBtn3");
+        AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
+        QVERIFY(server.requests.isEmpty());
+
+        pressWhenShown("BitBtn2");
+        AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
+        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), m_closedServer);
+        setTemplatePublicKey({});
+        QCOMPARE(server.requests.size(), 2);
+        QCOMPARE(readAll(templ), fresh);
+        QCOMPARE(readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first()),
+                 QByteArray("// refreshed\r\nFORM:0,neu,1\r\n"));
         QFile::remove(templ);
     }
 
