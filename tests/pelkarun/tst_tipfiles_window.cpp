@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(readAll(path), QByteArray("3,14,25,36,47,2,9\r\n1,2,3,4,5,6,7\r\n"));
         QCOMPARE(w().SaveDialog1FileName, path);
 
-        setRow(w(), 12, {"9", "9", "9", "9", "9", "9", "9"});
+        setRow(w(), 12, {"9", "10", "11", "12", "13", "3", "4"});
         prompts->clear();
         prompts->answer(path);
         click("SpeedButton16");
