@@ -78,7 +78,7 @@ ZettelResult zettelcheck(DrawView zahl, const TipTexts &texts)
 
 void HitStatistics::count(int mainHits, int euroHits)
 {
-    const int m = mainHits > 6 ? 6 : (mainHits < 0 ? 0 : mainHits);
+    const int m = hitClassRow(mainHits);
     const int e = euroHits > 2 ? 2 : (euroHits < 0 ? 0 : euroHits);
     ++cells[size_t(m)][size_t(e)];
 }
@@ -120,12 +120,18 @@ RowCheck checkRow(DrawView zahl, const TipTexts &texts, const QString &euroWord1
     row.result = zettelcheck(zahl, now);
     row.code = row.result.rowCode();
     row.wins = isWinningCode(row.code);
-    row.resultText = QString::number(row.result.Gewinn);
-    if (row.result.Zusatz)
-        row.resultText += QStringLiteral(" + ") + euroWord1;
-    if (row.result.Super)
-        row.resultText += QStringLiteral(" + ") + euroWord2;
+    row.resultText = rowResultText(row.result, euroWord1, euroWord2);
     return row;
+}
+
+QString rowResultText(const ZettelResult &r, const QString &euroWord1, const QString &euroWord2)
+{
+    QString text = QString::number(r.Gewinn);
+    if (r.Zusatz)
+        text += QStringLiteral(" + ") + euroWord1;
+    if (r.Super)
+        text += QStringLiteral(" + ") + euroWord2;
+    return text;
 }
 
 } // namespace pelkarun

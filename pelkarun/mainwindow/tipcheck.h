@@ -48,12 +48,18 @@ ZettelResult zettelcheck(DrawView zahl, const TipTexts &texts);
 // The win rule on either code scale.
 constexpr bool isWinningCode(int code) { return code >= 201 || code == 111; }
 
+// The row of `Statistik` for a main-hit count: more than six (only with a draw holding a number
+// twice) count in row 6, so nothing is ever written outside the table.
+constexpr int hitClassRow(int mainHits) { return mainHits > 6 ? 6 : (mainHits < 0 ? 0 : mainHits); }
+
+// A row's result text: the main hits, then " + " and the euro word for each euro hit.
+QString rowResultText(const ZettelResult &r, const QString &euroWord1, const QString &euroWord2);
+
 // `Statistik`: checked tips by main hits (0..6) and euro hits (0..2).
 struct HitStatistics {
     std::array<std::array<int, 3>, 7> cells{};
 
     void reset() { cells = {}; }
-    // More than six main hits (only with a draw holding a number twice) count in row 6.
     void count(int mainHits, int euroHits);
     int at(int mainHits, int euroHits) const { return cells[size_t(mainHits)][size_t(euroHits)]; }
     int total() const;
