@@ -10,6 +10,7 @@
 #include "platform/textcodec.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +227,33 @@ private slots:
         QCOMPARE(f->Statistik[0][0], 6);
         QCOMPARE(statistikTotal(f), 6);
         QCOMPARE(soundCalls(*shell), 1);
+    }
+
+    void shownDrawChangeRechecks()
+    {
+        testsupport::writeBytes(f->drawFilePath(),
+                                testsupport::recordsBytes({testsupport::draw(QDate(2024, 3, 1), {3, 9, 12, 33, 41}, 5, 7),
+                                                           testsupport::draw(QDate(2024, 3, 8), {1, 2, 4, 5, 6}, 8, 9)}));
+        setRow(f, 1, {"41", "3", "9", "20", "21", "5", "8"});
+        f->DateTimePicker1->setDate(QDate(2024, 3, 1));
+        f->SpeedButton5Click(nullptr);
+        QCOMPARE(f->resultLabel[1]->text(), QStringLiteral("3 + E1"));
+        QCOMPARE(base(f->tipEdit(1, 6)), kLime);
+        QCOMPARE(rowTexts(f, 1).mid(0, 5), (QStringList{"3", "9", "20", "21", "41"}));
+
+        f->SpeedButton7Click(nullptr);
+        QCOMPARE(f->resultLabel[1]->text(), QStringLiteral("0 + E2"));
+        QCOMPARE(base(f->tipEdit(1, 1)), windowColour(f->tipEdit(1, 1)));
+        QCOMPARE(base(f->tipEdit(1, 6)), windowColour(f->tipEdit(1, 6)));
+        QCOMPARE(base(f->tipEdit(1, 7)), kLime);
+        QCOMPARE(f->Statistik[0][1], 1);
+
+        // In the list mode the list is checked instead, the rows stay as they were.
+        f->setTipListLines({QStringLiteral("3\t9\t12\t33\t41\t\t\t5\t7")});
+        f->ListenansichtOhneClick(nullptr);
+        f->SpeedButton6Click(nullptr);
+        QCOMPARE(items(f->Gewinne), (QStringList{"5+2", "3+1"}));
+        QCOMPARE(f->resultLabel[1]->text(), QStringLiteral("0 + E2"));
     }
 
     void checkOffOrEmpty()
