@@ -6,14 +6,54 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QToolButton>
 
 namespace pelkarun {
 
+namespace {
+// The list lines are TAB-separated; the lists set their tab stops 20 dialog units apart
+// (five average characters), so that a whole tip fits the list's width.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, widget) + 1;
+        QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
+        textOption.setWrapMode(QTextOption::NoWrap);
+        textOption.setTabStopDistance(5.0 * opt.fontMetrics.averageCharWidth());
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                          opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+        painter->drawText(QRectF(opt.rect.adjusted(margin, 0, -margin, 0)), text, textOption);
+        painter->restore();
+    }
+};
+} // namespace
+
 void TForm1::wireListView()
 {
+    for (QListWidget *list : {Gewinnzahlen, Gewinne}) {
+        list->setItemDelegate(new TabStopDelegate(list));
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     connect(Standardansicht, &QAbstractButton::clicked, this, [this] { StandardansichtClick(Standardansicht); });
     connect(Listenansicht, &QAbstractButton::clicked, this, [this] { ListenansichtClick(Listenansicht); });
     connect(SpeedButton28, &QAbstractButton::clicked, this, [this] { SpeedButton28Click(SpeedButton28); });
