@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,6 +416,19 @@ private slots:
         prompter->answer(platform::No);
         f->SpeedButton28Click(nullptr);
         QCOMPARE(f->Gewinnzahlen->count(), 2);
+
+        // A list file that cannot be written: the error is shown, no editor starts, the list stays.
+        const QString path = f->Home + QStringLiteral("gewinnzahlen.txt");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        const auto callsBefore = shell->calls.size();
+        prompter->answer(platform::Ok);
+        f->SpeedButton28Click(nullptr);
+        QCOMPARE(shell->calls.size(), callsBefore);
+        QCOMPARE(prompter->entries.last().buttons, platform::Buttons(platform::Ok));
+        QVERIFY(!prompter->entries.last().text.isEmpty());
+        QCOMPARE(f->Gewinnzahlen->count(), 2);
+        QVERIFY(QDir(path).removeRecursively());
     }
 
     void listKeptAcrossRestart()
