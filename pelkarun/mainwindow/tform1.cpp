@@ -550,12 +550,14 @@ namespace {
 const char *kDesignGeometry = "pkDesignGeometry";
 const char *kDesignFont = "pkDesignPointSize";
 
-void scaleOne(QWidget *w, double factor, bool geometry)
+void scaleOne(QWidget *w, double factor, bool geometry, bool apply)
 {
     if (!w->property(kDesignFont).isValid()) {
         w->setProperty(kDesignGeometry, w->geometry());
         w->setProperty(kDesignFont, w->font().pointSizeF());
     }
+    if (!apply)
+        return;
     const double size = w->property(kDesignFont).toDouble();
     if (size > 0) {
         QFont f = w->font();
@@ -575,19 +577,19 @@ bool isContainer(const QWidget *w)
     return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || qobject_cast<const QGroupBox *>(w);
 }
 
-void scaleChildren(QWidget *container, double factor)
+void scaleChildren(QWidget *container, double factor, bool apply)
 {
     const bool placedByHand = container->layout() == nullptr;
     for (QObject *o : container->children()) {
         auto *w = qobject_cast<QWidget *>(o);
         if (!w || w->isWindow())
             continue;
-        scaleOne(w, factor, placedByHand);
+        scaleOne(w, factor, placedByHand, apply);
         if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
-                scaleChildren(tabs->widget(i), factor);
+                scaleChildren(tabs->widget(i), factor, apply);
         } else if (isContainer(w)) {
-            scaleChildren(w, factor);
+            scaleChildren(w, factor, apply);
         }
     }
 }
@@ -597,16 +599,20 @@ void scaleWidgetTree(QWidget *root, double factor, bool resizeRoot)
 {
     if (!root || !(factor > 0))
         return;
-    scaleOne(root, factor, false);
+    // The design values of the whole tree are taken before any font changes, since a
+    // parent's new font would otherwise reach the children first.
+    for (bool apply : {false, true}) {
+        scaleOne(root, factor, false, apply);
+        if (auto *tabs = qobject_cast<QTabWidget *>(root)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                scaleChildren(tabs->widget(i), factor, apply);
+        } else {
+            scaleChildren(root, factor, apply);
+        }
+    }
     if (resizeRoot) {
         const QRect r = root->property(kDesignGeometry).toRect();
         root->resize(int(std::nearbyint(r.width() * factor)), int(std::nearbyint(r.height() * factor)));
-    }
-    if (auto *tabs = qobject_cast<QTabWidget *>(root)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            scaleChildren(tabs->widget(i), factor);
-    } else {
-        scaleChildren(root, factor);
     }
 }
 
