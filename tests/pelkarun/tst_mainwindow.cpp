@@ -250,6 +250,22 @@ private slots:
         QCOMPARE(f.LaufMax, 70000);
     }
 
+    void shippedFilesNeverReplaceTheUsersFiles()
+    {
+        QTemporaryDir shipped, home;
+        testsupport::writeBytes(shipped.filePath("land/Pelkarun.txt.en"), "shipped");
+        testsupport::writeBytes(shipped.filePath("yippee.wav"), "shipped");
+        testsupport::writeBytes(home.filePath("yippee.wav"), "mine");
+        QCOMPARE(copyMissingFiles(shipped.path(), home.path()), 1);
+        QFile own(home.filePath("yippee.wav"));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("mine"));
+        QFile copy(home.filePath("land/Pelkarun.txt.en"));
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QCOMPARE(copy.readAll(), QByteArray("shipped"));
+        QCOMPARE(copyMissingFiles(shipped.path(), home.path()), 0);
+    }
+
     void tabsAndMenu()
     {
         createWindows();
