@@ -232,7 +232,6 @@ void TForm1::buildTipPage()
     Label22->setToolTip(QStringLiteral("E1"));
     Label23->setToolTip(QStringLiteral("E2"));
     // Their hints name the euro numbers; they are never shown as tool tips.
-    Label22->setAttribute(Qt::WA_AlwaysShowToolTips, false);
     Label22->installEventFilter(this);
     Label23->installEventFilter(this);
     // Tab order: row by row, main 1..5, euro 1, euro 2.
@@ -631,7 +630,9 @@ void TForm1::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         FormResize(this);
-        FormShow(this);
+        // Runs right after the window is on screen, so that a message box of the shown draw
+        // or of the download appears over a painted window.
+        QMetaObject::invokeMethod(this, [this] { FormShow(this); }, Qt::QueuedConnection);
     }
 }
 
