@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 // A tiny HTTP server with fixed answers per path.
@@ -224,5 +225,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpClient)
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    TestHttpClient t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_httpclient.moc"
