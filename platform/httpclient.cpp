@@ -63,15 +63,15 @@ void HttpClient::get(const QUrl &url, std::function<void(const HttpResult &)> do
     m_done = std::move(done);
     m_headersSeen = false;
     m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+    // Once the request is out the connection stands: from then on the read time-out applies,
+    // restarted by every sign of progress.
+    auto progress = [this] {
         m_headersSeen = true;
         m_connectTimer->stop();
         m_readTimer->start(qMax(1, m_options.readTimeoutMs));
-    });
-    auto progress = [this] {
-        if (m_headersSeen)
-            m_readTimer->start(qMax(1, m_options.readTimeoutMs));
     };
+    connect(m_reply, &QNetworkReply::requestSent, this, progress);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, progress);
     connect(m_reply, &QNetworkReply::readyRead, this, progress);
     connect(m_reply, &QNetworkReply::downloadProgress, this, progress);
     connect(m_reply, &QNetworkReply::finished, this, [this] { finish(false); });

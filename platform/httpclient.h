@@ -22,7 +22,7 @@ struct HttpOptions {
     QString accept = QStringLiteral("text/html, */*");
     QString proxyHost;      // empty: no proxy at all
     quint16 proxyPort = 80;
-    int connectTimeoutMs = 5000; // until the response headers arrive
+    int connectTimeoutMs = 5000; // until the request has gone out
     int readTimeoutMs = 5000;    // longest pause while the body arrives
     bool followRedirects = true;
     int maxRedirects = 15;
@@ -73,7 +73,7 @@ private:
     QTimer *m_connectTimer;
     QTimer *m_readTimer;
     std::function<void(const HttpResult &)> m_done;
-    bool m_headersSeen = false;
+    bool m_headersSeen = false; // the request went out: the read time-out applies
 };
 
 } // namespace platform

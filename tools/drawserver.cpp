@@ -49,6 +49,8 @@ bool loadHistory(const QString &path, QString *error)
         bool good = d.date.isValid();
         for (int i = 0; good && i < 7; ++i)
             d.numbers[i] = parts[i + 1].trimmed().toInt(&good);
+        if (!good && lineNo == 1 && !d.date.isValid())
+            continue; // a header line
         if (!good) {
             *error = QStringLiteral("line %1 is not a draw").arg(lineNo);
             return false;

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,16 @@ void TForm1::wireDownload()
 }
 
 bool TForm1::downloadRunning() const { return m_drawDownload && m_drawDownload->isRunning(); }
+
+void TForm1::waitForDownload()
+{
+    if (!downloadRunning())
+        return;
+    // Every request is bounded by its time-outs, so the download ends on its own.
+    QEventLoop loop;
+    connect(m_drawDownload, &DrawDownload::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec();
+}
 
 void TForm1::SpeedButton8Click(QObject *)
 {

@@ -220,6 +220,8 @@ public:
     void wireDownload();
     // True while a download appends to the draw file; no other writer may touch the file then.
     bool downloadRunning() const;
+    // For callers that need the download's end (the rebuild): lets events run until it ended.
+    void waitForDownload();
     QDate downloadToday;            // invalid: the real today (tests set a day)
     class DrawDownload *m_drawDownload = nullptr;
     QObject *m_downloadSender = nullptr;

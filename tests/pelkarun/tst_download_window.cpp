@@ -110,7 +110,8 @@ private slots:
         window().downloadToday = QDate(2020, 1, 24);
         window().ZifferonClick(nullptr);
         window().Aktualisieren1Click(nullptr);
-        QVERIFY(waitForEnd());
+        window().waitForDownload();
+        QVERIFY(!window().downloadRunning());
         QCOMPARE(srv.requested, (QStringList{"20200110", "20200117", "20200124"}));
     }
 

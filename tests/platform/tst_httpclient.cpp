@@ -145,16 +145,19 @@ private slots:
         QVERIFY(t.elapsed() < 5000);
     }
 
-    void connectTimeout()
+    void silentServerTimesOut()
     {
         FixtureServer srv;
         platform::HttpClient c;
-        c.options().connectTimeoutMs = 300;
+        c.options().readTimeoutMs = 300;
+        QElapsedTimer t;
+        t.start();
         const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/silent")));
         QVERIFY(!r.ok);
         QVERIFY(r.timedOut);
         QCOMPARE(r.status, 0);
         QVERIFY(r.statusLine.isEmpty());
+        QVERIFY(t.elapsed() < 4000);
     }
 
     void connectionRefused()
