@@ -139,10 +139,15 @@ void TForm1::ZifferonClick(QObject *Sender)
 void TForm1::auswertungClick(QObject *)
 {
     wireDownload();
-    if (!Form9)
+    // The quota request lets events run; a second click meanwhile must not open a second dialog.
+    static bool opening = false;
+    if (!Form9 || opening || !Form9->isHidden())
         return;
-    if (Form9->prepare(ProxyPortEdit->text(), ProxyHostEdit->text(), Home, DateTimePicker1->date(),
-                       TForm9::hitCounts(Statistik)))
+    opening = true;
+    const bool show = Form9->prepare(ProxyPortEdit->text(), ProxyHostEdit->text(), Home, DateTimePicker1->date(),
+                                     TForm9::hitCounts(Statistik));
+    opening = false;
+    if (show)
         Form9->exec();
 }
 
