@@ -31,9 +31,9 @@ TZiehung record(const QDate &date, const QList<int> &n)
 }
 
 // "yyyy-mm-dd:n1,n2,n3,n4,n5,0,e1,e2"
-TZiehung record(const QString &spec)
+TZiehung record(const QString &text)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = text.split(QLatin1Char(':'));
     QList<int> n;
     for (const QString &x : parts.value(1).split(QLatin1Char(',')))
         n << x.toInt();
