@@ -83,6 +83,23 @@ private slots:
         QVERIFY(prompts->entries.isEmpty());
     }
 
+    void showingTheWindowDownloads()
+    {
+        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8"))}});
+        useServer(srv.address());
+        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        window().downloadToday = QDate(2020, 1, 10);
+        window().show();
+        QVERIFY(QTest::qWaitFor([&] { return srv.requested.size() == 1 && !window().downloadRunning(); }, 10000));
+        QCOMPARE(window().DateTimePicker1->date(), QDate(2020, 1, 10));
+        // The start-up wired the buttons: the tool-bar button downloads again (nothing new now).
+        window().downloadToday = QDate(2020, 1, 17);
+        window().findChild<QToolButton *>(QStringLiteral("SpeedButton10"))->click();
+        QVERIFY(waitForEnd());
+        QCOMPARE(srv.requested, (QStringList{"20200110", "20200117"}));
+        window().hide();
+    }
+
     void stopButtonEndsBeforeTheNextRequest()
     {
         ReplyServer srv({});
