@@ -11,9 +11,6 @@ void TForm1::SpeedButton2Click(QObject *) {}
 // == generator == (the tip calculation)
 void TForm1::Label28Click(QObject *) {}
 
-// == download == (the missing draws from the draw-data server)
-void TForm1::ZifferonClick(QObject *) {}
-
 // == tip files and hand-over ==
 void TForm1::Abgeben1Click(QObject *) {}
 

@@ -248,8 +248,20 @@ public:
 
     // == download ==
     void ZifferonClick(QObject *Sender);
+    void SpeedButton8Click(QObject *Sender);
+    // Connects the download's buttons and the evaluation button (once; ZifferonClick does it too).
+    void wireDownload();
+    // True while a download appends to the draw file; no other writer may touch the file then.
+    bool downloadRunning() const;
+    // For callers that need the download's end (the rebuild): lets events run until it ended.
+    void waitForDownload();
+    QDate downloadToday;            // invalid: the real today (tests set a day)
+    class DrawDownload *m_drawDownload = nullptr;
+    QObject *m_downloadSender = nullptr;
+    bool m_downloadWired = false;
 
     // == prize evaluation ==
+    void auswertungClick(QObject *Sender);
 
     // == tip files and hand-over ==
     void Abgeben1Click(QObject *Sender);
