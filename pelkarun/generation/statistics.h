@@ -119,12 +119,14 @@ public:
     QString path() const { return m_path; }
     // The records; nullptr when the file cannot be read (errorText says why).
     std::shared_ptr<const QVector<TZiehung>> records(QString *errorText = nullptr) const;
+    // In-memory sources: the records and their cache id (nullptr and 0 for a file).
+    std::shared_ptr<const QVector<TZiehung>> fixedRecords() const { return m_fixed; }
+    quint64 fixedId() const { return m_fixedId; }
 
 private:
     QString m_path;
     std::shared_ptr<const QVector<TZiehung>> m_fixed;
     quint64 m_fixedId = 0;
-    friend struct StatisticsCacheAccess;
 };
 
 StatisticsResult numberDistribution(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
