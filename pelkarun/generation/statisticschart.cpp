@@ -59,9 +59,9 @@ StatisticsChart::StatisticsChart(QObject *parent)
 
 StatisticsChart::~StatisticsChart()
 {
-    // a chart placed in a view belongs to that view
-    if (!Chart1->scene())
-        delete Chart1;
+    // a chart placed in a view belongs to that view (which may be gone already)
+    if (Chart1 && !Chart1->scene())
+        delete Chart1.data();
 }
 
 bool StatisticsChart::show(const StatisticsResult &r)

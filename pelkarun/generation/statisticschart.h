@@ -5,10 +5,12 @@
 // pairs-with chart ends quietly where that axis refused its floor.
 #include "pelkarun/generation/statistics.h"
 
+#include <QChart>
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 
-class QChart;
+
 class QBarSeries;
 class QBarCategoryAxis;
 class QValueAxis;
@@ -52,7 +54,7 @@ public:
 private:
     void applyAxis(double largestBar);
 
-    QChart *Chart1 = nullptr;
+    QPointer<QChart> Chart1;
     QBarSeries *Series1 = nullptr;
     QBarSeries *Series2 = nullptr;
     QBarCategoryAxis *BottomAxis = nullptr;
