@@ -126,12 +126,12 @@ bool TForm1::runStatistic(Statistic kind)
     aktDatum = platform::dateToDayNumber(window.start);
     if (traits.setsDfb)
         dfb = platform::dateToDayNumber(window.end);
-    if (traits.animationCode)
-        chartAnimationCode = traits.animationCode;
     Statistikvektor = r;
 
     if (!statisticsChart || !statisticsChart->show(r))
-        return false; // ended before the title: title, page and status stay as they were
+        return false; // ended before the title: title, code, page and status stay as they were
+    if (traits.animationCode)
+        chartAnimationCode = traits.animationCode;
     if (traits.switchesToChartPage && !(kind == Statistic::EuroOverdue && Berechnunglaeuft) && PageControl1
         && TabSheetDiagramm)
         PageControl1->setCurrentWidget(TabSheetDiagramm);

@@ -93,6 +93,29 @@ private slots:
         QVERIFY(prompts->entries.isEmpty());
     }
 
+    void emptyWindowKeepsTitleAndStatus()
+    {
+        setWindow(QDate(2024, 1, 5), QDate(2024, 1, 19));
+        click("Button4"); // runs of four: no code of its own
+        const QString title = axisTitle();
+        w().setStatusText(0, QStringLiteral("vorher"));
+        w().chartAnimationCode = 5;
+        setWindow(QDate(2024, 2, 1), QDate(2024, 2, 20));
+        click("SpeedButton2");
+        QCOMPARE(w().Statistikvektor.kind, Statistic::Distribution);
+        QCOMPARE(w().Statistikvektor.maximum, 0.0);
+        QCOMPARE(w().statisticsChart->barCount(), 50);
+        QCOMPARE(axisTitle(), title);
+        QCOMPARE(w().statusText(0), QStringLiteral("vorher"));
+        QCOMPARE(w().chartAnimationCode, 5);
+        // the overdue numbers draw ages of 1 and set their title
+        click("Button5");
+        QCOMPARE(w().Statistikvektor.minimum, 1.0);
+        QCOMPARE(w().Statistikvektor.maximum, 1.0);
+        QCOMPARE(w().chartAnimationCode, 3);
+        QCOMPARE(w().statusText(0), platform::formatRegionalDate(QDate(2024, 2, 20)));
+    }
+
     void pairsLeaveTheShownDrawAlone()
     {
         w().DateTimePicker1->setDate(QDate(2024, 1, 5));
