@@ -292,6 +292,10 @@ private:
     std::array<std::optional<QString>, 7> m_form8Values{};
 };
 
+// Copies every file below sourceFolder that targetFolder lacks (a user's file is never
+// replaced); returns the number of files copied.
+int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder);
+
 // Proportional scaling: children positions, sizes and fonts become design × factor, so
 // repeated scalings never drift. The design values are taken at the first call.
 void scaleWidgetTree(QWidget *root, double factor, bool resizeRoot);
