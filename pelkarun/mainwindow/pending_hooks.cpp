@@ -5,9 +5,6 @@
 
 namespace pelkarun {
 
-// == statistics and chart == (the number-distribution chart)
-void TForm1::SpeedButton2Click(QObject *) {}
-
 // == generator == (the tip calculation)
 void TForm1::Label28Click(QObject *) {}
 
