@@ -22,21 +22,9 @@ namespace {
 QList<TipRowTexts> rowsOf(const TForm1 &w)
 {
     QList<TipRowTexts> rows;
-    for (int r = 1; r <= 12; ++r) {
-        TipRowTexts row;
-        for (int c = 1; c <= 7; ++c)
-            row[size_t(c - 1)] = w.tipEdit(r, c)->text();
-        rows << row;
-    }
+    for (int r = 1; r <= 12; ++r)
+        rows << w.tipRowTexts(r);
     return rows;
-}
-
-QStringList listLinesOf(const TForm1 &w)
-{
-    QStringList lines;
-    for (int i = 0; i < w.Gewinnzahlen->count(); ++i)
-        lines << w.Gewinnzahlen->item(i)->text();
-    return lines;
 }
 
 void reportError(const QString &text)
@@ -66,7 +54,7 @@ QString TForm1::defaultTipFileName() const
 
 bool TForm1::TippdateiSchreiben(const QString &path)
 {
-    const QStringList lines = listMode() ? listLinesOf(*this) : tipFileLinesFromRows(rowsOf(*this));
+    const QStringList lines = listMode() ? tipListLines() : tipFileLinesFromRows(rowsOf(*this));
     QString error;
     if (!writeTipFile(path, lines, &error)) {
         reportError(QStringLiteral("%1: %2").arg(path, error));
@@ -107,11 +95,12 @@ void TForm1::SpeedButton16Click(QObject *)
             return;
         }
         if (listMode()) {
-            Gewinnzahlen->clear();
-            Gewinnzahlen->addItems(foldListLines(*lines));
+            setTipListLines(foldListLines(*lines));
             Listengewinncheck(this);
         } else {
-            // Every row receives its line, locked or not; the edits' guards empty what is no number.
+            SpeedButton11Click(this);
+            // Every row receives its line, locked or not, whatever the answer to the clearing
+            // question; the edits' guards empty what is no number.
             const QList<TipRowTexts> rows = rowsFromTipFileLines(*lines);
             for (int r = 1; r <= 12; ++r)
                 for (int c = 1; c <= 7; ++c)
@@ -126,7 +115,7 @@ void TForm1::BitBtn7Click(QObject *)
     const ListingTexts texts{messageText(32), messageText(28), messageText(33)};
     const QDate drawDate = platform::dayNumberToDate(Datum1);
     QString error;
-    const auto lines = listMode() ? listingFromList(listLinesOf(*this), drawDate, texts, &error)
+    const auto lines = listMode() ? listingFromList(tipListLines(), drawDate, texts, &error)
                                   : listingFromRows(rowsOf(*this), drawDate, texts, &error);
     if (!lines) {
         reportError(error);

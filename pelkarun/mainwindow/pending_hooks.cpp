@@ -5,20 +5,8 @@
 
 namespace pelkarun {
 
-// == tip rows == (the check of the twelve rows against the shown draw)
-int TForm1::Komplettcheck() { return 0; }
-
-// == list view == (the check of the tip list against the shown draw)
-int TForm1::Listengewinncheck(QObject *) { return 0; }
-
-// == statistics and chart == (the number-distribution chart)
-void TForm1::SpeedButton2Click(QObject *) {}
-
 // == generator == (the tip calculation)
 void TForm1::Label28Click(QObject *) {}
-
-// == download == (the missing draws from the draw-data server)
-void TForm1::ZifferonClick(QObject *) {}
 
 // == languages == Applying the stored language comes first; the built-in texts need nothing.
 // It ends by showing the draw of the chosen date and the number-distribution chart.

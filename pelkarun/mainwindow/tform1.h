@@ -11,6 +11,8 @@
 #include <array>
 #include <optional>
 
+#include "pelkarun/generation/statistics.h"
+
 class QAction;
 class QButtonGroup;
 class QChartView;
@@ -31,6 +33,9 @@ class QTabWidget;
 class QToolButton;
 
 namespace pelkarun {
+
+class StatisticsChart;
+class TForm6;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -201,22 +206,99 @@ public:
 
     // == tip rows ==
     int Komplettcheck();
+    void Zettelcheck(const QString &Edit1T, const QString &Edit2T, const QString &Edit3T, const QString &Edit4T,
+                     const QString &Edit5T, const QString &Edit6T, const QString &Edit7T);
+    void Edit1Change(QObject *Sender);
+    void Edit6Change(QObject *Sender);
+    void Edit1Exit(QObject *Sender);
+    void Label30Click(QObject *Sender);
+    void SpeedButton11Click(QObject *Sender);
+    // The lock of row 1..12 (`Zeilensperre`): every reader asks here; a red row label shows it.
+    bool isLocked(int row) const;
+    void setLocked(int row, bool locked);
+    // The seven texts of row 1..12: main numbers 1..5, euro 1, euro 2.
+    std::array<QString, 7> tipRowTexts(int row) const;
+    // Starts the win sound without waiting; the default beep when the sound file is missing.
+    void playWinSound();
+    // Guards, exits, row-label clicks and the clear button; runs before the saved texts are set.
+    void wireTipRows();
+    std::array<bool, 13> Zeilensperre{}; // indexes 1..12
 
     // == list view ==
     int Listengewinncheck(QObject *Sender);
+    void StandardansichtClick(QObject *Sender);
+    void ListenansichtClick(QObject *Sender);
+    void ListenansichtOhneClick(QObject *Sender);
+    void GewinnzahlenClick(QObject *Sender);
+    void GewinnzahlenMouseDown(QObject *Sender);
+    void GewinneClick(QObject *Sender);
+    void GewinneMouseDown(QObject *Sender);
+    void SpeedButton28Click(QObject *Sender);
+    QStringList tipListLines() const;
+    void setTipListLines(const QStringList &lines);
+    void appendFilledRowsToList();
+    // "gewinnzahlen.txt" in the program folder.
+    QString tipListPath() const;
+    void wireListView();
+    void linkListSelection(QListWidget *from, QListWidget *to);
+    bool m_linkingSelection = false;
 
     // == statistics and chart ==
     void SpeedButton2Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void Button3Click(QObject *Sender);
+    void Button4Click(QObject *Sender);
+    void SpeedButton9Click(QObject *Sender);
+    void Button5Click(QObject *Sender);
+    void SpeedButton3Click(QObject *Sender);
+    void Button8Click(QObject *Sender);
+    void SpeedButton30Click(QObject *Sender);
+    void Button6Click(QObject *Sender);
+    void SuperseltenClick(QObject *Sender);
+    // The statistics channel: the last statistic's bars and limits, as the generator reads them.
+    StatisticsResult Statistikvektor;
+    int chartAnimationCode = 0;         // the Tag of BitBtn20: the last animatable chart
+    StatisticsChart *statisticsChart = nullptr;
+    QSpinBox *UpDown21 = nullptr;       // the chosen number of the pairs-with chart (Edit107)
+    bool runStatistic(Statistic kind);  // the handlers' common frame; false when it ended early
+    void wireStatisticsAndNumberChoice();
 
     // == number choice ==
+    void TippEdit(int Anfang, int Ende);
+    void tipEditorClick(int row);
+    void Tipp1EditClick(QObject *Sender);
+    void Tipp2EditClick(QObject *Sender);
+    void Tipp3EditClick(QObject *Sender);
+    void Tipp4EditClick(QObject *Sender);
+    void Tipp5EditClick(QObject *Sender);
+    void Tipp6EditClick(QObject *Sender);
+    void Tipp7EditClick(QObject *Sender);
+    void Tipp8EditClick(QObject *Sender);
+    void Tipp9EditClick(QObject *Sender);
+    void Tipp10EditClick(QObject *Sender);
+    void Tipp11EditClick(QObject *Sender);
+    void Tipp12EditClick(QObject *Sender);
+    TForm6 *numberChoiceDialog(); // Form6, or a dialog of this window when none was created
 
     // == generator ==
     void Label28Click(QObject *Sender);
 
     // == download ==
     void ZifferonClick(QObject *Sender);
+    void SpeedButton8Click(QObject *Sender);
+    // Connects the download's buttons and the evaluation button (once; ZifferonClick does it too).
+    void wireDownload();
+    // True while a download appends to the draw file; no other writer may touch the file then.
+    bool downloadRunning() const;
+    // For callers that need the download's end (the rebuild): lets events run until it ended.
+    void waitForDownload();
+    QDate downloadToday;            // invalid: the real today (tests set a day)
+    class DrawDownload *m_drawDownload = nullptr;
+    QObject *m_downloadSender = nullptr;
+    bool m_downloadWired = false;
 
     // == prize evaluation ==
+    void auswertungClick(QObject *Sender);
 
     // == tip files and hand-over ==
     void Abgeben1Click(QObject *Sender);
@@ -266,6 +348,10 @@ private:
     // "Edit1F8".."Edit6F8" read at start-up, put into TForm8 once it exists.
     std::array<std::optional<QString>, 7> m_form8Values{};
 };
+
+// Copies every file below sourceFolder that targetFolder lacks (a user's file is never
+// replaced); returns the number of files copied.
+int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder);
 
 // Proportional scaling: children positions, sizes and fonts become design × factor, so
 // repeated scalings never drift. The design values are taken at the first call.

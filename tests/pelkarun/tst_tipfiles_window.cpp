@@ -89,11 +89,15 @@ private slots:
         QCOMPARE(w().SaveDialog1FileName, path);
 
         setRow(w(), 12, {"9", "10", "11", "12", "13", "3", "4"});
+        w().setLocked(12, true);
         prompts->clear();
         prompts->answer(path);
+        prompts->answer(platform::No); // the clearing question: the rows are written all the same
         click("SpeedButton16");
         QCOMPARE(prompts->entries.first().kind, platform::ScriptedPrompter::Kind::OpenFile);
         QCOMPARE(prompts->entries.first().proposal, path); // the last file name is proposed
+        QCOMPARE(prompts->entries.at(1).text, w().messageText(71)); // the rows were cleared first
+        QCOMPARE(prompts->entries.size(), 3); // then the draw is shown again (none stored here)
         QCOMPARE(rowTexts(w(), 1), QStringList({"3", "14", "25", "36", "47", "2", "9"}));
         QCOMPARE(rowTexts(w(), 2), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
         for (int r = 3; r <= 12; ++r)
