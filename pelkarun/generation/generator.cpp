@@ -50,6 +50,34 @@ void sortMain(std::array<int, 7> &t) { std::sort(t.begin(), t.begin() + 5); }
 
 } // namespace
 
+StatisticsProvider makeStatisticsProvider(DrawSource source)
+{
+    return [source](StatisticKind kind, const GeneratorParams &p) {
+        Statistic s = Statistic::Distribution;
+        switch (kind) {
+        case StatisticKind::Pairs: s = Statistic::Pairs; break;
+        case StatisticKind::Runs3: s = Statistic::RunsOfThree; break;
+        case StatisticKind::Runs4: s = Statistic::RunsOfFour; break;
+        case StatisticKind::Frequency: s = Statistic::Distribution; break;
+        case StatisticKind::Overdue: s = Statistic::Overdue; break;
+        case StatisticKind::EuroFrequency: s = Statistic::EuroFrequency; break;
+        case StatisticKind::EuroOverdue: s = Statistic::EuroOverdue; break;
+        }
+        StatisticsOptions o;
+        o.sternenzahlMax = p.SternenzahlMax;
+        const StatisticsResult r = computeStatistic(s, source, DateWindow{p.DateTimePicker2, p.DateTimePicker1}, o);
+        StatisticBars out;
+        out.bars.reserve(std::size_t(r.count()));
+        for (const StatisticBar &b : r.bars)
+            out.bars.push_back(b.y);
+        out.min = r.minimum;
+        out.max = r.maximum;
+        out.ok = !r.fileError;
+        out.error = r.errorText;
+        return out;
+    };
+}
+
 std::array<DrawNumbers, 3> lastThreeDraws(const QVector<TZiehung> &draws, const QDate &endDate)
 {
     std::array<DrawNumbers, 3> out{};
@@ -259,7 +287,7 @@ bool GeneratorRun::statistic(StatisticKind kind, StatisticBars &out)
         m_error = QStringLiteral("no statistics");
         return false;
     }
-    out = m_statistics(kind);
+    out = m_statistics(kind, m_p);
     if (!out.ok) {
         m_error = out.error;
         return false;
@@ -270,8 +298,9 @@ bool GeneratorRun::statistic(StatisticKind kind, StatisticBars &out)
 void GeneratorRun::prepareWindows()
 {
     if (m_windowEnd == m_p.DateTimePicker1 && m_windowStart == m_p.DateTimePicker2
-        && m_recentFortnights == m_p.UpDown18 && (m_recentFortnights >= 0))
+        && m_recentFortnights == m_p.UpDown18 && m_euroMax == m_p.SternenzahlMax && m_recentFortnights >= 0)
         return;
+    m_euroMax = m_p.SternenzahlMax;
     m_windowEnd = m_p.DateTimePicker1;
     m_windowStart = m_p.DateTimePicker2;
     m_recentFortnights = m_p.UpDown18;
@@ -298,8 +327,8 @@ const StatisticBars &GeneratorRun::euroStatistic(StatisticKind kind)
     // The euro statistics depend only on the draws and the window, both fixed between
     // parameter changes, so one computation serves every attempt.
     if (!m_euroCached) {
-        m_euroAge = m_statistics ? m_statistics(StatisticKind::EuroOverdue) : StatisticBars{};
-        m_euroCount = m_statistics ? m_statistics(StatisticKind::EuroFrequency) : StatisticBars{};
+        m_euroAge = m_statistics ? m_statistics(StatisticKind::EuroOverdue, m_p) : StatisticBars{};
+        m_euroCount = m_statistics ? m_statistics(StatisticKind::EuroFrequency, m_p) : StatisticBars{};
         m_euroCached = true;
     }
     return kind == StatisticKind::EuroOverdue ? m_euroAge : m_euroCount;
@@ -495,7 +524,7 @@ QString GeneratorRun::statusText() const
 {
     if (m_phase == Phase::Start || m_phase == Phase::Finished || m_statusSum == 0)
         return m_status;
-    const int t = m_tip + 1;
+    const int t = m_statusTip;
     QString s = QStringLiteral("%1.%2:  %3 %4  %5  %6  %7")
                     .arg(t)
                     .arg(message(GeneratorMessage::Tip))
@@ -642,29 +671,39 @@ bool GeneratorRun::runAttemptTail()
 
     const int sum = m_akt[0] + m_akt[1] + m_akt[2] + m_akt[3] + m_akt[4];
     sortMain(m_akt);
-    const std::array<int, 5> z{m_akt[0], m_akt[1], m_akt[2], m_akt[3], m_akt[4]};
-    m_statusZ = z;
+    m_statusTip = m_tip + 1;
+    m_statusZ = {m_akt[0], m_akt[1], m_akt[2], m_akt[3], m_akt[4]};
     m_statusSum = sum;
     m_statusE1 = m_akt[5];
 
-    if (!checkRules(z, sum)) {
+    if (!checkRules(m_akt, sum, m_tip)) {
         emptyTip();
         return false;
     }
     return true;
 }
 
-bool GeneratorRun::databasePasses(const std::vector<DrawNumbers> &window, int x) const
+bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window,
+                                  int x) const
 {
     for (const DrawNumbers &d : window)
-        if (rules::hits(m_akt, d, m_p.CheckBox31) >= x)
+        if (rules::hits(tip, d, m_p.CheckBox31) >= x)
             return false;
     return true;
 }
 
-bool GeneratorRun::checkRules(const std::array<int, 5> &z, int sum)
+bool GeneratorRun::tipPasses(std::array<int, 7> tip, int tipPosition)
 {
-    if (m_tip >= 1 && !rules::overlapPasses(z, m_table, m_p))
+    const int sum = tip[0] + tip[1] + tip[2] + tip[3] + tip[4];
+    sortMain(tip);
+    prepareWindows();
+    return checkRules(tip, sum, tipPosition - 1);
+}
+
+bool GeneratorRun::checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const
+{
+    const std::array<int, 5> z{tip[0], tip[1], tip[2], tip[3], tip[4]};
+    if (tipIndex >= 1 && !rules::overlapPasses(z, m_table, m_p))
         return false;
     if (!rules::pairPasses(z, m_p))
         return false;
@@ -682,17 +721,17 @@ bool GeneratorRun::checkRules(const std::array<int, 5> &z, int sum)
         {m_p.CheckBox23, m_p.UpDown11, m_p.lastDraws[2]},
     };
     for (const auto &l : last)
-        if (l.on && l.limit > 0 && rules::hits(m_akt, l.draw, m_p.CheckBox31) > l.limit)
+        if (l.on && l.limit > 0 && rules::hits(tip, l.draw, m_p.CheckBox31) > l.limit)
             return false;
-    if (m_p.CheckBox25 && rules::evenCount(m_akt) < m_p.UpDown15)
+    if (m_p.CheckBox25 && rules::evenCount(tip) < m_p.UpDown15)
         return false;
-    if (m_p.CheckBox26 && rules::oddCount(m_akt) < m_p.UpDown16)
+    if (m_p.CheckBox26 && rules::oddCount(tip) < m_p.UpDown16)
         return false;
-    if (m_p.CheckBox9 && !databasePasses(m_statWindow, m_p.UpDown6))
+    if (m_p.CheckBox9 && !databasePasses(tip, m_statWindow, m_p.UpDown6))
         return false;
-    if (m_p.CheckBox28 && !databasePasses(m_recentWindow, m_p.UpDown17))
+    if (m_p.CheckBox28 && !databasePasses(tip, m_recentWindow, m_p.UpDown17))
         return false;
-    if (m_p.CheckBox22 && rules::primeCount(m_akt) < m_p.UpDown10)
+    if (m_p.CheckBox22 && rules::primeCount(tip) < m_p.UpDown10)
         return false;
     return true;
 }

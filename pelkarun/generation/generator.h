@@ -4,6 +4,7 @@
 // GeneratorRun build the pool and then steps it one attempt at a time, running pending events in
 // between, and writes the finished rows back.
 #include "pelkarun/common/drawrecord.h"
+#include "pelkarun/generation/statistics.h"
 
 #include <QDate>
 #include <QString>
@@ -34,8 +35,6 @@ constexpr int Chance = 52;        // number-choice dialog: "Zufall"
 constexpr int Halt = 53;          // number-choice dialog: "Stopp"
 } // namespace GeneratorMessage
 
-using MessageLookup = std::function<QString(int)>;
-
 // The statistics the generator reads: one bar per number (or per first number of a group of
 // consecutive numbers, or per euro number), with the smallest and the largest bar.
 enum class StatisticKind {
@@ -56,8 +55,10 @@ struct StatisticBars {
     QString error;
 };
 
-// Computes one statistic over the window that the provider was made for.
-using StatisticsProvider = std::function<StatisticBars(StatisticKind)>;
+struct GeneratorParams;
+// Computes one statistic over the window of the pickers in the parameters (DateTimePicker2 to
+// DateTimePicker1) for SternenzahlMax euro numbers.
+using StatisticsProvider = std::function<StatisticBars(StatisticKind, const GeneratorParams &)>;
 
 // A draw's eight number bytes as the shown-draw field holds them: five main numbers, the unused
 // sixth slot, euro 1, euro 2.
@@ -144,6 +145,9 @@ struct GeneratorParams {
     // LetzteZiehung, VorletzteZiehung, VorvorletzteZiehung.
     std::array<DrawNumbers, 3> lastDraws{};
 };
+
+// The statistics of a draw source, as the generator reads them.
+StatisticsProvider makeStatisticsProvider(DrawSource source);
 
 // The draw shown for an end date and the two before it, as the draw display finds them: the
 // first draw on or after the date (the newest when none is), then its predecessors; the first
@@ -243,6 +247,9 @@ public:
     int endMessage() const { return m_counter < m_laufMax ? GeneratorMessage::Done : GeneratorMessage::OutOfAttempts; }
     QString error() const { return m_error; }
 
+    // The rules on one tip as the tip at position tipPosition (1..12) would meet them now.
+    bool tipPasses(std::array<int, 7> tip, int tipPosition);
+
     // The euro numbers of one attempt (EurozahlenWaehlen); tip positions 5 and 6 of aktTipp.
     void chooseEuroNumbers(std::array<int, 7> &aktTipp);
 
@@ -260,8 +267,8 @@ private:
     bool beginRow();           // true: the row needs attempts
     void finishRow();
     bool runAttemptTail();     // steps 3 to 17 after the events; true when the tip passed
-    bool checkRules(const std::array<int, 5> &z, int sum);
-    bool databasePasses(const std::vector<DrawNumbers> &window, int x) const;
+    bool checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const;
+    bool databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window, int x) const;
     void emptyTip();
     int keptNumbersFromRow();
 
@@ -280,6 +287,7 @@ private:
     std::vector<DrawNumbers> m_recentWindow;  // draws of the recent window
     QDate m_windowEnd, m_windowStart;
     int m_recentFortnights = -1;
+    int m_euroMax = -1;
     StatisticBars m_euroAge, m_euroCount;
     bool m_euroCached = false;
 
@@ -295,6 +303,7 @@ private:
     QString m_error;
 
     // The last attempt's status line parts.
+    int m_statusTip = 0;
     std::array<int, 5> m_statusZ{};
     int m_statusSum = 0;
     int m_statusE1 = 0;
