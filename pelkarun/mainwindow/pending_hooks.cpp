@@ -14,9 +14,6 @@ int TForm1::Listengewinncheck(QObject *) { return 0; }
 // == statistics and chart == (the number-distribution chart)
 void TForm1::SpeedButton2Click(QObject *) {}
 
-// == generator == (the tip calculation)
-void TForm1::Label28Click(QObject *) {}
-
 // == download == (the missing draws from the draw-data server)
 void TForm1::ZifferonClick(QObject *) {}
 

@@ -138,6 +138,7 @@ TForm1::TForm1(QWidget *parent)
     resize(kDesignWidth, kDesignHeight);
     replaceMessageTable(builtInMessages());
     wireHandlers();
+    wireGenerator();
 
     FormCreate(this);
 }
