@@ -11,6 +11,8 @@
 #include <array>
 #include <optional>
 
+#include "pelkarun/generation/statistics.h"
+
 class QAction;
 class QButtonGroup;
 class QChartView;
@@ -31,6 +33,9 @@ class QTabWidget;
 class QToolButton;
 
 namespace pelkarun {
+
+class StatisticsChart;
+class TForm6;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -207,8 +212,40 @@ public:
 
     // == statistics and chart ==
     void SpeedButton2Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void Button3Click(QObject *Sender);
+    void Button4Click(QObject *Sender);
+    void SpeedButton9Click(QObject *Sender);
+    void Button5Click(QObject *Sender);
+    void SpeedButton3Click(QObject *Sender);
+    void Button8Click(QObject *Sender);
+    void SpeedButton30Click(QObject *Sender);
+    void Button6Click(QObject *Sender);
+    void SuperseltenClick(QObject *Sender);
+    // The statistics channel: the last statistic's bars and limits, as the generator reads them.
+    StatisticsResult Statistikvektor;
+    int chartAnimationCode = 0;         // the Tag of BitBtn20: the last animatable chart
+    StatisticsChart *statisticsChart = nullptr;
+    QSpinBox *UpDown21 = nullptr;       // the chosen number of the pairs-with chart (Edit107)
+    bool runStatistic(Statistic kind);  // the handlers' common frame; false when it ended early
+    void wireStatisticsAndNumberChoice();
 
     // == number choice ==
+    void TippEdit(int Anfang, int Ende);
+    void tipEditorClick(int row);
+    void Tipp1EditClick(QObject *Sender);
+    void Tipp2EditClick(QObject *Sender);
+    void Tipp3EditClick(QObject *Sender);
+    void Tipp4EditClick(QObject *Sender);
+    void Tipp5EditClick(QObject *Sender);
+    void Tipp6EditClick(QObject *Sender);
+    void Tipp7EditClick(QObject *Sender);
+    void Tipp8EditClick(QObject *Sender);
+    void Tipp9EditClick(QObject *Sender);
+    void Tipp10EditClick(QObject *Sender);
+    void Tipp11EditClick(QObject *Sender);
+    void Tipp12EditClick(QObject *Sender);
+    TForm6 *numberChoiceDialog(); // Form6, or a dialog of this window when none was created
 
     // == generator ==
     void Label28Click(QObject *Sender);

@@ -35,6 +35,7 @@ QStringList editorButtonNames()
 
 void TForm1::wireHandlers()
 {
+    wireStatisticsAndNumberChoice();
     connect(Aktualisieren1, &QAction::triggered, this, [this] { Aktualisieren1Click(Aktualisieren1); });
     connect(Berechnen1, &QAction::triggered, this, [this] { Berechnen1Click(Berechnen1); });
     connect(Abgeben1, &QAction::triggered, this, [this] { Abgeben1Click(Abgeben1); });

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace pelkarun;
 
@@ -84,6 +85,7 @@ private slots:
     void unreadableFile();
     void realHistory_data();
     void realHistory();
+    void damagedFile();
 };
 
 void TestStatistics::fixtureTable_data()
@@ -389,6 +391,48 @@ void TestStatistics::realHistory()
     QCOMPARE(int(mainSum), 5 * int(records.size()));
     QCOMPARE(dist.draws, int(records.size()));
     QCOMPARE(runsOfFour(src, all, o).value(47), 0.0);
+}
+
+void TestStatistics::damagedFile()
+{
+    // any byte values: NaN and huge dates, numbers 0..255, a trailing partial record
+    QByteArray bytes;
+    std::uint32_t s = 12345;
+    for (int i = 0; i < 300 * TZiehung::kSize + 17; ++i) {
+        s = s * 1103515245u + 12345u;
+        bytes += char(s >> 24);
+    }
+    QVector<TZiehung> records;
+    for (int i = 0; i + TZiehung::kSize <= bytes.size(); i += TZiehung::kSize) {
+        TZiehung z = TZiehung::fromBytes(bytes.constData() + i);
+        if (i % 3 == 0) // a third of them with plausible dates, so that they fall into the window
+            z.Ziehungsdatum = 43000 + i % 900;
+        if (i % 5 == 0)
+            z.Ziehungsdatum = std::numeric_limits<double>::quiet_NaN();
+        records.append(z);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(testdata::toDrawFile(records) + QByteArray(17, char(0xff)));
+    }
+    const DrawSource src(path);
+    const DateWindow window{QDate(2012, 1, 1), QDate(2030, 1, 1)};
+    for (int kind = int(Statistic::Distribution); kind <= int(Statistic::PairsWith); ++kind) {
+        for (int euroMax : {8, 10, 300, -4}) {
+            StatisticsOptions o;
+            o.sternenzahlMax = euroMax;
+            o.chosenNumber = euroMax; // also out of range
+            const StatisticsResult r = computeStatistic(Statistic(kind), src, window, o);
+            QVERIFY(!r.fileError);
+            QVERIFY(r.draws > 0);
+            QVERIFY(r.sameData(computeStatisticUncached(Statistic(kind), records, window, o)));
+            for (const StatisticBar &b : r.bars)
+                QVERIFY(b.y >= 0);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
