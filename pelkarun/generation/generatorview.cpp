@@ -5,6 +5,7 @@
 #include "pelkarun/generation/generator.h"
 #include "pelkarun/generation/statistics.h"
 #include "pelkarun/mainwindow/tform1.h"
+#include "pelkarun/mainwindow/tform6.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -213,6 +214,47 @@ void writeRow(TForm1 &w, int row, const TipRowResult &r)
         w.sumLabel[row]->setText(QString::number(r.sum));
 }
 
+enum class PoolChoice { Go, Abort, Failed };
+
+// The pool in the number-choice dialog: each number ticked when it has entries, its count as
+// its weight. OK draws from the pool as built, "&Rechnen" rebuilds it from ticks and weights,
+// anything else ends the run without drawing.
+PoolChoice showPoolInNumberChoice(TForm1 &w, RunGuard &guard, NumberPool &pool, QString *why)
+{
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    TForm6 &dialog = *w.numberChoiceDialog();
+    auto prepare = [&] {
+        dialog.Zufall = w.messageText(GeneratorMessage::Chance);
+        dialog.Stopp = w.messageText(GeneratorMessage::Halt);
+    };
+    prepare();
+    dialog.MaxZahl = 50;
+    for (int n = 1; n <= 50; ++n) {
+        const int count = pool.count(n);
+        // Ticking runs the dialog's own click rule; the weight is set after it.
+        dialog.checkBox(n)->setChecked(count > 0);
+        dialog.setHint(n, QString::number(count));
+    }
+    guard.restoreCursor();
+    const int result = dialog.exec();
+    if (result == TForm6::mrOk)
+        return PoolChoice::Go;
+    if (result != TForm6::mrRetry)
+        return PoolChoice::Abort;
+    prepare();
+    std::array<bool, 50> checked{};
+    std::array<QString, 50> weights;
+    for (int n = 1; n <= 50; ++n) {
+        checked[std::size_t(n - 1)] = dialog.checkBox(n)->isChecked();
+        weights[std::size_t(n - 1)] = dialog.hint(n);
+    }
+    if (const std::optional<int> bad = pool.rebuildFromChoice(checked, weights)) {
+        *why = QStringLiteral("Gewichtung der Zahl %1 ist keine ganze Zahl: %2").arg(*bad).arg(weights[std::size_t(*bad - 1)]);
+        return PoolChoice::Failed;
+    }
+    return PoolChoice::Go;
+}
+
 // ---- Calls into the tip rows and the list view. These handlers belong to those areas; until
 // the window provides them, the run does here what it needs of them.
 
@@ -311,6 +353,20 @@ void TForm1::Label28Click(QObject *Sender)
         guard.restoreCursor();
         platform::prompter().ask(windowTitle(), why, platform::Ok, platform::Icon::Warning);
         return;
+    }
+
+    if (CheckBox[20]->isChecked()) {
+        QString why;
+        switch (showPoolInNumberChoice(*this, guard, run.pool(), &why)) {
+        case PoolChoice::Go:
+            break;
+        case PoolChoice::Abort:
+            return;
+        case PoolChoice::Failed:
+            setStatusText(1, why);
+            platform::prompter().ask(windowTitle(), why, platform::Ok, platform::Icon::Warning);
+            return;
+        }
     }
 
     Berechnunglaeuft = true;

@@ -8,6 +8,7 @@
 #include "pelkarun/mainwindow/forms.h"
 #include "pelkarun/mainwindow/startup.h"
 #include "pelkarun/mainwindow/tform1.h"
+#include "pelkarun/mainwindow/tform6.h"
 #include "platform/prompter.h"
 
 #include <QAction>
@@ -335,6 +336,67 @@ private slots:
         QVERIFY(!w().listMode());
         QCOMPARE(w().Gewinnzahlen->count(), 0);
         QVERIFY(!w().tipEdit(1, 1)->text().isEmpty());
+    }
+
+    void numberChoice_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("weight6"); // the weight given to number 15 before closing
+        QTest::newRow("OK draws from the pool as built") << int(TForm6::mrOk) << "";
+        QTest::newRow("Rechnen rebuilds from ticks and weights") << int(TForm6::mrRetry) << "5";
+        QTest::newRow("abort draws nothing") << int(TForm6::mrAbort) << "";
+        QTest::newRow("unreadable weight ends the run") << int(TForm6::mrRetry) << "viele";
+    }
+    void numberChoice()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, weight6);
+        allRulesOff();
+        w().CheckBox[20]->setChecked(true);
+        w().UpDown[8]->setValue(3);
+        w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
+        w().setListMode(true);
+        QStringList shownHints;
+        QTimer::singleShot(0, this, [&] {
+            TForm6 *d = w().numberChoiceDialog();
+            QVERIFY(d->isVisible());
+            for (int n : {1, 2, 50})
+                shownHints << QString::number(d->checkBox(n)->isChecked()) + ":" + d->hint(n);
+            if (!weight6.isEmpty()) {
+                // Only 10..15 stay ticked; 15 gets its own weight.
+                for (int n = 1; n <= 50; ++n)
+                    if (n < 10 || n > 15)
+                        d->checkBox(n)->setChecked(false);
+                d->setHint(15, weight6);
+            }
+            d->done(result);
+        });
+        prompts->clear();
+        w().BitBtn4->click();
+        // The base pool: 1 twice, every other number once.
+        QCOMPARE(shownHints, (QStringList{"1:2", "1:1", "1:1"}));
+        expectIdle();
+        const QStringList rows = rowTexts();
+        if (result == TForm6::mrAbort || weight6 == "viele") {
+            for (const QString &row : rows)
+                QVERIFY(row.isEmpty());
+            QVERIFY(!w().listMode()); // the twelve rows stay in front
+            QCOMPARE(w().Gewinnzahlen->count(), 1);
+            if (weight6 == "viele") {
+                QCOMPARE(prompts->entries.size(), 1);
+                QVERIFY(prompts->entries[0].text.contains("viele"));
+            }
+            return;
+        }
+        for (int r = 0; r < 3; ++r) {
+            const QStringList cells = rows[r].split(' ');
+            QCOMPARE(cells.size(), 7);
+            if (result == TForm6::mrRetry)
+                for (int c = 0; c < 5; ++c)
+                    QVERIFY(cells[c].toInt() >= 10 && cells[c].toInt() <= 15);
+        }
+        QVERIFY(w().listMode());
+        QCOMPARE(w().Gewinnzahlen->count(), 4);
     }
 
     void unreadableDrawFileEndsTheRunCleanly()
