@@ -11,9 +11,6 @@ int TForm1::Komplettcheck() { return 0; }
 // == list view == (the check of the tip list against the shown draw)
 int TForm1::Listengewinncheck(QObject *) { return 0; }
 
-// == download == (the missing draws from the draw-data server)
-void TForm1::ZifferonClick(QObject *) {}
-
 // == tip files and hand-over ==
 void TForm1::Abgeben1Click(QObject *) {}
 

@@ -62,21 +62,29 @@ int TForm1::sternenzahlMaxFor(const QDate &today)
 QString TForm1::informationSiteAddress() { return QStringLiteral("https://www.eurojackpot.com/"); }
 QString TForm1::makerSiteAddress() { return QStringLiteral("https://www.tarvelin.example/"); }
 
-void TForm1::copyShippedFiles()
+int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder)
 {
-    QDirIterator it(QStringLiteral(":/pelkarun"), QDir::Files, QDirIterator::Subdirectories);
+    int copied = 0;
+    const QString source = sourceFolder.endsWith(QLatin1Char('/')) ? sourceFolder : sourceFolder + QLatin1Char('/');
+    const QString target = targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString source = it.next();
-        const QString relative = source.mid(QStringLiteral(":/pelkarun/").size());
-        const QString target = Home + relative;
-        if (QFileInfo::exists(target))
+        const QString from = it.next();
+        const QString to = target + from.mid(source.size());
+        if (QFileInfo::exists(to))
             continue; // never over a user's file
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (QFile::copy(source, target))
-            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                              | QFileDevice::ReadOther);
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (QFile::copy(from, to)) {
+            // Copies of read-only resources must stay writable for the user.
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther);
+            ++copied;
+        }
     }
+    return copied;
 }
+
+void TForm1::copyShippedFiles() { copyMissingFiles(QStringLiteral(":/pelkarun"), Home); }
 
 void TForm1::FormCreate(QObject *Sender)
 {

@@ -21,6 +21,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -48,6 +49,14 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &text,
     b->setText(text);
     b->setToolTip(hint);
     b->setAutoRaise(true);
+    return b;
+}
+
+QToolButton *iconButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &hint,
+                        int x, int y, int w = 25, int h = 25)
+{
+    auto *b = speedButton(parent, name, QString(), hint, x, y, w, h);
+    b->setIcon(parent->style()->standardIcon(icon));
     return b;
 }
 
@@ -175,11 +184,11 @@ void TForm1::buildTipPage()
     QWidget *p = TabSheet1;
 
     // Bar at the top: download, previous draw, draw line, next draw, cross sum.
-    speedButton(p, "SpeedButton10", QStringLiteral("⟳"), QStringLiteral("Ziehungsdaten laden"), 8, 6, 28, 25);
-    SpeedButton6 = speedButton(p, "SpeedButton6", QStringLiteral("◀"), QStringLiteral("vorhergehende Ziehung anzeigen"), 60, 6);
+    iconButton(p, "SpeedButton10", QStyle::SP_BrowserReload, QStringLiteral("Ziehungsdaten laden"), 8, 6, 28, 25);
+    SpeedButton6 = iconButton(p, "SpeedButton6", QStyle::SP_ArrowLeft, QStringLiteral("vorhergehende Ziehung anzeigen"), 60, 6);
     Label35 = label(p, "Label35", QString(), 88, 10, 400);
     Label35->setAlignment(Qt::AlignCenter);
-    SpeedButton7 = speedButton(p, "SpeedButton7", QStringLiteral("▶"), QStringLiteral("nächste Ziehung anzeigen"), 490, 6);
+    SpeedButton7 = iconButton(p, "SpeedButton7", QStyle::SP_ArrowRight, QStringLiteral("nächste Ziehung anzeigen"), 490, 6);
     Label13 = label(p, "Label13", QStringLiteral("Quersumme"), 530, 10, 150);
 
     // Bar above the rows: lot number and the view switches.
@@ -190,10 +199,10 @@ void TForm1::buildTipPage()
     Listenansicht = speedButton(p, "Listenansicht", QStringLiteral("Listenansicht"),
                                 QStringLiteral("Hier können auch größere Liste geladen und ausgewertet werden"),
                                 190, 38, 90, 25);
-    SpeedButton11 = speedButton(p, "SpeedButton11", QStringLiteral("✖"), QStringLiteral("Löschen aller Tipps"), 288, 38);
-    speedButton(p, "SpeedButton15", QStringLiteral("💾"), QStringLiteral("Speichern des Tipps"), 318, 38);
-    speedButton(p, "SpeedButton16", QStringLiteral("📂"), QStringLiteral("Tipp laden aus Datei"), 348, 38);
-    speedButton(p, "SpeedButton4", QStringLiteral("🔍"),
+    SpeedButton11 = iconButton(p, "SpeedButton11", QStyle::SP_DialogDiscardButton, QStringLiteral("Löschen aller Tipps"), 288, 38);
+    iconButton(p, "SpeedButton15", QStyle::SP_DialogSaveButton, QStringLiteral("Speichern des Tipps"), 318, 38);
+    iconButton(p, "SpeedButton16", QStyle::SP_DialogOpenButton, QStringLiteral("Tipp laden aus Datei"), 348, 38);
+    iconButton(p, "SpeedButton4", QStyle::SP_FileDialogContentsView,
                 QStringLiteral("Hier können Sie suchen ob dieser Tipp schon einmal gezogen wurde"), 378, 38);
 
     const auto &numbers = tipEditNumbers();
@@ -224,7 +233,6 @@ void TForm1::buildTipPage()
     Label22->setToolTip(QStringLiteral("E1"));
     Label23->setToolTip(QStringLiteral("E2"));
     // Their hints name the euro numbers; they are never shown as tool tips.
-    Label22->setAttribute(Qt::WA_AlwaysShowToolTips, false);
     Label22->installEventFilter(this);
     Label23->installEventFilter(this);
     // Tab order: row by row, main 1..5, euro 1, euro 2.
@@ -240,7 +248,7 @@ void TForm1::buildTipPage()
     // List view, above the rows in the drawing order, hidden as designed.
     Gewinnzahlen = place(new QListWidget(p), "Gewinnzahlen", 46, 68, 366, 217);
     Gewinne = place(new QListWidget(p), "Gewinne", 418, 68, 63, 217);
-    SpeedButton28 = speedButton(p, "SpeedButton28", QStringLiteral("✎"), QStringLiteral("Tippliste bearbeiten"), 195, 284, 30, 30);
+    SpeedButton28 = iconButton(p, "SpeedButton28", QStyle::SP_FileDialogDetailedView, QStringLiteral("Tippliste bearbeiten"), 195, 284, 30, 30);
     Gewinnzahlen->hide();
     Gewinne->hide();
     SpeedButton28->hide();
@@ -308,23 +316,23 @@ void TForm1::buildParameterPage()
     QWidget *stat = page("TabSheet7", QStringLiteral("Statistisch"));
     check(stat, 1, QStringLiteral("Zahlen mit einer häufigen Paarebildung bevorzugen"), 10, 10, 400);
     check(stat, 11, QStringLiteral("seltensten"), 420, 10, 110);
-    speedButton(stat, "SpeedButton23", QStringLiteral("📊"), QString(), 540, 8);
+    speedButton(stat, "SpeedButton23", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 8, 70, 24);
     check(stat, 6, QStringLiteral("Zahlen mit einer häufigen Dreiergruppenbildung bevorzugen"), 10, 36, 400);
     check(stat, 12, QStringLiteral("seltensten"), 420, 36, 110);
-    speedButton(stat, "SpeedButton24", QStringLiteral("📊"), QString(), 540, 34);
+    speedButton(stat, "SpeedButton24", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 34, 70, 24);
     check(stat, 7, QStringLiteral("Zahlen mit einer häufigen Viergruppenbildung bevorzugen"), 10, 62, 400);
     check(stat, 13, QStringLiteral("seltensten"), 420, 62, 110);
-    speedButton(stat, "SpeedButton25", QStringLiteral("📊"), QString(), 540, 60);
+    speedButton(stat, "SpeedButton25", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 60, 70, 24);
     check(stat, 2, QStringLiteral("Zahlen die besonders oft gezogen wurden bevorzugen"), 10, 94, 400);
     spin(stat, 12, 420, 93);
     label(stat, "Label78", QStringLiteral("%"), 480, 96, 20);
-    speedButton(stat, "SpeedButton26", QStringLiteral("📊"), QString(), 540, 92);
+    speedButton(stat, "SpeedButton26", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 92, 70, 24);
     check(stat, 14, QStringLiteral("Zahlen die besonders selten gezogen wurden bevorzugen"), 10, 122, 400);
     spin(stat, 14, 420, 121);
     label(stat, "Label79", QStringLiteral("%"), 480, 124, 20);
     check(stat, 10, QStringLiteral("Zahlen die länger überfällig sind als X Ziehungen"), 10, 150, 400);
     spin(stat, 13, 420, 149);
-    speedButton(stat, "SpeedButton22", QStringLiteral("📊"), QString(), 540, 148);
+    speedButton(stat, "SpeedButton22", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 148, 70, 24);
     check(stat, 19, QStringLiteral("benachbarte Zahlen der letzten Ziehung bevorzugen"), 10, 182);
     check(stat, 15, QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!"), 10, 208);
     check(stat, 29, QStringLiteral("vermeiden der Zahlen 1-12 (Monat oft getippt durch Datums-Tipper) "), 10, 240, 560);
@@ -395,13 +403,13 @@ void TForm1::buildParameterPage()
     RadioGroup1 = radioGroup("RadioGroup1", 10, RadioGroup1Items);
     check(euro, 16, QStringLiteral("kein Stern aus den letzten Ziehungen verwenden"), 10, 142, 270);
     spin(euro, 19, 282, 141);
-    speedButton(euro, "Superselten", QStringLiteral("📊"), QString(), 10, 172);
+    speedButton(euro, "Superselten", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 10, 172, 70, 24);
     label(euro, "Label77", QStringLiteral("Berechnungsoptionen für  den 2. Eurozahl"), 340, 10, 320);
     RadioGroup2 = radioGroup("RadioGroup2", 340, RadioGroup2Items);
     check(euro, 17, QStringLiteral("kein Stern aus den letzten Ziehungen verwenden"), 340, 142, 270);
     spin(euro, 20, 612, 141);
-    speedButton(euro, "SpeedButton18", QStringLiteral("📊"), QString(), 340, 172);
-    speedButton(euro, "SpeedButton13", QStringLiteral("🍀"),
+    speedButton(euro, "SpeedButton18", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 340, 172, 70, 24);
+    iconButton(euro, "SpeedButton13", QStyle::SP_DialogHelpButton,
                 QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"),
                 10, 220, 40, 40);
 
@@ -441,8 +449,8 @@ void TForm1::buildDiagramPage()
     button(p, "Button2", QStringLiteral("Paare suchen"), QString(), 216, 4, 100);
     button(p, "Button3", QStringLiteral("Dreier suchen"), QString(), 320, 4, 100);
     button(p, "Button4", QStringLiteral("Vierer suchen"), QString(), 424, 4, 100);
-    label(p, "Label93", QStringLiteral("Analyse ab"), 530, 8, 60);
-    DateTimePicker2 = place(new QDateEdit(p), "DateTimePicker2", 590, 4, 96, 24);
+    label(p, "Label93", QStringLiteral("Analyse ab"), 528, 8, 66);
+    DateTimePicker2 = place(new QDateEdit(p), "DateTimePicker2", 596, 4, 92, 24);
     DateTimePicker2->setMinimumDate(minimumPickerDate());
     DateTimePicker2->setCalendarPopup(true);
     DateTimePicker2->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -465,7 +473,7 @@ void TForm1::buildDatabasePage()
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateTimePicker1->setDate(minimumPickerDate());
-    SpeedButton5 = speedButton(p, "SpeedButton5", QStringLiteral("✔"),
+    SpeedButton5 = iconButton(p, "SpeedButton5", QStyle::SP_DialogApplyButton,
                                QStringLiteral("Bewertung des Tipps für die Ziehung des gewählten Datums"), 136, 20, 26, 24);
     Label29 = label(p, "Label29", QString(), 20, 56, 640, 20);
     button(p, "BitBtn1", QStringLiteral("&Datenbank aktualisieren"), QString(), 20, 92, 180, 28);
@@ -551,12 +559,14 @@ namespace {
 const char *kDesignGeometry = "pkDesignGeometry";
 const char *kDesignFont = "pkDesignPointSize";
 
-void scaleOne(QWidget *w, double factor, bool geometry)
+void scaleOne(QWidget *w, double factor, bool geometry, bool apply)
 {
     if (!w->property(kDesignFont).isValid()) {
         w->setProperty(kDesignGeometry, w->geometry());
         w->setProperty(kDesignFont, w->font().pointSizeF());
     }
+    if (!apply)
+        return;
     const double size = w->property(kDesignFont).toDouble();
     if (size > 0) {
         QFont f = w->font();
@@ -576,19 +586,19 @@ bool isContainer(const QWidget *w)
     return m == &QWidget::staticMetaObject || m == &QFrame::staticMetaObject || qobject_cast<const QGroupBox *>(w);
 }
 
-void scaleChildren(QWidget *container, double factor)
+void scaleChildren(QWidget *container, double factor, bool apply)
 {
     const bool placedByHand = container->layout() == nullptr;
     for (QObject *o : container->children()) {
         auto *w = qobject_cast<QWidget *>(o);
         if (!w || w->isWindow())
             continue;
-        scaleOne(w, factor, placedByHand);
+        scaleOne(w, factor, placedByHand, apply);
         if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
             for (int i = 0; i < tabs->count(); ++i)
-                scaleChildren(tabs->widget(i), factor);
+                scaleChildren(tabs->widget(i), factor, apply);
         } else if (isContainer(w)) {
-            scaleChildren(w, factor);
+            scaleChildren(w, factor, apply);
         }
     }
 }
@@ -598,16 +608,20 @@ void scaleWidgetTree(QWidget *root, double factor, bool resizeRoot)
 {
     if (!root || !(factor > 0))
         return;
-    scaleOne(root, factor, false);
+    // The design values of the whole tree are taken before any font changes, since a
+    // parent's new font would otherwise reach the children first.
+    for (bool apply : {false, true}) {
+        scaleOne(root, factor, false, apply);
+        if (auto *tabs = qobject_cast<QTabWidget *>(root)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                scaleChildren(tabs->widget(i), factor, apply);
+        } else {
+            scaleChildren(root, factor, apply);
+        }
+    }
     if (resizeRoot) {
         const QRect r = root->property(kDesignGeometry).toRect();
         root->resize(int(std::nearbyint(r.width() * factor)), int(std::nearbyint(r.height() * factor)));
-    }
-    if (auto *tabs = qobject_cast<QTabWidget *>(root)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            scaleChildren(tabs->widget(i), factor);
-    } else {
-        scaleChildren(root, factor);
     }
 }
 
@@ -617,7 +631,9 @@ void TForm1::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         FormResize(this);
-        FormShow(this);
+        // Runs right after the window is on screen, so that a message box of the shown draw
+        // or of the download appears over a painted window.
+        QMetaObject::invokeMethod(this, [this] { FormShow(this); }, Qt::QueuedConnection);
     }
 }
 

@@ -257,8 +257,20 @@ public:
 
     // == download ==
     void ZifferonClick(QObject *Sender);
+    void SpeedButton8Click(QObject *Sender);
+    // Connects the download's buttons and the evaluation button (once; ZifferonClick does it too).
+    void wireDownload();
+    // True while a download appends to the draw file; no other writer may touch the file then.
+    bool downloadRunning() const;
+    // For callers that need the download's end (the rebuild): lets events run until it ended.
+    void waitForDownload();
+    QDate downloadToday;            // invalid: the real today (tests set a day)
+    class DrawDownload *m_drawDownload = nullptr;
+    QObject *m_downloadSender = nullptr;
+    bool m_downloadWired = false;
 
     // == prize evaluation ==
+    void auswertungClick(QObject *Sender);
 
     // == tip files and hand-over ==
     void Abgeben1Click(QObject *Sender);
@@ -296,6 +308,10 @@ private:
     // "Edit1F8".."Edit6F8" read at start-up, put into TForm8 once it exists.
     std::array<std::optional<QString>, 7> m_form8Values{};
 };
+
+// Copies every file below sourceFolder that targetFolder lacks (a user's file is never
+// replaced); returns the number of files copied.
+int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder);
 
 // Proportional scaling: children positions, sizes and fonts become design × factor, so
 // repeated scalings never drift. The design values are taken at the first call.

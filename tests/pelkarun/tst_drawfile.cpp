@@ -187,6 +187,19 @@ private slots:
         QVERIFY(prompts->entries.isEmpty());
     }
 
+    void timeOfDayFromNoonCountsAsTheNextDay()
+    {
+        writeDrawFile(threeDraws());
+        TForm1 &w = window();
+        w.DateTimePicker1->setDateTime(QDateTime(QDate(2024, 1, 12), QTime(13, 0)));
+        w.SpeedButton5Click(nullptr);
+        QCOMPARE(w.aktDatum, platform::dateToDayNumber(QDate(2024, 1, 13)));
+        QCOMPARE(w.Position, 2);
+        w.DateTimePicker1->setDateTime(QDateTime(QDate(2024, 1, 12), QTime(11, 0)));
+        w.SpeedButton5Click(nullptr);
+        QCOMPARE(w.Position, 1);
+    }
+
     void missingDrawFileAsksForDataAndCreatesIt()
     {
         QFile::remove(window().drawFilePath());
