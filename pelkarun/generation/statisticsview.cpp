@@ -102,8 +102,15 @@ void TForm1::wireStatisticsAndNumberChoice()
         &TForm1::Tipp1EditClick, &TForm1::Tipp2EditClick,  &TForm1::Tipp3EditClick,  &TForm1::Tipp4EditClick,
         &TForm1::Tipp5EditClick, &TForm1::Tipp6EditClick,  &TForm1::Tipp7EditClick,  &TForm1::Tipp8EditClick,
         &TForm1::Tipp9EditClick, &TForm1::Tipp10EditClick, &TForm1::Tipp11EditClick, &TForm1::Tipp12EditClick};
-    for (int row = 1; row <= 12; ++row)
+    for (int row = 1; row <= 12; ++row) {
         connectTo(qPrintable(QStringLiteral("Tipp%1Edit").arg(row)), editors[row - 1]);
+        if (QWidget *b = editorButton[row])
+            b->setToolTip(row >= 5 && row <= 8
+                              ? QStringLiteral("Klicken Sie hier um Tipp 1 mit dem Tippformular zu ändern oder per "
+                                               "Zufallsgenerator erzeugen wollen")
+                              : QStringLiteral("Klicken Sie hier um den Tipp zu ändern oder per Zufallsgenerator "
+                                               "erzeugen wollen"));
+    }
 }
 
 bool TForm1::runStatistic(Statistic kind)

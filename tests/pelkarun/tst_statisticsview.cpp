@@ -212,6 +212,9 @@ private slots:
         });
         click("Tipp1Edit");
         QCOMPARE(captionDuringEdit, QStringLiteral("1.Tipp bearbeiten"));
+        QCOMPARE(w().findChild<QWidget *>("Tipp1Edit")->toolTip(),
+                 QStringLiteral("Klicken Sie hier um den Tipp zu ändern oder per Zufallsgenerator erzeugen wollen"));
+        QVERIFY(w().findChild<QWidget *>("Tipp6Edit")->toolTip().startsWith(QStringLiteral("Klicken Sie hier um Tipp 1 ")));
         QCOMPARE(ticked, (QList<int>{5, 12, 23, 34, 45}));
         const QStringList after = row(1);
         QCOMPARE(after.mid(0, 5), main);
