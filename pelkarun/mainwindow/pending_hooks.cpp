@@ -5,12 +5,6 @@
 
 namespace pelkarun {
 
-// == tip rows == (the check of the twelve rows against the shown draw)
-int TForm1::Komplettcheck() { return 0; }
-
-// == list view == (the check of the tip list against the shown draw)
-int TForm1::Listengewinncheck(QObject *) { return 0; }
-
 // == tip files and hand-over ==
 void TForm1::Abgeben1Click(QObject *) {}
 

@@ -275,8 +275,8 @@ void TForm1::writeSettings()
 
     if (listMode()) {
         s.writeInt(QStringLiteral("Ansicht"), 1);
-        if (Gewinnzahlen->count() > 0)
-            saveTipList();
+        // Saved even when empty: otherwise deleted tips would come back at the next start.
+        saveTipList();
     } else {
         s.writeInt(QStringLiteral("Ansicht"), 0);
         if (Gewinnzahlen->count() > 0

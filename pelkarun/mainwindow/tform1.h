@@ -206,9 +206,42 @@ public:
 
     // == tip rows ==
     int Komplettcheck();
+    void Zettelcheck(const QString &Edit1T, const QString &Edit2T, const QString &Edit3T, const QString &Edit4T,
+                     const QString &Edit5T, const QString &Edit6T, const QString &Edit7T);
+    void Edit1Change(QObject *Sender);
+    void Edit6Change(QObject *Sender);
+    void Edit1Exit(QObject *Sender);
+    void Label30Click(QObject *Sender);
+    void SpeedButton11Click(QObject *Sender);
+    // The lock of row 1..12 (`Zeilensperre`): every reader asks here; a red row label shows it.
+    bool isLocked(int row) const;
+    void setLocked(int row, bool locked);
+    // The seven texts of row 1..12: main numbers 1..5, euro 1, euro 2.
+    std::array<QString, 7> tipRowTexts(int row) const;
+    // Starts the win sound without waiting; the default beep when the sound file is missing.
+    void playWinSound();
+    // Guards, exits, row-label clicks and the clear button; runs before the saved texts are set.
+    void wireTipRows();
+    std::array<bool, 13> Zeilensperre{}; // indexes 1..12
 
     // == list view ==
     int Listengewinncheck(QObject *Sender);
+    void StandardansichtClick(QObject *Sender);
+    void ListenansichtClick(QObject *Sender);
+    void ListenansichtOhneClick(QObject *Sender);
+    void GewinnzahlenClick(QObject *Sender);
+    void GewinnzahlenMouseDown(QObject *Sender);
+    void GewinneClick(QObject *Sender);
+    void GewinneMouseDown(QObject *Sender);
+    void SpeedButton28Click(QObject *Sender);
+    QStringList tipListLines() const;
+    void setTipListLines(const QStringList &lines);
+    void appendFilledRowsToList();
+    // "gewinnzahlen.txt" in the program folder.
+    QString tipListPath() const;
+    void wireListView();
+    void linkListSelection(QListWidget *from, QListWidget *to);
+    bool m_linkingSelection = false;
 
     // == statistics and chart ==
     void SpeedButton2Click(QObject *Sender);

@@ -35,6 +35,8 @@ QStringList editorButtonNames()
 
 void TForm1::wireHandlers()
 {
+    wireTipRows();
+    wireListView();
     wireStatisticsAndNumberChoice();
     connect(Aktualisieren1, &QAction::triggered, this, [this] { Aktualisieren1Click(Aktualisieren1); });
     connect(Berechnen1, &QAction::triggered, this, [this] { Berechnen1Click(Berechnen1); });

@@ -272,8 +272,15 @@ private slots:
         f.RadioGroup1Items->button(2)->setChecked(true);
         f.RadioGroup2Items->button(1)->setChecked(true);
         f.Lottoportal->setCurrentText("Anderer Anbieter");
+        // Euro edits keep only 1..SternenzahlMax under their guards.
+        const auto tipValue = [](int n) {
+            for (const auto &row : TForm1::tipEditNumbers())
+                if (n == row[5] || n == row[6])
+                    return QString::number(n % 10 + 1);
+            return QString::number(n % 50 + 1);
+        };
         for (auto it = f.tipEdits.cbegin(); it != f.tipEdits.cend(); ++it)
-            it.value()->setText(QString::number(it.key() % 50 + 1));
+            it.value()->setText(tipValue(it.key()));
         f.Edit81->setText("0,75");
         f.Edit82->setText("2,00");
         f.URLEdit->setText("https://other.example/");
@@ -301,7 +308,7 @@ private slots:
         QCOMPARE(g.RadioGroup2Items->checkedId(), 1);
         QCOMPARE(g.Lottoportal->currentText(), QStringLiteral("Anderer Anbieter"));
         for (auto it = g.tipEdits.cbegin(); it != g.tipEdits.cend(); ++it)
-            QCOMPARE(it.value()->text(), QString::number(it.key() % 50 + 1));
+            QCOMPARE(it.value()->text(), tipValue(it.key()));
         QCOMPARE(g.Edit81->text(), QStringLiteral("0,75"));
         QCOMPARE(g.Edit82->text(), QStringLiteral("2,00"));
         QCOMPARE(g.URLEdit->text(), QStringLiteral("https://other.example/"));
@@ -323,7 +330,8 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");
         QTest::newRow("list mode") << true << 2 << int(platform::NoButton) << false << true;
-        QTest::newRow("list mode, empty") << true << 0 << int(platform::NoButton) << false << false;
+        // An emptied list is saved empty, so that deleted tips do not come back.
+        QTest::newRow("list mode, empty") << true << 0 << int(platform::NoButton) << false << true;
         QTest::newRow("rows, empty list") << false << 0 << int(platform::Yes) << false << false;
         QTest::newRow("rows, yes") << false << 2 << int(platform::Yes) << true << true;
         QTest::newRow("rows, no") << false << 2 << int(platform::No) << true << false;
@@ -353,7 +361,7 @@ private slots:
         if (saved) {
             QFile f(txt);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), QByteArray("1\t2\t3\t4\t5\t\t\t1\t2\r\n1\t2\t3\t4\t6\t\t\t1\t2\r\n"));
+            QCOMPARE(f.readAll(), lines ? QByteArray("1\t2\t3\t4\t5\t\t\t1\t2\r\n1\t2\t3\t4\t6\t\t\t1\t2\r\n") : QByteArray());
         }
         QCOMPARE(stored("Ansicht").toInt(), listMode ? 1 : 0);
         QCOMPARE(stored("ProxyPortEdit").toString(), QStringLiteral("80")); // written after the question
