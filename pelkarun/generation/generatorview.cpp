@@ -28,7 +28,6 @@ namespace pelkarun {
 namespace {
 
 const char *const kCloseGuardName = "generatorCloseGuard";
-const QColor kLockRed(255, 0, 0);
 
 // Runs in progress (a start click that arrives while a stopped run still winds down is not
 // taken as a second, nested run).
@@ -113,11 +112,6 @@ private:
     bool m_finished = false;
 };
 
-bool rowLocked(const TForm1 &w, int row)
-{
-    return w.rowLabel[row] && w.rowLabel[row]->palette().color(QPalette::WindowText) == kLockRed;
-}
-
 // Every control value the run reads; read anew before each attempt.
 void readControls(const TForm1 &w, GeneratorParams &p)
 {
@@ -185,7 +179,7 @@ void readRows(const TForm1 &w, GeneratorParams &p)
 {
     for (int r = 1; r <= 12; ++r) {
         TipRowInput &in = p.rows[std::size_t(r - 1)];
-        in.locked = rowLocked(w, r);
+        in.locked = w.isLocked(r);
         for (int c = 1; c <= 7; ++c)
             in.texts[std::size_t(c - 1)] = w.tipEdit(r, c)->text();
     }
@@ -255,42 +249,6 @@ PoolChoice showPoolInNumberChoice(TForm1 &w, RunGuard &guard, NumberPool &pool, 
     return PoolChoice::Go;
 }
 
-// ---- Calls into the tip rows and the list view. These handlers belong to those areas; until
-// the window provides them, the run does here what it needs of them.
-
-// The clear button while a run starts: every unlocked row is emptied, locked rows stay.
-void clearUnlockedRows(TForm1 &w)
-{
-    for (int r = 1; r <= 12; ++r) {
-        if (rowLocked(w, r))
-            continue;
-        for (int c = 1; c <= 7; ++c)
-            w.tipEdit(r, c)->clear();
-        if (w.resultLabel[r])
-            w.resultLabel[r]->clear();
-        if (w.sumLabel[r])
-            w.sumLabel[r]->clear();
-    }
-}
-
-// Back to the list after a run in the list mode: the rows that hold a tip are appended as tip
-// list lines, the list is shown again and checked.
-void appendRowsToTipList(TForm1 &w, QObject *Sender)
-{
-    w.setListMode(true);
-    for (int r = 1; r <= 12; ++r) {
-        if (w.tipEdit(r, 1)->text().isEmpty())
-            continue;
-        QStringList main;
-        for (int c = 1; c <= 5; ++c)
-            main << w.tipEdit(r, c)->text();
-        w.Gewinnzahlen->addItem(main.join(QLatin1Char('\t')) + QStringLiteral("\t\t\t") + w.tipEdit(r, 6)->text()
-                                + QLatin1Char('\t') + w.tipEdit(r, 7)->text());
-    }
-    w.Listengewinncheck(Sender);
-}
-
-// ---- end of the calls into other areas
 
 } // namespace
 
@@ -324,7 +282,7 @@ void TForm1::Label28Click(QObject *Sender)
         p.listMode = true;
         for (int i = 0; i < Gewinnzahlen->count(); ++i)
             p.listLines << Gewinnzahlen->item(i)->text();
-        setListMode(false);
+        StandardansichtClick(Sender);
     }
 
     // The last three draws as the draw display shows them; then the end date's draw again.
@@ -338,7 +296,7 @@ void TForm1::Label28Click(QObject *Sender)
     DateTimePicker1->setDate(endDate);
     SpeedButton5Click(Sender);
 
-    clearUnlockedRows(*this);
+    SpeedButton11Click(Sender); // asks nothing while the button shows the stop caption
     readRows(*this, p);
     readControls(*this, p);
 
@@ -401,7 +359,7 @@ void TForm1::Label28Click(QObject *Sender)
     setStatusText(1, messageText(run.endMessage()));
     guard.finish();
     if (run.listLineCount() > 0)
-        appendRowsToTipList(*this, Sender);
+        ListenansichtOhneClick(Sender);
 }
 
 void TForm1::SpeedButton13Click(QObject *)

@@ -70,9 +70,7 @@ class TestGeneratorView : public QObject {
     }
     void lockRow(int row, const QStringList &texts)
     {
-        QPalette pal = w().rowLabel[row]->palette();
-        pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        w().rowLabel[row]->setPalette(pal);
+        w().setLocked(row, true);
         for (int c = 1; c <= 7; ++c)
             w().tipEdit(row, c)->setText(texts.value(c - 1));
     }
@@ -209,6 +207,10 @@ private slots:
         // The run compares with the shown draw's neighbours, yet the shown draw stays the end date's.
         QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 4, 5)));
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 4, 5));
+        // The rows were checked against that draw at the end.
+        for (int r = 1; r <= 5; ++r)
+            QVERIFY(!w().resultLabel[r]->text().isEmpty());
+        QVERIFY(w().resultLabel[6]->text().isEmpty());
         QCOMPARE(w().sumLabel[1]->text().toInt(), [&] {
             int s = 0;
             for (int c = 1; c <= 5; ++c)
@@ -315,6 +317,7 @@ private slots:
         QVERIFY(rowsShownWhileRunning);
         QVERIFY(w().listMode());
         QCOMPARE(w().Gewinnzahlen->count(), 5);
+        QCOMPARE(w().Gewinne->count(), 5); // the list was checked
         QCOMPARE(w().Gewinnzahlen->item(0)->text(), before[0]);
         QCOMPARE(w().Gewinnzahlen->item(1)->text(), before[1]);
         for (int r = 1; r <= 3; ++r) {
