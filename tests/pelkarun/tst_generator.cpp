@@ -313,6 +313,24 @@ private slots:
         QCOMPARE(std::vector<int>(e.begin(), e.begin() + 4), (std::vector<int>{10, 11, 20, 21}));
         QCOMPARE(run.pool().size(), 4 + 51);
         QCOMPARE(shown, (QStringList{"Berechnung der Paarbildung", "Min: 7  Max: 10  0", "Min: 0  Max: 4  2"}));
+
+        // The first overdue window and the rarest runs of four show " Max: " with one blank.
+        p = allOff();
+        p.CheckBox13 = p.CheckBox10 = true;
+        p.UpDown13 = 34;
+        std::vector<double> runs(50, 0.0);
+        runs[0] = 10;
+        runs[5] = 2;
+        std::vector<double> age(50, 1.0);
+        age[0] = 40;
+        stats.bars[StatisticKind::Runs4] = barsOf(runs);
+        stats.bars[StatisticKind::Overdue] = barsOf(age);
+        GeneratorRun second(p, {}, stats.provider(), builtinText);
+        shown.clear();
+        second.onStatus = [&](const QString &t) { shown << t; };
+        QVERIFY(second.buildPool());
+        QCOMPARE(shown, (QStringList{"Berechnung der Vierergruppenbildung", "Min: 0 Max: 3  0",
+                                     "Berechnung der aussehenden Zahlen", "Min: 34 Max: 40  4", "Min: 37  Max: 40  6"}));
     }
 
     void poolNeighbours()
