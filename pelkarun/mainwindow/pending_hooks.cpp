@@ -5,9 +5,6 @@
 
 namespace pelkarun {
 
-// == generator == (the tip calculation)
-void TForm1::Label28Click(QObject *) {}
-
 // == languages == Applying the stored language comes first; the built-in texts need nothing.
 // It ends by showing the draw of the chosen date and the number-distribution chart.
 void TForm1::SpracheSetzen()

@@ -147,6 +147,7 @@ TForm1::TForm1(QWidget *parent)
     resize(kDesignWidth, kDesignHeight);
     replaceMessageTable(builtInMessages());
     wireHandlers();
+    wireGenerator();
     wireTipFiles();
 
     FormCreate(this);

@@ -282,6 +282,11 @@ public:
 
     // == generator ==
     void Label28Click(QObject *Sender);
+    void SpeedButton13Click(QObject *Sender);
+    // Connects the start button and the lucky-number button, and makes a close during a run
+    // stop the run first.
+    void wireGenerator();
+    QString Tippsberechnen;  // the idle caption of BitBtn4, taken at the first run
 
     // == download ==
     void ZifferonClick(QObject *Sender);
