@@ -26,6 +26,15 @@ public:
                     const qsizetype end = buffer->indexOf("\r\n\r\n");
                     if (end < 0)
                         return;
+                    // A form post: wait for the whole body.
+                    const QByteArray head = buffer->left(end).toLower();
+                    const qsizetype at = head.indexOf("content-length:");
+                    if (at >= 0) {
+                        const qsizetype eol = head.indexOf("\r\n", at);
+                        const int length = head.mid(at + 15, eol < 0 ? -1 : eol - at - 15).trimmed().toInt();
+                        if (buffer->size() < end + 4 + length)
+                            return;
+                    }
                     handle(s, *buffer);
                     buffer->clear();
                 });
@@ -42,6 +51,7 @@ public:
 
     QHash<QByteArray, StubAnswer> answers; // by path
     QList<QByteArray> requests;            // request lines' paths, in order
+    QList<QByteArray> methods;             // their methods
     QList<QByteArray> bodies;              // request bodies (form posts)
 
 private:
@@ -50,6 +60,7 @@ private:
         const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
         const QByteArray path = first.value(1);
         requests << path;
+        methods << first.value(0);
         const qsizetype headerEnd = request.indexOf("\r\n\r\n") + 4;
         bodies << request.mid(headerEnd);
         const QByteArray plainPath = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
