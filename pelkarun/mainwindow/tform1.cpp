@@ -287,6 +287,8 @@ void TForm1::buildLastDrawPage()
     TabSheetLastDraw = new QWidget;
     TabSheetLastDraw->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheetLastDraw, QStringLiteral("Zahlen der letzten Ziehung"));
+    button(TabSheetLastDraw, "Button1", QStringLiteral("Lottozahlen aus dem Internet laden"), QString(), 20, 20, 260,
+           28);
 }
 
 void TForm1::buildParameterPage()

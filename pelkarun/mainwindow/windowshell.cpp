@@ -38,6 +38,7 @@ void TForm1::wireHandlers()
     wireTipRows();
     wireListView();
     wireStatisticsAndNumberChoice();
+    wireDownload();
     connect(Aktualisieren1, &QAction::triggered, this, [this] { Aktualisieren1Click(Aktualisieren1); });
     connect(Berechnen1, &QAction::triggered, this, [this] { Berechnen1Click(Berechnen1); });
     connect(Abgeben1, &QAction::triggered, this, [this] { Abgeben1Click(Abgeben1); });
