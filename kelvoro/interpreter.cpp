@@ -569,6 +569,10 @@ void TMainForm::scriptedClick(const QPoint &global)
                               .arg(global.y()));
         return;
     }
+    // A real click moves the keyboard focus too, so that key lines reach what was clicked.
+    if ((target->focusPolicy() & Qt::ClickFocus) || target == Browser->focusProxy())
+        target->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
     const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
     const QPointF local = target->mapFromGlobal(QPointF(global));
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, local, QPointF(global), Qt::NoButton,
