@@ -464,6 +464,15 @@ void TMainForm::runElementStage(Command c, const QString &raw)
     case Command::Eingabe:
         runKeyLine(raw);
         return;
+    case Command::Datum1:
+    case Command::Datum2: {
+        const auto text = shiftedDate(fill(cutThrough(raw, QLatin1Char(':'))), QDate::currentDate(), QLocale());
+        if (!text)
+            fail("DATUM");
+        setTextRegister(c == Command::Datum1 ? Register::Text1 : Register::Text2, *text);
+        endStep(End::ConsumeResume);
+        return;
+    }
     case Command::Jump:
         runJump(fill(raw));
         return;

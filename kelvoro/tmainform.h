@@ -164,7 +164,7 @@ private:
     // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT), then calls done.
     void resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done);
     // Runs a command that works on the loaded page (EXECFUNC:, INDEX:, FORM:, EINFUEGEN:, SUCHE...,
-    // SCROLLH:, SCROLLV:, DATUM1:, DATUM2:).
+    // SCROLLH:, SCROLLV:).
     void pageCommand(Command c, const QString &raw);
     // The element report of the page inspector.
     void elementReport();

@@ -472,11 +472,13 @@ private slots:
     {
         m_prompter->answer(QStringLiteral("Antwort"));
         m_prompter->cancel();
-        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Name?,Vorgabe\nINPUTBOX_Z1:x,Zahl?,3,5")
+        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Name?,Vorgabe\nINPUTBOX_Z1:x,Zahl?,3,5\n"
+                                 "DATUM2:15.01.2025,dd.mm.yyyy,30")
                       .arg(m_server->url(QStringLiteral("/a.html"))));
         QVERIFY(runToEnd());
         QCOMPARE(m_form->text1(), QStringLiteral("Antwort"));
         QCOMPARE(m_form->zahl1(), 3.5);
+        QCOMPARE(m_form->text2(), QStringLiteral("14.02.2025"));
         QCOMPARE(m_prompter->entries.size(), 2);
         QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Eingabe"));
         QCOMPARE(m_prompter->entries.at(0).text, QStringLiteral("Name?"));
