@@ -44,6 +44,10 @@ public:
             "<html><head><title>Eingabe</title></head><body style='margin:0'>"
             "<input id='q' style='position:absolute;left:0;top:0;width:300px;height:100px' "
             "oninput=\"document.title='T:'+this.value\"></body></html>";
+        pages[QStringLiteral("/popup.html")] =
+            "<html><head><title>Popup</title></head><body style='margin:0'>"
+            "<button style='position:absolute;left:0;top:0;width:300px;height:200px' "
+            "onclick=\"window.open('/a.html')\">auf</button></body></html>";
         QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = server.nextPendingConnection())
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
@@ -60,6 +64,7 @@ public:
     QHash<QString, QByteArray> pages;
     QHash<QString, int> counts;
     int slowDelayMs = 1500;
+    QString lastUserAgent;
 
 private:
     void answer(QTcpSocket *s)
@@ -68,6 +73,9 @@ private:
         const QList<QByteArray> first = request.split('\n').value(0).split(' ');
         const QString path = QString::fromLatin1(first.value(1));
         counts[path]++;
+        for (const QByteArray &h : request.split('\n'))
+            if (h.toLower().startsWith("user-agent:"))
+                lastUserAgent = QString::fromLatin1(h.mid(11).trimmed());
         QByteArray body = pages.value(path);
         const QByteArray status = body.isEmpty() ? "404 Not Found" : "200 OK";
         if (body.isEmpty())
@@ -540,6 +548,54 @@ private slots:
         QVERIFY(!m_form->isTimer1Active());
         QVERIFY(!m_form->isStepActive());
         QCOMPARE(m_form->text2(), QString());
+    }
+
+    void popupSwitch()
+    {
+        m_form->Address->setEditText(m_server->url(QStringLiteral("/popup.html")));
+        m_form->GoClick();
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Popup"), 15000);
+        const QPoint p = m_form->browser()->mapToGlobal(QPoint(100, 80));
+        const int before = m_server->requests(QStringLiteral("/a.html"));
+        setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPON\n1;%1;%2").arg(p.x()).arg(p.y()));
+        QVERIFY(runToEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusText(), QStringLiteral("Popup wurde geblockt"), 5000);
+        QCOMPARE(m_form->browser()->title(), QStringLiteral("Popup"));
+        QCOMPARE(m_server->requests(QStringLiteral("/a.html")), before);
+        // Let through: the popup's page loads into the current window.
+        setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPOFF\n0;%1;%2").arg(p.x()).arg(p.y()));
+        QVERIFY(runToEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Seite A"), 10000);
+    }
+
+    void userAgentDialog()
+    {
+        m_prompter->answer(QStringLiteral("Testagent 1.0"));
+        m_form->Button23Click();
+        QCOMPARE(m_prompter->entries.value(0).title, QStringLiteral("Browser User Agent:"));
+        QCOMPARE(m_prompter->entries.value(0).text, QStringLiteral("User Agent:"));
+        QCOMPARE(m_form->userAgent(), QStringLiteral("Testagent 1.0"));
+        m_form->Address->setEditText(m_server->url(QStringLiteral("/a.html?ua")));
+        m_form->GoClick();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->lastUserAgent, QStringLiteral("Testagent 1.0"), 10000);
+        m_prompter->cancel();
+        m_form->Button23Click();
+        QCOMPARE(m_form->userAgent(), QStringLiteral("Testagent 1.0"));
+        m_form->setUserAgent(QStringLiteral("Tarvelins Valdrix"));
+    }
+
+    void bottomBarLayout()
+    {
+        m_form->Panel->resize(600, 60);
+        m_form->FormResize();
+        QCOMPARE(m_form->Go->x(), 498);
+        QCOMPARE(m_form->Stop->x(), 549);
+        QCOMPARE(m_form->Address->width(), 498 - m_form->Address->x() - 20);
+        m_form->SpeedButton1Click();
+        QCOMPARE(m_form->Panel->height(), 5);
+        m_form->SpeedButton1Click();
+        QTRY_COMPARE(m_form->Panel->height(), 60);
+        m_form->FormResize();
     }
 
     void registersChangedSignal()
