@@ -257,10 +257,13 @@ void TMainForm::runCommand(Command c, const QString &raw)
             runFilledCommand(c, raw);
             return;
         }
-        const quint64 token = m_runToken;
+        // A page step: busy flag set and Timer1 off until the values are there or the time-out.
+        const quint64 token = beginPageStep();
         resolvePagePlaceholders(page, [this, c, raw, token] {
-            if (token != m_runToken || !FSchrittAktiv)
-                return;
+            if (token == 0 || token != m_pageStepToken || token != m_runToken)
+                return; // stopped, replaced or timed out meanwhile
+            m_pageStepToken = 0;
+            m_pageStepTimer->stop();
             try {
                 runFilledCommand(c, raw);
             } catch (const std::exception &) {

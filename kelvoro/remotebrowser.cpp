@@ -1,5 +1,6 @@
 #include "kelvoro/remotebrowser.h"
 
+#include "kelvoro/browserpage.h"
 #include "kelvoro/tmainform.h"
 
 #include <QVBoxLayout>
@@ -17,7 +18,7 @@ RemoteBrowserWindow::RemoteBrowserWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("RemoteBrowser"));
-    m_view->setPage(new QWebEnginePage(TMainForm::sharedProfile(), m_view));
+    m_view->setPage(new BrowserPage(TMainForm::sharedProfile(), m_view));
     layout->addWidget(m_view);
 }
 
