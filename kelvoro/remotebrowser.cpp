@@ -24,7 +24,8 @@ RemoteBrowserWindow::RemoteBrowserWindow(QWidget *parent)
 
 void RemoteBrowserWindow::layOver(const QRect &r)
 {
-    setGeometry(r.left() - 2, r.top() - 2, r.width() + 4, r.height() + 30);
+    // Frameless, so no room for a title bar is needed below: 2 pixels beyond every side.
+    setGeometry(r.left() - 2, r.top() - 2, r.width() + 4, r.height() + 4);
 }
 
 } // namespace kelvoro

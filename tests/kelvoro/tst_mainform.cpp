@@ -507,7 +507,7 @@ private slots:
         QCOMPARE(remote->title(), QStringLiteral("Klick"));
         QVERIFY(remote->window() != m_form);
         const QRect b(m_form->browser()->mapToGlobal(QPoint(0, 0)), m_form->browser()->size());
-        QCOMPARE(remote->window()->geometry(), QRect(b.left() - 2, b.top() - 2, b.width() + 4, b.height() + 30));
+        QCOMPARE(remote->window()->geometry(), QRect(b.left() - 2, b.top() - 2, b.width() + 4, b.height() + 4));
         QVERIFY(m_form->statusBarText(0).endsWith(QStringLiteral(" R")) || m_form->statusBarText(0).isEmpty() ||
                 m_form->statusBarText(0).contains(QStringLiteral(" R")));
         setScript(QStringLiteral("REMOTEMODEOFF"));
