@@ -601,6 +601,21 @@ private slots:
         m_form->FormResize();
     }
 
+    void quitClosesAndWritesTheSettings()
+    {
+        std::unique_ptr<TMainForm> f(newForm());
+        f->SpeedButton3Click(); // stepped by hand: no mouse abort
+        f->setUserAgent(QStringLiteral("Beim Beenden"));
+        f->Memo1->setPlainText(QStringLiteral("QUIT\nSETTEXT1=nie"));
+        f->Timer1Timer();
+        QVERIFY(f->isHidden());
+        QCOMPARE(f->text1(), QString());
+        QCOMPARE(platform::SettingsStore(QStringLiteral("Drovanik")).readString(QStringLiteral("USERAGENT")).value_or(QString()),
+                 QStringLiteral("Beim Beenden"));
+        f.reset();
+        platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("USERAGENT"), QStringLiteral("Tarvelins Valdrix"));
+    }
+
     void registersChangedSignal()
     {
         QSignalSpy spy(m_form, &TMainForm::registersChanged);
