@@ -3,6 +3,7 @@
 #include "kelvoro/tmainform.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 namespace kelvoro {
@@ -29,6 +30,9 @@ int runKelvoro(int argc, char *argv[])
     QApplication app(argc, argv);
     setKelvoroIdentity();
     std::unique_ptr<TMainForm> w(createKelvoroWindows(argc > 1));
+    // Without a window manager "maximized" means nothing: start at the screen's size.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        w->resize(screen->availableGeometry().size());
     w->showMaximized();
     return app.exec();
 }
