@@ -441,7 +441,7 @@ void TForm1::buildParameterPage()
 void TForm1::buildDiagramPage()
 {
     TabSheetDiagramm = new QWidget;
-    TabSheetDiagramm->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheetDiagramm->setObjectName(QStringLiteral("TabSheet5"));
     PageControl1->addTab(TabSheetDiagramm, QStringLiteral("Diagramm"));
     QWidget *p = TabSheetDiagramm;
     speedButton(p, "SpeedButton2", QStringLiteral("Zahlen"), QStringLiteral("Verteilung der gezogenen Zahlen"), 4, 4, 60, 25);
@@ -467,7 +467,7 @@ void TForm1::buildDiagramPage()
 void TForm1::buildDatabasePage()
 {
     TabSheetDatenbank = new QWidget;
-    TabSheetDatenbank->setObjectName(QStringLiteral("TabSheet5"));
+    TabSheetDatenbank->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(TabSheetDatenbank, QStringLiteral("Datenbank"));
     QWidget *p = TabSheetDatenbank;
     DateTimePicker1 = place(new QDateEdit(p), "DateTimePicker1", 20, 20, 110, 24);
