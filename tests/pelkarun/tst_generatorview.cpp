@@ -219,6 +219,14 @@ private slots:
         }());
     }
 
+    void startAndLuckyButtonsAsDesigned()
+    {
+        QCOMPARE(w().BitBtn4->text(), QStringLiteral("Tipps berechnen"));
+        QCOMPARE(w().BitBtn4->toolTip(), QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
+        QCOMPARE(w().findChild<QToolButton *>("SpeedButton13")->toolTip(),
+                 QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"));
+    }
+
     void menuStartsTheRun()
     {
         allRulesOff();
