@@ -254,7 +254,8 @@ void TForm1::buildTipPage()
     SpeedButton28->hide();
 
     // Below the rows: the generator's start, the tip count, printing, evaluation, hand-over.
-    BitBtn4 = button(p, "BitBtn4", QStringLiteral("Tipps berechnen"), QString(), 112, 322, 130, 28);
+    BitBtn4 = button(p, "BitBtn4", QStringLiteral("Tipps berechnen"),
+                     QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."), 112, 322, 130, 28);
     auto *tips = place(new QSpinBox(p), "UpDown8", 248, 324, 50, 24);
     UpDown[8] = tips;
     if (auto *edit = tips->findChild<QLineEdit *>())
