@@ -417,6 +417,8 @@ void TMainForm::runFilledCommand(Command c, const QString &raw)
         runUrlLine(fill(raw));
         return;
     case Command::WaitClick:
+        // Wait/click lines come after the element stage: they pass its gate, and run without a page.
+        passElementGate();
         runWaitClick(raw);
         return;
     case Command::Nothing:
@@ -433,6 +435,7 @@ void TMainForm::runFilledCommand(Command c, const QString &raw)
                 return;
             }
         }
+        passElementGate();
         endStep(End::KeepResume);
         return;
     default:
@@ -446,17 +449,25 @@ void TMainForm::runFilledCommand(Command c, const QString &raw)
     endStep(End::ConsumeResume);
 }
 
-void TMainForm::runElementStage(Command c, const QString &raw)
+bool TMainForm::passElementGate()
 {
     if (!hasDocument()) {
         Status->setText(QString::fromLatin1(kNoDocument));
+        return false;
+    }
+    FDomain = currentView()->url().host();
+    return true;
+}
+
+void TMainForm::runElementStage(Command c, const QString &raw)
+{
+    if (!passElementGate()) {
         if (raw.contains(QLatin1Char(';')))
             runWaitClick(raw);
         else
             endStep(End::KeepResume);
         return;
     }
-    FDomain = currentView()->url().host();
     switch (c) {
     case Command::InputBoxT1:
     case Command::InputBoxT2:
@@ -662,14 +673,24 @@ void TMainForm::runDataFile(Command c, const QString &raw)
     } else {
         const QStringList f = cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(';'), 2);
         path = f.value(0);
-        if (c == Command::AddDatenZeile && QFileInfo::exists(path))
-            lines = readDataFileLines(path);
-        lines.append(fill(f.value(1)));
     }
     // The file name is the script's own text: a register value never chooses a file.
     if (!findPlaceholders(path).isEmpty()) {
         dataFileFailed(path, QStringLiteral("Platzhalter im Dateinamen"));
         return;
+    }
+    if (c != Command::SaveDaten) {
+        if (c == Command::AddDatenZeile && QFileInfo::exists(path)) {
+            // An existing file that cannot be read would be overwritten by the one new line.
+            QString readError;
+            const auto old = platform::readTextFile(path, &readError);
+            if (!old) {
+                dataFileFailed(path, readError.isEmpty() ? QStringLiteral("nicht lesbar") : readError);
+                return;
+            }
+            lines = platform::splitLines(*old);
+        }
+        lines.append(fill(cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(';'), 2).value(1)));
     }
     QString error;
     if (!writeDataFile(path, lines, &error)) {

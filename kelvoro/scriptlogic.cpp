@@ -259,9 +259,13 @@ QList<PlaceholderSpan> findPlaceholders(const QString &text)
                 break;
             PlaceholderSpan s{p.kind, int(at), int(kw.size()), QString()};
             if (p.withArgument) {
+                // The argument runs to the first "]" of the line, not counting those of the
+                // placeholders before it (already replaced when this one is reached).
                 const qsizetype argStart = at + kw.size();
-                const qsizetype close = text.indexOf(QLatin1Char(']'), argStart);
-                if (close >= 0) {
+                qsizetype close = text.indexOf(QLatin1Char(']'));
+                while (close >= 0 && overlaps(spans, int(close), 1))
+                    close = text.indexOf(QLatin1Char(']'), close + 1);
+                if (close >= argStart) {
                     s.argument = text.mid(argStart, close - argStart);
                     s.length = int(close + 1 - at);
                 }

@@ -146,6 +146,7 @@ private:
     void runStep();
     void runCommand(Command c, const QString &raw);
     void runFilledCommand(Command c, const QString &raw);
+    bool passElementGate(); // false without a page: the status says so
     void runElementStage(Command c, const QString &raw);
     void runUrlLine(const QString &address);
     void runJump(const QString &path);

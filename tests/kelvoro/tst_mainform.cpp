@@ -23,6 +23,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <memory>
 
 using namespace kelvoro;
@@ -173,6 +175,14 @@ private slots:
         QTRY_VERIFY(m_form->hasDocument());
     }
 
+    void waitLinesTakeTheDomainOfThePage()
+    {
+        // Wait/click lines pass the element stage too: the caption at the end names the page's domain.
+        setScript(QStringLiteral("0;-1;-1"));
+        QVERIFY(runToEnd());
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("127.0.0.1"));
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("script");
@@ -245,6 +255,8 @@ private slots:
             << "vor" << 0.0 << "" << "" << "" << none;
         QTest::newRow("wait click consumed without click") << "0;-1;-1\nSETTEXT1=weiter" << "" << 0.0 << "" << 2 << ""
                                                            << "weiter" << 0.0 << "" << "" << "" << none;
+        QTest::newRow("wait click without page") << "0;-1;-1\nSETTEXT1=weiter" << "" << 0.0 << "" << 2 << ""
+                                                 << "weiter" << 0.0 << "" << "" << "" << none;
         QTest::newRow("wait click seconds no number") << "0.5;1;1" << "" << 0.0 << "" << 2 << "0.5;1;1\n" << "" << 0.0
                                                       << "" << "" << "" << none;
     }
@@ -264,7 +276,7 @@ private slots:
         QFETCH(QStringList, prompts);
 
         // Without a page for the page-command row: a fresh window that loaded nothing.
-        const bool needsNoPage = QByteArray(QTest::currentDataTag()) == "page command without page";
+        const bool needsNoPage = QByteArray(QTest::currentDataTag()).endsWith("without page");
         TMainForm *saved = m_form;
         if (needsNoPage) {
             m_form = newForm();
@@ -447,6 +459,23 @@ private slots:
         QVERIFY(runToEnd());
         QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("aus_register.txt"))));
         QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert")));
+    }
+
+    void unreadableListIsNotOverwritten()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString path = m_work.filePath(QStringLiteral("gesperrt.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("alt\r\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+        setScript(QStringLiteral("ADDDATENZEILE:%1;neu").arg(path));
+        QVERIFY(runToEnd());
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readAll(path), QByteArray("alt\r\n"));
+        QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ") + path));
     }
 
     void scriptedClickReachesThePage()

@@ -174,6 +174,10 @@ private slots:
         QCOMPARE(fillIt(QStringLiteral("[TEXT1][TEXT2]")), QStringLiteral("[TEXT2]zwei"));
         QCOMPARE(fillIt(QStringLiteral("INDEX:INDEX,[INDEXWeiter],CLICK")), QStringLiteral("INDEX:INDEX,idx(Weiter),CLICK"));
         QCOMPARE(fillIt(QStringLiteral("x[INDEX")), QStringLiteral("xidx()"));
+        // The argument ends at the first "]" of the line; one before the keyword leaves it empty.
+        QCOMPARE(fillIt(QStringLiteral("a] [INDEXWeiter]")), QStringLiteral("a] idx()Weiter]"));
+        // The "]" of a placeholder replaced before does not count.
+        QCOMPARE(fillIt(QStringLiteral("[TEXT2] [INDEXWeiter]")), QStringLiteral("zwei idx(Weiter)"));
         QVERIFY(onlyPlaceholders(QStringLiteral("[TEXT1][ZAHL1]")));
         QVERIFY(!onlyPlaceholders(QStringLiteral("[TEXT1][TEXT1]")));
         QVERIFY(!onlyPlaceholders(QStringLiteral("x[TEXT1]")));
