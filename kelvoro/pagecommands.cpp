@@ -466,17 +466,25 @@ void PageCommands::replacePagePlaceholders(const QString &line, PageCommandHost 
         return;
     }
     const QString arg = takePlaceholderArgument(*text, p, 6);
+    sucheIndex(host, arg, [=](std::optional<int> index) {
+        if (index)
+            text->insert(p, QString::number(*index));
+        inner();
+    });
+}
+
+void PageCommands::sucheIndex(PageCommandHost &host, const QString &text, std::function<void(std::optional<int>)> done)
+{
     QWebEnginePage *page = host.documentPage();
     if (!hasDocument(page)) {
-        inner();
+        done(std::nullopt);
         return;
     }
-    PageBridge::sucheIndex(page, arg, [=](const BridgeResult &r) {
+    QPointer<QObject> context(host.hostObject());
+    PageBridge::sucheIndex(page, text, [=](const BridgeResult &r) {
         if (!context)
             return;
-        if (r.ok)
-            text->insert(p, QString::number(r.value.toInt()));
-        inner();
+        done(r.ok ? std::optional<int>(r.value.toInt()) : std::nullopt);
     });
 }
 

@@ -91,6 +91,11 @@ public:
     static void controlSetzen(PageCommandHost &host, const QString &form, const QString &element,
                               const QString &action, std::function<void(bool)> done);
 
+    // SucheIndex on "the document": the source index of the first element whose outer text is
+    // text, 0 when none; nullopt when the page cannot be searched.
+    static void sucheIndex(PageCommandHost &host, const QString &text,
+                           std::function<void(std::optional<int>)> done);
+
     // --- pieces without a page, public for tests ---
 
     // "through the first c".

@@ -88,13 +88,16 @@
     }
     var theForm = isInteger(form) ? doc.forms[parseInt(form, 10)] : doc.forms.namedItem(form);
     if (!theForm) return { status: 'noform' };
-    if (action.toUpperCase() === 'SUBMIT') HTMLFormElement.prototype.submit.call(theForm);
+    var submitted = action.toUpperCase() === 'SUBMIT';
+    if (submitted) HTMLFormElement.prototype.submit.call(theForm);
     var all = theForm.querySelectorAll('*');
     for (var i = 0; i < all.length; ++i) {
       var el = all[i];
       try {
         if (!('name' in el)) continue; // no name to read: passed over
         if (el.name !== element && el.id !== element) continue;
+        // After a submit the page is leaving: no click on a file field may land on the next one.
+        if (submitted && typeof el.type === 'string' && el.type.toLowerCase() === 'file') continue;
         apply(el, action, true, out, f.offset);
         out.matched++;
       } catch (e) { /* a single element that fails is passed over */ }
