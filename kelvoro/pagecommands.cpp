@@ -4,7 +4,9 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QTimer>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
@@ -57,6 +59,27 @@ Qt::KeyboardModifiers &heldModifiers()
 {
     static Qt::KeyboardModifiers held;
     return held;
+}
+
+// Calls done once the page has started a load, or after a while when none starts.
+void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
+{
+    struct Wait {
+        std::function<void()> done;
+        QMetaObject::Connection connection;
+        bool finished = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->done = std::move(done);
+    auto finish = [wait] {
+        if (wait->finished)
+            return;
+        wait->finished = true;
+        QObject::disconnect(wait->connection);
+        wait->done();
+    };
+    wait->connection = QObject::connect(page, &QWebEnginePage::loadStarted, page, finish);
+    QTimer::singleShot(PageBridge::kDefaultTimeoutMs, QCoreApplication::instance(), finish);
 }
 
 std::optional<int> strictInt(const QString &text)
@@ -401,6 +424,15 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
         const QVariant text = v.value(QStringLiteral("text"));
         if (text.isValid() && !text.isNull())
             h->setElementText(text.toString());
+        if (v.value(QStringLiteral("submitted")).toBool() && viewGuard) {
+            // The submit's navigation starts a little later: the command ends once it has begun,
+            // so that the page-load gate holds the next step until the answer is there.
+            waitForLoadStart(viewGuard->page(), [=] {
+                if (context)
+                    done(true);
+            });
+            return;
+        }
         const QVariantMap file = v.value(QStringLiteral("file")).toMap();
         if (file.isEmpty() || !viewGuard) {
             done(true);

@@ -102,6 +102,7 @@
         out.matched++;
       } catch (e) { /* a single element that fails is passed over */ }
     }
+    out.submitted = submitted;
     return out;
   }
 

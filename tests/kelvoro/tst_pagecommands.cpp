@@ -288,11 +288,15 @@ private slots:
     {
         QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
         QCOMPARE(int(runLine(QStringLiteral("FORM:suche,q,Kaffee und Kuchen")).ending), int(Ending::Resume));
-        bool loaded = false;
-        auto c = connect(m_view, &QWebEngineView::loadFinished, this, [&] { loaded = true; });
+        bool started = false, loaded = false;
+        auto c1 = connect(m_view, &QWebEngineView::loadStarted, this, [&] { started = true; });
+        auto c2 = connect(m_view, &QWebEngineView::loadFinished, this, [&] { loaded = true; });
         QCOMPARE(int(runLine(QStringLiteral("FORM:suche,,SUBMIT")).ending), int(Ending::Resume));
+        // The command ends only once the answer is on its way, so the load gate can hold the next step.
+        QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
-        disconnect(c);
+        disconnect(c1);
+        disconnect(c2);
         QCOMPARE(m_view->url().path(), QStringLiteral("/answer"));
         QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("document.body.innerText")).contains(QLatin1String("q=Kaffee+und+Kuchen")), 5000);
     }
