@@ -1,18 +1,35 @@
 #include "kelvoro/startup.h"
 
+#include "kelvoro/tmainform.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <memory>
 
 namespace kelvoro {
 
-int runKelvoro(int argc, char *argv[])
+void prepareKelvoroApplication()
 {
-    QApplication app(argc, argv);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void setKelvoroIdentity()
+{
     QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
     QApplication::setApplicationName(QStringLiteral("Kelvoro"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kelvoro"));
-    w.show();
+}
+
+TMainForm *createKelvoroWindows(bool hasArguments)
+{
+    return new TMainForm(hasArguments);
+}
+
+int runKelvoro(int argc, char *argv[])
+{
+    prepareKelvoroApplication();
+    QApplication app(argc, argv);
+    setKelvoroIdentity();
+    std::unique_ptr<TMainForm> w(createKelvoroWindows(argc > 1));
+    w->showMaximized();
     return app.exec();
 }
 

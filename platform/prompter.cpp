@@ -29,6 +29,7 @@ Button QtPrompter::ask(const QString &title, const QString &text, Buttons button
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(windowTitle(title));
+    box.setTextFormat(Qt::PlainText); // texts may come from a server: never render them
     box.setText(text);
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;

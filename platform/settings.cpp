@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -57,6 +59,11 @@ std::optional<QString> SettingsStore::readString(const QString &name) const
     const QVariant v = m_settings->value(m_prefix + name);
     if (!v.isValid())
         return std::nullopt;
+    // An INI value with unquoted commas comes back as a list: it is still the one text.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    if (!v.canConvert<QString>())
+        return std::nullopt;
     return v.toString();
 }
 
@@ -79,7 +86,7 @@ std::optional<double> SettingsStore::readDouble(const QString &name) const
         return std::nullopt;
     bool ok = false;
     const double v = s->trimmed().toDouble(&ok); // C locale: values are written by us
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
@@ -92,8 +99,13 @@ std::optional<bool> SettingsStore::readBool(const QString &name) const
     const QString t = s->trimmed().toLower();
     if (t == QLatin1String("true") || t == QLatin1String("1"))
         return true;
-    if (t == QLatin1String("false") || t == QLatin1String("0"))
+    if (t == QLatin1String("false"))
         return false;
+    // Like a registry DWORD: any whole number other than 0 reads as true.
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (ok)
+        return n != 0;
     return std::nullopt;
 }
 

@@ -1,20 +1,66 @@
 #include "pelkarun/mainwindow/startup.h"
 
+#include "pelkarun/generation/tform9.h"
+#include "pelkarun/handover/tabgabeform.h"
+#include "pelkarun/handover/tform5.h"
+#include "pelkarun/handover/tform8.h"
+#include "pelkarun/handover/tzcrform.h"
+#include "pelkarun/mainwindow/forms.h"
+#include "pelkarun/mainwindow/tform1.h"
+#include "pelkarun/mainwindow/tform3.h"
+#include "pelkarun/mainwindow/tform6.h"
+#include "platform/settings.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 namespace pelkarun {
+
+void createWindows()
+{
+    QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
+    QApplication::setApplicationName(QStringLiteral("Pelkarun"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvelins EuroJackpot"));
+    platform::preparePrivateSettingsFile(QStringLiteral("Pelkarun"));
+
+    Form1 = new TForm1;
+    Form3 = new TForm3;
+    Form5 = new TForm5;
+    Form6 = new TForm6;
+    Form8 = new TForm8;
+    Form9 = new TForm9;
+    ZCRForm = new TZCRForm;
+    AbgabeForm = new TAbgabeForm;
+    Form1->runDeferredStartup();
+}
+
+void destroyWindows()
+{
+    delete AbgabeForm;
+    AbgabeForm = nullptr;
+    delete ZCRForm;
+    ZCRForm = nullptr;
+    delete Form9;
+    Form9 = nullptr;
+    delete Form8;
+    Form8 = nullptr;
+    delete Form6;
+    Form6 = nullptr;
+    delete Form5;
+    Form5 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
 
 int runPelkarun(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
-    QApplication::setApplicationName(QStringLiteral("Pelkarun"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarvelins EuroJackpot"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Tarvelins EuroJackpot"));
-    w.show();
-    return app.exec();
+    createWindows();
+    Form1->show();
+    const int rc = app.exec();
+    destroyWindows();
+    return rc;
 }
 
 } // namespace pelkarun

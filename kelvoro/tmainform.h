@@ -1,0 +1,253 @@
+#pragma once
+// Kelvoro's main window: the embedded browser, the script editor, the bottom bar with the address
+// box and the run buttons, the status bar, and the click-script interpreter that runs in it.
+#include "kelvoro/drovanik.h"
+#include "kelvoro/scriptlogic.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+class QListWidget;
+
+namespace kelvoro {
+
+class RemoteBrowserWindow;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // hasArguments: the program was started with command-line arguments (no start page then).
+    explicit TMainForm(bool hasArguments = false, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    static QString programFolder();
+    static QWebEngineProfile *sharedProfile();
+
+    // The registers.
+    double zahl1() const { return FZahl1; }
+    double zahl2() const { return FZahl2; }
+    QString text1() const { return FText1; }
+    QString text2() const { return FText2; }
+    enum class Register { Text1, Text2, Zahl1, Zahl2 };
+    // Every change of a register by a script command goes through here (registersChanged()).
+    void setTextRegister(Register r, const QString &value);
+    void setNumberRegister(Register r, double value);
+    // Start values from outside (command line): no signal, as the items stay empty until a script
+    // command changes a register.
+    void setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
+                             const std::optional<QString> &text2, const std::optional<double> &zahl2);
+
+    // Status texts.
+    QString statusText() const;               // the status panel `Status`
+    QString statusBarText(int panel) const;   // panels 0 and 1 of `StatusBar1`
+    QString registerDisplay() const;          // `Label1`
+    bool isRunning() const;                   // `BitBtn2` disabled
+    bool isTimer1Active() const;
+    bool isStepActive() const { return FSchrittAktiv; }
+    int timerTempo() const { return FTimerTempo; }
+    bool ready() const { return FReady; }
+    bool remoteMode() const { return FRemoteModus; }
+    QWebEngineView *browser() const { return Browser; }
+    QWebEngineView *currentView() const; // the remote window's view in remote mode
+    bool hasDocument() const;
+    const DrovanikSettings &settings() const { return m_settings; }
+    DrovanikSettings &settings() { return m_settings; }
+    QStringList addresses() const;
+    QString userAgent() const { return m_settings.userAgent; }
+    void setUserAgent(const QString &ua);
+
+    // One step of the running script (the tick of `Timer1`).
+    void Timer1Timer();
+    // Returns the integer expression's value and shows it in test mode.
+    QString RechneAusdruck(const QString &text);
+    // One key event to the window that has the keyboard focus; message 256 presses, others release.
+    void TasteSenden(int message, int key);
+
+    // Shell handlers.
+    void GoClick();
+    void StopClick();
+    void StatusClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void Button23Click();
+    void Button24Click();
+    void FormResize();
+    bool flat(int speedButton) const; // 3, 4 or 5
+
+    // == outside control ==
+    // Execute: asks for a script file and starts it after 1000 ms.
+    void BitBtn2Click();
+    // TEST toggle: start from the editor (saved to "Test.zcr") or stop and restore it.
+    void Button5Click();
+    QString button5Caption() const;
+    // Loads a script file into the editor; false (message shown) when it cannot be read.
+    bool loadScriptFile(const QString &path);
+    // The command line's START and script-file forms: load, values, first step after 1000 ms.
+    bool startFromCommandLine(const QString &scriptArgument, const std::optional<double> &zahl1,
+                              const std::optional<QString> &text1, const std::optional<double> &zahl2,
+                              const std::optional<QString> &text2);
+    // The SCRIPT macro of the outside-control service.
+    void loadAndStartScript(const QString &path);
+    // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: FTimerTempo).
+    void startRun(int firstIntervalMs);
+    // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
+    void stopRun();
+
+signals:
+    void registersChanged();
+    void scriptEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void wireView(QWebEngineView *view);
+    void updateStatusPanel0();
+    void showRegisters(bool withTexts);
+
+    // Timer gate and step endings.
+    void setTimer1Enabled(bool on);
+    void applyTimerGate();
+    enum class End { ConsumeResume, KeepResume, ConsumeResumeIfRunning, KeepResumeIfRunning, Done };
+    void endStep(End end);
+    void endOfScript();
+    void catchAll();
+    ScriptLines scriptLines() const;
+    void setScriptLines(const ScriptLines &lines);
+    void deleteLine(int i);
+
+    // Interpreter parts.
+    void runStep();
+    void runCommand(Command c, const QString &raw);
+    void runFilledCommand(Command c, const QString &raw);
+    void runElementStage(Command c, const QString &raw);
+    void runUrlLine(const QString &address);
+    void runJump(const QString &path);
+    void runWaitClick(const QString &raw);
+    void runCondition(bool numbers, const QString &op);
+    void runDataFile(Command c, const QString &raw);
+    void runInputBox(Command c, const QString &raw);
+    void runKeyLine(const QString &raw);
+    QString fill(const QString &text) const;
+    QString placeholderValue(const PlaceholderSpan &s) const;
+    void scriptedClick(const QPoint &global);
+    void dataFileFailed(const QString &path, const QString &error);
+    void setRemoteMode(bool on);
+
+    // == page commands ==
+    // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT), then calls done.
+    void resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done);
+    // Runs a command that works on the loaded page (EXECFUNC:, INDEX:, FORM:, EINFUEGEN:, SUCHE...,
+    // SCROLLH:, SCROLLV:, DATUM1:, DATUM2:).
+    void pageCommand(Command c, const QString &raw);
+    // The element report of the page inspector.
+    void elementReport();
+    // Page steps: the busy flag stays set and Timer1 off until finishPageStep; a late answer of a
+    // stopped or replaced run, or after the time-out, changes nothing.
+    quint64 beginPageStep(int timeoutMs = 10000);
+    bool finishPageStep(quint64 token, End end);
+    void pageStepTimedOut(quint64 token);
+
+public:
+    // Controls (object names as the window's design has them).
+    QWebEngineView *Browser = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QWidget *Panel6 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel = nullptr;
+    QComboBox *Address = nullptr;
+    QPushButton *Go = nullptr;
+    QPushButton *Stop = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button23 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QLabel *Panel1 = nullptr;
+    QLabel *Status = nullptr;
+    QLabel *Label1 = nullptr;
+    QProgressBar *WebProgress = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+private:
+    QLabel *m_panel0 = nullptr;
+    QLabel *m_panel1 = nullptr;
+    QTimer *m_statusTimer = nullptr;
+    QTimer *m_pageStepTimer = nullptr;
+    QPointer<RemoteBrowserWindow> m_remote;
+    QString m_defaultUserAgent;
+    DrovanikSettings m_settings;
+    bool m_hasArguments = false;
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_documentLoaded = false;
+    QString m_openDialogFileName;
+    QString m_saveDialogFileName;
+
+    // Fields of the interpreter.
+    int FNetVersion = 5;
+    int FTimerTempo = 100;
+    bool FReady = true;
+    bool FImVordergrund = true;
+    bool FEntwurf = false;
+    bool FBeendenAmScriptende = false;
+    bool FSchrittAktiv = false;
+    bool FRemoteModus = false;
+    bool FTestModus = false;
+    bool FElementAnMaus = false;
+    QPoint FMausReferenz;
+    QPoint FMausPosition;
+    QString FFrame;
+    QString FElementText;
+    QString FDomain;
+    QElapsedTimer FLetzterKlick; // monotonic
+    QDateTime FDialogBeginn;
+    double FZahl1 = 0;
+    double FZahl2 = 0;
+    QString FText1;
+    QString FText2;
+    bool m_shiftDown = false;
+
+    quint64 m_runToken = 1;
+    quint64 m_stepToken = 0; // the run token at the start of the current step
+    quint64 m_pageStepToken = 0; // the token of the page step in progress, 0 when none
+    QHash<QString, QString> m_pageValues; // resolved page placeholders of the current step
+
+    friend class RemoteBrowserWindow;
+};
+
+} // namespace kelvoro

@@ -1,0 +1,149 @@
+#include "pelkarun/generation/statisticschart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace pelkarun {
+
+bool ValueAxisModel::setMinimum(double v)
+{
+    if (v > maximum)
+        return false;
+    minimum = v;
+    return true;
+}
+
+bool ValueAxisModel::setMaximum(double v)
+{
+    if (v < minimum)
+        return false;
+    maximum = v;
+    return true;
+}
+
+StatisticsChart::StatisticsChart(QObject *parent)
+    : QObject(parent)
+{
+    Chart1 = new QChart();
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->legend()->hide();
+    Series1 = new QBarSeries();
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setName(QStringLiteral("Series1"));
+    Series2 = new QBarSeries();
+    Series2->setObjectName(QStringLiteral("Series2"));
+    Series2->setName(QStringLiteral("Series2"));
+    Series2->setLabelsVisible(false);
+    Series1->setLabelsVisible(false);
+    Series2->setBarWidth(0.8);
+    Chart1->addSeries(Series1);
+    Chart1->addSeries(Series2);
+    BottomAxis = new QBarCategoryAxis();
+    BottomAxis->setObjectName(QStringLiteral("BottomAxis"));
+    LeftAxis = new QValueAxis();
+    LeftAxis->setObjectName(QStringLiteral("LeftAxis"));
+    LeftAxis->setLabelFormat(QStringLiteral("%d"));
+    Chart1->addAxis(BottomAxis, Qt::AlignBottom);
+    Chart1->addAxis(LeftAxis, Qt::AlignLeft);
+    for (QBarSeries *s : {Series1, Series2}) {
+        s->attachAxis(BottomAxis);
+        s->attachAxis(LeftAxis);
+    }
+    Series1->setVisible(false);
+}
+
+StatisticsChart::~StatisticsChart()
+{
+    // a chart placed in a view belongs to that view (which may be gone already)
+    if (Chart1 && !Chart1->scene())
+        delete Chart1.data();
+}
+
+bool StatisticsChart::show(const StatisticsResult &r)
+{
+    Series1->setVisible(false);
+    Series2->setVisible(true);
+    Series2->clear();
+
+    auto *set = new QBarSet(QStringLiteral("Series2"));
+    QStringList categories;
+    QList<int> redBars;
+    bool blueBars = false;
+    double largest = 0.0;
+    for (int i = 0; i < r.bars.size(); ++i) {
+        const StatisticBar &b = r.bars[i];
+        *set << b.y;
+        categories << QString::number(b.x);
+        largest = std::max(largest, b.y);
+        if (b.colour == BarColour::Red)
+            redBars << i;
+        else if (b.colour == BarColour::Blue)
+            blueBars = true;
+    }
+    set->setColor(blueBars ? blue() : green());
+    set->setBorderColor(set->color());
+    set->setSelectedColor(red());
+    set->selectBars(redBars);
+    Series2->append(set);
+    BottomAxis->clear();
+    BottomAxis->setCategories(categories);
+
+    if (r.kind == Statistic::PairsWith) {
+        m_axis.automatic = false;
+        if (!m_axis.setMinimum(r.axisFloor) || !m_axis.setMaximum(r.chosenMaximum)
+            || !m_axis.setMinimum(r.chosenMinimum)) {
+            applyAxis(largest);
+            return false; // refused: the handler ends quietly
+        }
+    } else if (r.limitsFixed) {
+        m_axis.setMinimum(r.axisFloor);
+        m_axis.setMaximum(r.maximum);
+        m_axis.setMinimum(r.minimum);
+        m_axis.automatic = false;
+    } else {
+        m_axis.automatic = true;
+    }
+    applyAxis(largest);
+
+    if (!r.titleSet)
+        return false;
+    BottomAxis->setTitleText(r.title);
+    return true;
+}
+
+void StatisticsChart::applyAxis(double largestBar)
+{
+    if (m_axis.automatic) {
+        // bars start at 0 and scale to the largest one; the limits follow once drawn
+        m_axis.minimum = 0.0;
+        m_axis.maximum = largestBar;
+    }
+    LeftAxis->setRange(m_axis.minimum, m_axis.maximum);
+}
+
+int StatisticsChart::barCount() const
+{
+    const QList<QBarSet *> sets = Series2->barSets();
+    return sets.isEmpty() ? 0 : int(sets.first()->count());
+}
+
+double StatisticsChart::barValue(int index) const
+{
+    const QList<QBarSet *> sets = Series2->barSets();
+    return sets.isEmpty() || index < 0 || index >= sets.first()->count() ? 0.0 : sets.first()->at(index);
+}
+
+QColor StatisticsChart::barColour(int index) const
+{
+    const QList<QBarSet *> sets = Series2->barSets();
+    if (sets.isEmpty())
+        return {};
+    return sets.first()->isBarSelected(index) ? sets.first()->selectedColor() : sets.first()->color();
+}
+
+} // namespace pelkarun

@@ -1,0 +1,195 @@
+#include "platform/httpclient.h"
+
+#include <QEventLoop>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimeZone>
+#include <QTimer>
+
+namespace platform {
+
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_connectTimer(new QTimer(this))
+    , m_readTimer(new QTimer(this))
+{
+    m_connectTimer->setSingleShot(true);
+    m_readTimer->setSingleShot(true);
+    auto onTimeout = [this] { finish(true); };
+    connect(m_connectTimer, &QTimer::timeout, this, onTimeout);
+    connect(m_readTimer, &QTimer::timeout, this, onTimeout);
+}
+
+HttpClient::~HttpClient()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void HttpClient::applyProxy()
+{
+    if (m_options.proxyHost.trimmed().isEmpty())
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    else
+        m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_options.proxyHost.trimmed(),
+                                          m_options.proxyPort));
+}
+
+void HttpClient::get(const QUrl &url, std::function<void(const HttpResult &)> done)
+{
+    if (m_reply)
+        abort();
+    applyProxy();
+
+    QNetworkRequest request(url);
+    if (!m_options.userAgent.isEmpty())
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_options.userAgent);
+    if (!m_options.accept.isEmpty())
+        request.setRawHeader("Accept", m_options.accept.toLatin1());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         m_options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                   : QNetworkRequest::ManualRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_options.maxRedirects);
+    // Our own timers tell a connect time-out from a read time-out.
+    request.setTransferTimeout(0);
+
+    m_done = std::move(done);
+    m_headersSeen = false;
+    m_reply = m_manager->get(request);
+    // Once the request is out the connection stands: from then on the read time-out applies,
+    // restarted by every sign of progress.
+    auto progress = [this] {
+        m_headersSeen = true;
+        m_connectTimer->stop();
+        m_readTimer->start(qMax(1, m_options.readTimeoutMs));
+    };
+    connect(m_reply, &QNetworkReply::requestSent, this, progress);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, progress);
+    connect(m_reply, &QNetworkReply::readyRead, this, progress);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, progress);
+    connect(m_reply, &QNetworkReply::finished, this, [this] { finish(false); });
+    m_connectTimer->start(qMax(1, m_options.connectTimeoutMs));
+}
+
+void HttpClient::abort()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    reply->disconnect(this);
+    reply->abort();
+    // Report the abort as a failure with whatever the reply knew.
+    m_connectTimer->stop();
+    m_readTimer->stop();
+    HttpResult r;
+    r.errorText = tr("Request aborted");
+    r.finalUrl = reply->url();
+    m_reply = nullptr;
+    reply->deleteLater();
+    auto done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(r);
+}
+
+void HttpClient::finish(bool timedOut)
+{
+    if (!m_reply)
+        return;
+    m_connectTimer->stop();
+    m_readTimer->stop();
+    QNetworkReply *reply = m_reply;
+    reply->disconnect(this);
+    m_reply = nullptr;
+    if (timedOut)
+        reply->abort();
+
+    HttpResult r;
+    r.timedOut = timedOut;
+    r.finalUrl = reply->url();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        r.status = status.toInt();
+        r.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const bool http2 = reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+        r.statusLine = QStringLiteral("%1 %2 %3")
+                           .arg(http2 ? QStringLiteral("HTTP/2") : QStringLiteral("HTTP/1.1"))
+                           .arg(r.status)
+                           .arg(r.reason)
+                           .trimmed();
+    }
+    if (reply->hasRawHeader("Last-Modified"))
+        r.lastModified = parseHttpDate(reply->rawHeader("Last-Modified"));
+
+    if (timedOut) {
+        r.errorText = m_headersSeen ? tr("Read time-out") : tr("Connect time-out");
+    } else if (reply->error() != QNetworkReply::NoError && !(status.isValid() && r.status >= 400)) {
+        r.errorText = reply->errorString();
+    } else if (status.isValid() && r.status >= 400) {
+        r.errorText = r.statusLine;
+    } else if (!status.isValid() && reply->url().scheme().startsWith(QLatin1String("http"))) {
+        r.errorText = tr("No HTTP response");
+    } else {
+        r.ok = true;
+        r.body = reply->readAll();
+    }
+    reply->deleteLater();
+
+    auto done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(r);
+}
+
+HttpResult HttpClient::getAndWait(const QUrl &url)
+{
+    HttpResult result;
+    bool finished = false;
+    QEventLoop loop;
+    get(url, [&](const HttpResult &r) {
+        result = r;
+        finished = true;
+        loop.quit();
+    });
+    // A hard bound besides the connect and read time-outs, for a body that trickles forever.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &loop, [&] {
+        if (!finished)
+            finish(true);
+    });
+    guard.start(m_options.connectTimeoutMs + 4 * m_options.readTimeoutMs + 1000);
+    if (!finished)
+        loop.exec(QEventLoop::AllEvents);
+    return result;
+}
+
+QDateTime HttpClient::parseHttpDate(const QByteArray &value)
+{
+    const QString s = QString::fromLatin1(value).simplified();
+    const QLocale c = QLocale::c();
+    static const char *formats[] = {
+        "ddd, dd MMM yyyy HH:mm:ss 'GMT'", // RFC 1123
+        "dddd, dd-MMM-yy HH:mm:ss 'GMT'",  // RFC 850
+        "ddd MMM d HH:mm:ss yyyy",          // asctime
+    };
+    for (const char *f : formats) {
+        QDateTime dt = c.toDateTime(s, QLatin1String(f));
+        if (dt.isValid()) {
+            if (dt.date().year() < 1970 && QLatin1String(f).contains(QLatin1String("yy ")))
+                dt = dt.addYears(100);
+            dt.setTimeZone(QTimeZone::utc());
+            return dt;
+        }
+    }
+    return {};
+}
+
+} // namespace platform

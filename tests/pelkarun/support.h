@@ -1,0 +1,90 @@
+#pragma once
+// Shared set-up of Pelkarun's window tests: private folders for data and settings, created
+// before the application, and a fresh pair of folders for every test function.
+#include "pelkarun/common/drawrecord.h"
+#include "platform/regional.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <initializer_list>
+
+namespace testsupport {
+
+inline QTemporaryDir &root()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Points the program folder and the settings at new empty folders.
+inline void freshFolders()
+{
+    static int counter = 0;
+    ++counter;
+    const QString base = root().path() + QStringLiteral("/run%1").arg(counter);
+    QDir().mkpath(base + QStringLiteral("/data"));
+    QDir().mkpath(base + QStringLiteral("/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, base + QStringLiteral("/config"));
+}
+
+inline QString home()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
+}
+
+inline QString settingsFile()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvelin"), QStringLiteral("Pelkarun"))
+        .fileName();
+}
+
+inline pelkarun::TZiehung draw(const QDate &date, std::initializer_list<int> main, int e1, int e2, int sixth = 0)
+{
+    pelkarun::TZiehung z;
+    z.Ziehungsdatum = platform::dateToDayNumber(date);
+    int i = 0;
+    for (int n : main)
+        z.Ziehungszahlen[i++] = std::uint8_t(n);
+    z.Ziehungszahlen[5] = std::uint8_t(sixth);
+    z.Ziehungszahlen[6] = std::uint8_t(e1);
+    z.Ziehungszahlen[7] = std::uint8_t(e2);
+    return z;
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+inline QByteArray recordsBytes(const QVector<pelkarun::TZiehung> &records)
+{
+    QByteArray out;
+    for (const auto &z : records)
+        out += z.toBytes();
+    return out;
+}
+
+} // namespace testsupport
+
+// A main that creates the private folders before the application exists.
+#define PELKARUN_TEST_MAIN(TestClass)                                                                  \
+    int main(int argc, char *argv[])                                                                   \
+    {                                                                                                  \
+        qputenv("HOME", QFile::encodeName(testsupport::root().path()));                               \
+        testsupport::freshFolders();                                                                   \
+        QApplication app(argc, argv);                                                                  \
+        QApplication::setOrganizationName(QStringLiteral("Tarvelin"));                                 \
+        QApplication::setApplicationName(QStringLiteral("Pelkarun"));                                  \
+        TestClass t;                                                                                   \
+        return QTest::qExec(&t, argc, argv);                                                           \
+    }

@@ -1,0 +1,147 @@
+#include "pelkarun/generation/statisticschart.h"
+
+#include "platform/regional.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+using namespace pelkarun;
+
+namespace {
+
+TZiehung draw(const QDate &d, std::initializer_list<int> main, int e1, int e2)
+{
+    TZiehung z;
+    z.Ziehungsdatum = platform::dateToDayNumber(d);
+    int k = 0;
+    for (int n : main)
+        z.Ziehungszahlen[k++] = std::uint8_t(n);
+    z.Ziehungszahlen[6] = std::uint8_t(e1);
+    z.Ziehungszahlen[7] = std::uint8_t(e2);
+    return z;
+}
+
+const DrawSource &source()
+{
+    static const DrawSource s = DrawSource::fromRecords({
+        draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2),
+        draw(QDate(2020, 1, 10), {2, 3, 4, 47, 48}, 3, 4),
+        draw(QDate(2020, 1, 17), {3, 47, 48, 49, 50}, 1, 5),
+    });
+    return s;
+}
+
+const DateWindow kAll{QDate(2020, 1, 1), QDate(2020, 1, 31)};
+const DateWindow kNone{QDate(2021, 1, 1), QDate(2021, 1, 31)};
+
+} // namespace
+
+class TestStatisticsChart : public QObject {
+    Q_OBJECT
+private slots:
+    void distribution()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        QCOMPARE(c.barCount(), 50);
+        QCOMPARE(c.barValue(2), 3.0);
+        QCOMPARE(c.barColour(1), StatisticsChart::red());   // 2
+        QCOMPARE(c.barColour(3), StatisticsChart::green()); // 4
+        QCOMPARE(c.barColour(46), StatisticsChart::red());  // 47
+        QVERIFY(!c.axis().automatic);
+        QCOMPARE(c.leftAxis()->min(), 0.0);
+        QCOMPARE(c.leftAxis()->max(), 3.0);
+        QCOMPARE(c.bottomAxis()->titleText(), QStringLiteral("Zahlenverteilung     Ziehungen : 3    Quersumme: 105"));
+        QCOMPARE(c.bottomAxis()->count(), 50);
+        QVERIFY(!c.series1()->isVisible());
+        QVERIFY(c.series2()->isVisible());
+        QVERIFY(!c.series2()->isLabelsVisible());
+    }
+
+    void emptyDistributionKeepsTitle()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(neighbourPairs(source(), kAll)));
+        const QString before = c.bottomAxis()->titleText();
+        QVERIFY(!c.show(numberDistribution(source(), kNone)));
+        QCOMPARE(c.bottomAxis()->titleText(), before);
+        QCOMPARE(c.barCount(), 50);
+        QCOMPARE(c.axis().minimum, 0.0);
+        QCOMPARE(c.axis().maximum, 0.0);
+    }
+
+    void runsOfFourScaleThemselves()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(runsOfFour(source(), kAll)));
+        QVERIFY(c.axis().automatic);
+        QCOMPARE(c.leftAxis()->min(), 0.0);
+        QCOMPARE(c.leftAxis()->max(), 1.0);
+        QCOMPARE(c.barColour(0), StatisticsChart::green());
+    }
+
+    void pairsWith()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        StatisticsOptions o;
+        o.chosenNumber = 3;
+        QVERIFY(c.show(pairsWithNumber(source(), kAll, o)));
+        QCOMPARE(c.barColour(0), StatisticsChart::blue());
+        QCOMPARE(c.axis().minimum, 0.0); // the chosen minimum (number 6 never with 3)
+        QCOMPARE(c.axis().maximum, 2.0); // 3 was drawn twice with 2, 4, 47 and 48
+        QVERIFY(c.bottomAxis()->titleText().endsWith(QStringLiteral("Paare mit 3: 12")));
+    }
+
+    void pairsWithRefusedFloorEndsQuietly()
+    {
+        // after a chart whose axis ends at 0, the floor of 1 is refused: bars shown, nothing else
+        StatisticsChart c;
+        QVERIFY(!c.show(numberDistribution(source(), kNone)));
+        QVERIFY(c.show(overdueEuroNumbers(source(), kNone)));
+        const QString before = c.bottomAxis()->titleText();
+        QCOMPARE(c.axis().maximum, 0.0);
+        StatisticsOptions o;
+        o.chosenNumber = 3;
+        QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
+        QCOMPARE(c.barCount(), 50);
+        QCOMPARE(c.barValue(1), 2.0);
+        QCOMPARE(c.bottomAxis()->titleText(), before);
+        QVERIFY(!c.axis().automatic);
+        QCOMPARE(c.axis().maximum, 0.0);
+
+        // a chosen number never drawn: its maximum 0 lies below the floor
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        o.chosenNumber = 30;
+        QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
+        QCOMPARE(c.axis().minimum, 1.0);
+    }
+
+    void axisModelRefuses()
+    {
+        ValueAxisModel a;
+        a.maximum = 5;
+        QVERIFY(!a.setMinimum(6));
+        QCOMPARE(a.minimum, 0.0);
+        QVERIFY(a.setMinimum(2));
+        QVERIFY(!a.setMaximum(1));
+        QCOMPARE(a.maximum, 5.0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    QApplication app(argc, argv);
+    TestStatisticsChart t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_statisticschart.moc"

@@ -1,0 +1,241 @@
+#include "platform/httpclient.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimeZone>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A tiny HTTP server with fixed answers per path.
+class FixtureServer : public QObject {
+    Q_OBJECT
+public:
+    FixtureServer()
+    {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    }
+    QByteArray lastUserAgent;
+    int requests = 0;
+
+private:
+    void serve(QTcpSocket *s)
+    {
+        QByteArray &buf = pending[s];
+        buf += s->readAll();
+        const int end = buf.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buf.left(end);
+        buf.clear();
+        ++requests;
+        const QList<QByteArray> lines = head.split('\n');
+        const QByteArray path = lines.value(0).split(' ').value(1);
+        for (const QByteArray &l : lines)
+            if (l.toLower().startsWith("user-agent:"))
+                lastUserAgent = l.mid(11).trimmed();
+        if (path == "/ok") {
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n"
+                     "Connection: close\r\n\r\nhello");
+            s->disconnectFromHost();
+        } else if (path == "/missing") {
+            s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+            s->disconnectFromHost();
+        } else if (path == "/redirect") {
+            s->write("HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            s->disconnectFromHost();
+        } else if (path == "/loop") {
+            s->write("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            s->disconnectFromHost();
+        } else if (path == "/stall") {
+            // Headers and part of the body, then silence.
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
+        } else if (path == "/silent") {
+            // Accepts the connection and never answers.
+        }
+    }
+    QTcpServer server;
+    QHash<QTcpSocket *, QByteArray> pending;
+};
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+private slots:
+    void okReply()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().userAgent = QStringLiteral("Zifferon");
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/ok")));
+        QVERIFY2(r.ok, qPrintable(r.errorText));
+        QCOMPARE(r.status, 200);
+        QCOMPARE(r.statusLine, QStringLiteral("HTTP/1.1 200 OK"));
+        QCOMPARE(r.body, QByteArray("hello"));
+        QCOMPARE(r.lastModified, QDateTime(QDate(2015, 10, 21), QTime(7, 28), Qt::UTC));
+        QCOMPARE(srv.lastUserAgent, QByteArray("Zifferon"));
+    }
+
+    void notFoundIsNoReply()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/missing")));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.status, 404);
+        QCOMPARE(r.statusLine, QStringLiteral("HTTP/1.1 404 Not Found"));
+        QVERIFY(r.body.isEmpty());
+    }
+
+    void redirectFollowed()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/redirect")));
+        QVERIFY2(r.ok, qPrintable(r.errorText));
+        QCOMPARE(r.body, QByteArray("hello"));
+        QCOMPARE(r.finalUrl.path(), QStringLiteral("/ok"));
+        QCOMPARE(srv.requests, 2);
+    }
+
+    void redirectLimit()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().maxRedirects = 3;
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/loop")));
+        QVERIFY(!r.ok);
+        QVERIFY(srv.requests <= 5);
+    }
+
+    void redirectNotFollowedWhenOff()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().followRedirects = false;
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/redirect")));
+        QCOMPARE(r.status, 302);
+        QCOMPARE(srv.requests, 1);
+    }
+
+    void readTimeoutNeverParsed()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().readTimeoutMs = 300;
+        QElapsedTimer t;
+        t.start();
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/stall")));
+        QVERIFY(!r.ok);
+        QVERIFY(r.timedOut);
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(t.elapsed() < 5000);
+    }
+
+    void silentServerTimesOut()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().readTimeoutMs = 300;
+        QElapsedTimer t;
+        t.start();
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/silent")));
+        QVERIFY(!r.ok);
+        QVERIFY(r.timedOut);
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.statusLine.isEmpty());
+        QVERIFY(t.elapsed() < 4000);
+    }
+
+    void connectionRefused()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer s;
+            QVERIFY(s.listen(QHostAddress::LocalHost, 0));
+            port = s.serverPort();
+        }
+        platform::HttpClient c;
+        const platform::HttpResult r =
+            c.getAndWait(QUrl(QStringLiteral("http://127.0.0.1:%1/ok").arg(port)));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.timedOut);
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.errorText.isEmpty());
+    }
+
+    void asynchronousCallbackRunsOnce()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        int calls = 0;
+        platform::HttpResult got;
+        c.get(srv.url(QStringLiteral("/ok")), [&](const platform::HttpResult &r) {
+            ++calls;
+            got = r;
+        });
+        QCOMPARE(calls, 0); // never synchronously
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        QVERIFY(got.ok);
+        QTest::qWait(50);
+        QCOMPARE(calls, 1);
+    }
+
+    void abortReportsFailure()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        int calls = 0;
+        bool ok = true;
+        c.get(srv.url(QStringLiteral("/silent")), [&](const platform::HttpResult &r) {
+            ++calls;
+            ok = r.ok;
+        });
+        c.abort();
+        QCOMPARE(calls, 1);
+        QVERIFY(!ok);
+        QVERIFY(!c.isBusy());
+    }
+
+    void httpDates_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime when(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC);
+        QTest::newRow("rfc1123") << QByteArray("Sun, 06 Nov 1994 08:49:37 GMT") << when;
+        QTest::newRow("rfc850") << QByteArray("Sunday, 06-Nov-94 08:49:37 GMT") << when;
+        QTest::newRow("asctime") << QByteArray("Sun Nov  6 08:49:37 1994") << when;
+        QTest::newRow("garbage") << QByteArray("yesterday") << QDateTime();
+    }
+    void httpDates()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(platform::HttpClient::parseHttpDate(text), expected);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    TestHttpClient t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_httpclient.moc"
