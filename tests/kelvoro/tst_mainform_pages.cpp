@@ -146,6 +146,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->loadInFlight(), 10000);
     }
 
+    // F4 in the editor or in the browser toggles TEST: start from the editor text saved to
+    // "Test.zcr", stop with the editor text restored from it.
+    void f4TogglesTheTestRun_data()
+    {
+        QTest::addColumn<bool>("inBrowser");
+        QTest::newRow("editor") << false;
+        QTest::newRow("browser") << true;
+    }
+    void f4TogglesTheTestRun()
+    {
+        QFETCH(bool, inBrowser);
+        QVERIFY(loadShop());
+        const QString text = QStringLiteral("SETZAHL1=5\nWARTEZEIT:1000\nSETZAHL1=6\n");
+        setScript(text);
+        QWidget *target = inBrowser ? m_form->browser()->focusProxy() : static_cast<QWidget *>(m_form->Memo1);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F4);
+        QVERIFY(m_form->isRunning());
+        QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
+        QCOMPARE(readFile(m_work.filePath(QStringLiteral("Test.zcr"))), QByteArray("SETZAHL1=5\r\nWARTEZEIT:1000\r\nSETZAHL1=6\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->zahl1(), 5.0, 10000);
+        QVERIFY(!m_form->Memo1->toPlainText().startsWith(QLatin1String("SETZAHL1=5")));
+        QTest::keyClick(target, Qt::Key_F4);
+        QVERIFY(!m_form->isRunning());
+        QCOMPARE(m_form->button5Caption(), QStringLiteral("TEST"));
+        QCOMPARE(m_form->Memo1->toPlainText(), text);
+    }
+
     void anchorOnTheSamePageCountsAsLoaded()
     {
         QVERIFY(loadShop());
