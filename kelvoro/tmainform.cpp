@@ -323,6 +323,7 @@ void TMainForm::buildWindow()
 
 void TMainForm::wireView(QWebEngineView *view)
 {
+    PageBridge::install(view->page());
     // The page-load gate: with READYON the steps pause from the start of a main-frame load until
     // it has finished, successfully or not; a load that ends without finishing (a same-page
     // anchor) ends the pause as well.
