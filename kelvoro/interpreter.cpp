@@ -268,10 +268,13 @@ void TMainForm::runCommand(Command c, const QString &raw)
             runFilledCommand(c, raw);
             return;
         }
-        const quint64 token = m_runToken;
+        // A page step: busy flag set and Timer1 off until the values are there or the time-out.
+        const quint64 token = beginPageStep();
         resolvePagePlaceholders(page, [this, c, raw, token] {
-            if (token != m_runToken || !FSchrittAktiv)
-                return;
+            if (token == 0 || token != m_pageStepToken || token != m_runToken)
+                return; // stopped, replaced or timed out meanwhile
+            m_pageStepToken = 0;
+            m_pageStepTimer->stop();
             try {
                 runFilledCommand(c, raw);
             } catch (const std::exception &) {
@@ -475,6 +478,15 @@ void TMainForm::runElementStage(Command c, const QString &raw)
     case Command::Eingabe:
         runKeyLine(raw);
         return;
+    case Command::Datum1:
+    case Command::Datum2: {
+        const auto text = shiftedDate(fill(cutThrough(raw, QLatin1Char(':'))), QDate::currentDate(), QLocale());
+        if (!text)
+            fail("DATUM");
+        setTextRegister(c == Command::Datum1 ? Register::Text1 : Register::Text2, *text);
+        endStep(End::ConsumeResume);
+        return;
+    }
     case Command::Jump:
         runJump(fill(raw));
         return;
@@ -580,6 +592,10 @@ void TMainForm::scriptedClick(const QPoint &global)
                               .arg(global.y()));
         return;
     }
+    // A real click moves the keyboard focus too, so that key lines reach what was clicked.
+    if ((target->focusPolicy() & Qt::ClickFocus) || target == Browser->focusProxy())
+        target->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
     const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
     const QPointF local = target->mapFromGlobal(QPointF(global));
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, local, QPointF(global), Qt::NoButton,

@@ -4,6 +4,7 @@
 #include "kelvoro/tmainform.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 namespace kelvoro {
@@ -34,6 +35,9 @@ int runKelvoro(int argc, char *argv[])
     std::unique_ptr<TMainForm> w(createKelvoroWindows(commandLine.form != CommandLine::Form::None));
     w->setCommandLine(commandLine);
     w->startDdeServer();
+    // Without a window manager "maximized" means nothing: start at the screen's size.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        w->resize(screen->availableGeometry().size());
     w->showMaximized();
     return app.exec();
 }

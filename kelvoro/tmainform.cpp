@@ -610,6 +610,10 @@ void TMainForm::setRemoteMode(bool on)
         if (!m_remote) {
             m_remote = new RemoteBrowserWindow(nullptr);
             wireView(m_remote->view());
+            if (auto *page = qobject_cast<BrowserPage *>(m_remote->view()->page())) {
+                page->popupsBlocked = [this] { return flat(4); };
+                page->popupBlocked = [this] { Status->setText(QStringLiteral("Popup wurde geblockt")); };
+            }
         }
         if (m_remote->isMinimized())
             m_remote->showNormal();

@@ -175,16 +175,20 @@ private:
     void setRemoteMode(bool on);
 
     // == page commands ==
-    // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT), then calls done.
+    // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT) into m_pageValues
+    // (key: kind, \x1f, argument), then calls done, also later from a page answer. The caller has
+    // begun a page step; done checks its token itself.
     void resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done);
     void resolveNextPlaceholder(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done);
     // Runs a command that works on the loaded page (EXECFUNC:, INDEX:, FORM:, EINFUEGEN:, SUCHE...,
-    // SCROLLH:, SCROLLV:, DATUM1:, DATUM2:).
+    // SCROLLH:, SCROLLV:).
     void pageCommand(Command c, const QString &raw);
     // The element report of the page inspector.
     void elementReport();
-    // Page steps: the busy flag stays set and Timer1 off until finishPageStep; a late answer of a
-    // stopped or replaced run, or after the time-out, changes nothing.
+    // Page steps: a command that waits for the page calls beginPageStep() and returns; the busy
+    // flag stays set and Timer1 off until finishPageStep(token, end) ends the step as the command
+    // says. A late answer of a stopped or replaced run, or after the time-out, changes nothing
+    // (finishPageStep returns false); the time-out ends the step as the catch-all does.
     quint64 beginPageStep(int timeoutMs = 10000);
     bool finishPageStep(quint64 token, End end);
     void pageStepTimedOut(quint64 token);

@@ -94,11 +94,16 @@ private slots:
                                  "FORM:suche,q,[TEXT1]\n"
                                  "SETZAHL2=[INDEXHallo Welt]\n"
                                  "SETTEXT2=[INNERTEXT%1]\n"
+                                 "SETTEXT1=<[INDEXgibtsnicht]>[OUTERTEXT99999]\n"
+                                 "WARTEZEIT:10\n"
+                                 "SETTEXT1=Kaffee\n"
                                  "SUCHEZAHL1:Preis\n[\n]\n"
                                  "FORM:suche,,SUBMIT\n"
                                  "SUCHETEXT1:Antwort\nq=\n&amp;\n"
                                  "SAVEDATEN:antwort.txt").arg(index));
-        QVERIFY(runToEnd());
+        m_form->Button5Click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->text1(), QStringLiteral("<0>Hallo Welt"), 20000); // [OUTERTEXT fails: the text read before
+        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/answer"));
         QCOMPARE(m_form->zahl1(), 1234.5);
         QCOMPARE(m_form->text1(), QStringLiteral("Kaffee"));
