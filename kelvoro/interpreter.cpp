@@ -57,9 +57,20 @@ int virtualKeyForChar(QChar c)
 
 // ---------------------------------------------------------------- timer gate and endings
 
+bool TMainForm::loadInFlight() const
+{
+    for (const auto &view : m_loadsInFlight)
+        if (view)
+            return true;
+    return false;
+}
+
 void TMainForm::setTimer1Enabled(bool on)
 {
-    // Qt restarts a running timer on start(): only start one that is off.
+    // Qt restarts a running timer on start(): only start one that is off. While a page loads
+    // under READYON nothing restarts the steps; the end of the load does.
+    if (on && FReady && loadInFlight())
+        on = false;
     if (on) {
         if (!Timer1->isActive())
             Timer1->start();

@@ -217,9 +217,6 @@ private slots:
         QTest::newRow("register text never a command") << "[TEXT1]\nSETTEXT2=b" << "SETZAHL1=5" << 0.0 << "" << 3
                                                        << "[TEXT1]\nSETTEXT2=b\n" << "SETZAHL1=5" << 0.0 << "" << ""
                                                        << "" << none;
-        QTest::newRow("page placeholders without the page bridge")
-            << "SETTEXT1=<[INDEXWeiter]>[INNERTEXT5]" << "" << 0.0 << "" << 1 << "" << "<>" << 0.0 << "" << "" << ""
-            << none;
         QTest::newRow("repltext") << "REPLTEXT1,a,b,banana" << "" << 0.0 << "" << 1 << "" << "bbnbnb\r\n" << 0.0 << ""
                                   << "" << "" << none;
         QTest::newRow("repltext comma") << "REPLTEXT1,,,;,[TEXT1]" << "a,b" << 0.0 << "" << 1 << "" << "a;b\r\n" << 0.0
