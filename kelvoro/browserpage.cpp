@@ -3,7 +3,7 @@
 namespace kelvoro {
 
 BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+    : BridgePage(profile, parent)
 {
 }
 

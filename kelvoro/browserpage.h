@@ -1,11 +1,13 @@
 #pragma once
 // A page of our profile that asks the main window before a new window opens (popup switch).
+#include "kelvoro/pagebridge.h"
+
 #include <QWebEnginePage>
 #include <functional>
 
 namespace kelvoro {
 
-class BrowserPage : public QWebEnginePage {
+class BrowserPage : public BridgePage {
     Q_OBJECT
 public:
     BrowserPage(QWebEngineProfile *profile, QObject *parent);

@@ -57,9 +57,20 @@ int virtualKeyForChar(QChar c)
 
 // ---------------------------------------------------------------- timer gate and endings
 
+bool TMainForm::loadInFlight() const
+{
+    for (const auto &view : m_loadsInFlight)
+        if (view)
+            return true;
+    return false;
+}
+
 void TMainForm::setTimer1Enabled(bool on)
 {
-    // Qt restarts a running timer on start(): only start one that is off.
+    // Qt restarts a running timer on start(): only start one that is off. While a page loads
+    // under READYON nothing restarts the steps; the end of the load does.
+    if (on && FReady && loadInFlight())
+        on = false;
     if (on) {
         if (!Timer1->isActive())
             Timer1->start();
@@ -257,10 +268,13 @@ void TMainForm::runCommand(Command c, const QString &raw)
             runFilledCommand(c, raw);
             return;
         }
-        const quint64 token = m_runToken;
+        // A page step: busy flag set and Timer1 off until the values are there or the time-out.
+        const quint64 token = beginPageStep();
         resolvePagePlaceholders(page, [this, c, raw, token] {
-            if (token != m_runToken || !FSchrittAktiv)
-                return;
+            if (token == 0 || token != m_pageStepToken || token != m_runToken)
+                return; // stopped, replaced or timed out meanwhile
+            m_pageStepToken = 0;
+            m_pageStepTimer->stop();
             try {
                 runFilledCommand(c, raw);
             } catch (const std::exception &) {
@@ -414,6 +428,8 @@ void TMainForm::runFilledCommand(Command c, const QString &raw)
         runUrlLine(fill(raw));
         return;
     case Command::WaitClick:
+        // Wait/click lines come after the element stage: they pass its gate, and run without a page.
+        passElementGate();
         runWaitClick(raw);
         return;
     case Command::Nothing:
@@ -430,6 +446,7 @@ void TMainForm::runFilledCommand(Command c, const QString &raw)
                 return;
             }
         }
+        passElementGate();
         endStep(End::KeepResume);
         return;
     default:
@@ -443,17 +460,25 @@ void TMainForm::runFilledCommand(Command c, const QString &raw)
     endStep(End::ConsumeResume);
 }
 
-void TMainForm::runElementStage(Command c, const QString &raw)
+bool TMainForm::passElementGate()
 {
     if (!hasDocument()) {
         Status->setText(QString::fromLatin1(kNoDocument));
+        return false;
+    }
+    FDomain = currentView()->url().host();
+    return true;
+}
+
+void TMainForm::runElementStage(Command c, const QString &raw)
+{
+    if (!passElementGate()) {
         if (raw.contains(QLatin1Char(';')))
             runWaitClick(raw);
         else
             endStep(End::KeepResume);
         return;
     }
-    FDomain = currentView()->url().host();
     switch (c) {
     case Command::InputBoxT1:
     case Command::InputBoxT2:
@@ -464,6 +489,15 @@ void TMainForm::runElementStage(Command c, const QString &raw)
     case Command::Eingabe:
         runKeyLine(raw);
         return;
+    case Command::Datum1:
+    case Command::Datum2: {
+        const auto text = shiftedDate(fill(cutThrough(raw, QLatin1Char(':'))), QDate::currentDate(), QLocale());
+        if (!text)
+            fail("DATUM");
+        setTextRegister(c == Command::Datum1 ? Register::Text1 : Register::Text2, *text);
+        endStep(End::ConsumeResume);
+        return;
+    }
     case Command::Jump:
         runJump(fill(raw));
         return;
@@ -569,6 +603,10 @@ void TMainForm::scriptedClick(const QPoint &global)
                               .arg(global.y()));
         return;
     }
+    // A real click moves the keyboard focus too, so that key lines reach what was clicked.
+    if ((target->focusPolicy() & Qt::ClickFocus) || target == Browser->focusProxy())
+        target->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
     const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
     const QPointF local = target->mapFromGlobal(QPointF(global));
     QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, local, QPointF(global), Qt::NoButton,
@@ -646,14 +684,24 @@ void TMainForm::runDataFile(Command c, const QString &raw)
     } else {
         const QStringList f = cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(';'), 2);
         path = f.value(0);
-        if (c == Command::AddDatenZeile && QFileInfo::exists(path))
-            lines = readDataFileLines(path);
-        lines.append(fill(f.value(1)));
     }
     // The file name is the script's own text: a register value never chooses a file.
     if (!findPlaceholders(path).isEmpty()) {
         dataFileFailed(path, QStringLiteral("Platzhalter im Dateinamen"));
         return;
+    }
+    if (c != Command::SaveDaten) {
+        if (c == Command::AddDatenZeile && QFileInfo::exists(path)) {
+            // An existing file that cannot be read would be overwritten by the one new line.
+            QString readError;
+            const auto old = platform::readTextFile(path, &readError);
+            if (!old) {
+                dataFileFailed(path, readError.isEmpty() ? QStringLiteral("nicht lesbar") : readError);
+                return;
+            }
+            lines = platform::splitLines(*old);
+        }
+        lines.append(fill(cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(';'), 2).value(1)));
     }
     QString error;
     if (!writeDataFile(path, lines, &error)) {

@@ -1,5 +1,6 @@
 #include "kelvoro/remotebrowser.h"
 
+#include "kelvoro/browserpage.h"
 #include "kelvoro/tmainform.h"
 
 #include <QVBoxLayout>
@@ -17,13 +18,14 @@ RemoteBrowserWindow::RemoteBrowserWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("RemoteBrowser"));
-    m_view->setPage(new QWebEnginePage(TMainForm::sharedProfile(), m_view));
+    m_view->setPage(new BrowserPage(TMainForm::sharedProfile(), m_view));
     layout->addWidget(m_view);
 }
 
 void RemoteBrowserWindow::layOver(const QRect &r)
 {
-    setGeometry(r.left() - 2, r.top() - 2, r.width() + 4, r.height() + 30);
+    // Frameless, so no room for a title bar is needed below: 2 pixels beyond every side.
+    setGeometry(r.left() - 2, r.top() - 2, r.width() + 4, r.height() + 4);
 }
 
 } // namespace kelvoro

@@ -12,7 +12,7 @@ class RemoteBrowserWindow : public QWidget {
 public:
     explicit RemoteBrowserWindow(QWidget *parent = nullptr);
     QWebEngineView *view() const { return m_view; }
-    // Places the window over the given screen rectangle: 2 pixels beyond each side, 30 below.
+    // Places the window over the given screen rectangle, 2 pixels beyond each side.
     void layOver(const QRect &globalRect);
 
 private:

@@ -259,9 +259,13 @@ QList<PlaceholderSpan> findPlaceholders(const QString &text)
                 break;
             PlaceholderSpan s{p.kind, int(at), int(kw.size()), QString()};
             if (p.withArgument) {
+                // The argument runs to the first "]" of the line, not counting those of the
+                // placeholders before it (already replaced when this one is reached).
                 const qsizetype argStart = at + kw.size();
-                const qsizetype close = text.indexOf(QLatin1Char(']'), argStart);
-                if (close >= 0) {
+                qsizetype close = text.indexOf(QLatin1Char(']'));
+                while (close >= 0 && overlaps(spans, int(close), 1))
+                    close = text.indexOf(QLatin1Char(']'), close + 1);
+                if (close >= argStart) {
                     s.argument = text.mid(argStart, close - argStart);
                     s.length = int(close + 1 - at);
                 }
@@ -519,6 +523,41 @@ QStringList readDataFileLines(const QString &path)
     if (!text)
         return {};
     return platform::splitLines(*text);
+}
+
+// ---------------------------------------------------------------- dates
+
+std::optional<QString> shiftedDate(const QString &argument, const QDate &today, const QLocale &locale)
+{
+    const QStringList f = cutFields(argument, QLatin1Char(','), 3);
+    QString date = f.at(0);
+    const QString month = locale.monthName(today.month(), QLocale::LongFormat);
+    if (!month.isEmpty() && date.contains(month)) {
+        date.remove(date.indexOf(month), month.size());
+        const qsizetype blank = date.indexOf(QLatin1Char(' '));
+        if (blank >= 0) {
+            date.insert(blank, QStringLiteral(".%1.").arg(today.month(), 2, 10, QLatin1Char('0')));
+            for (int i = 0; i < 2; ++i) {
+                const qsizetype b = date.indexOf(QLatin1Char(' '));
+                if (b >= 0)
+                    date.remove(b, 1);
+            }
+        }
+    }
+    const QString daysText = f.at(2).isEmpty() ? QStringLiteral("0") : f.at(2);
+    const auto days = scriptInteger(daysText);
+    if (!days)
+        return std::nullopt;
+    // The regional short format, with the full year accepted where it names a short one.
+    QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    QDate d = locale.toDate(date.trimmed(), shortFormat);
+    if (!d.isValid() && !shortFormat.contains(QLatin1String("yyyy"))) {
+        shortFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+        d = locale.toDate(date.trimmed(), shortFormat);
+    }
+    if (!d.isValid())
+        return std::nullopt;
+    return platform::formatDate(d.addDays(*days), f.at(1), locale);
 }
 
 // ---------------------------------------------------------------- keys

@@ -1,7 +1,9 @@
 #pragma once
 // Widget-free parts of the click-script interpreter: the line model, the working line, the command
 // table, placeholder filling, integer expressions, register number texts and the data files.
+#include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -117,6 +119,11 @@ bool conditionTexts(const QString &op, const QString &a, const QString &b);
 bool writeDataFile(const QString &path, const QStringList &lines, QString *error = nullptr);
 // The lines of an existing data file (a byte-order mark honoured), empty when there is none.
 QStringList readDataFileLines(const QString &path);
+
+// "DATUM1:" / "DATUM2:": date, format, days. The month name of today written out is turned into
+// its number, the date is read in the regional short format, shifted by the days and formatted
+// with the script's format codes. nullopt when the date or the days do not convert.
+std::optional<QString> shiftedDate(const QString &argument, const QDate &today, const QLocale &locale);
 
 // Windows virtual-key codes of the script's key lines to Qt keys; 0 when the table lacks it.
 int qtKeyForVirtualKey(int vk);

@@ -1,8 +1,10 @@
 #include "kelvoro/startup.h"
 
+#include "kelvoro/commandline.h"
 #include "kelvoro/tmainform.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <memory>
 
 namespace kelvoro {
@@ -25,10 +27,17 @@ TMainForm *createKelvoroWindows(bool hasArguments)
 
 int runKelvoro(int argc, char *argv[])
 {
+    // QApplication removes the options it knows from argv: the command line is read before.
+    const CommandLine commandLine = parseProcessCommandLine(argc, argv);
     prepareKelvoroApplication();
     QApplication app(argc, argv);
     setKelvoroIdentity();
-    std::unique_ptr<TMainForm> w(createKelvoroWindows(argc > 1));
+    std::unique_ptr<TMainForm> w(createKelvoroWindows(commandLine.form != CommandLine::Form::None));
+    w->setCommandLine(commandLine);
+    w->startDdeServer();
+    // Without a window manager "maximized" means nothing: start at the screen's size.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        w->resize(screen->availableGeometry().size());
     w->showMaximized();
     return app.exec();
 }

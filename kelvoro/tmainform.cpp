@@ -1,6 +1,7 @@
 #include "kelvoro/tmainform.h"
 
 #include "kelvoro/browserpage.h"
+#include "kelvoro/ddeserver.h"
 #include "kelvoro/remotebrowser.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -321,6 +323,30 @@ void TMainForm::buildWindow()
 
 void TMainForm::wireView(QWebEngineView *view)
 {
+    PageBridge::install(view->page());
+    // The page-load gate: with READYON the steps pause from the start of a main-frame load until
+    // it has finished, successfully or not; a load that ends without finishing (a same-page
+    // anchor) ends the pause as well.
+    connect(view->page(), &QWebEnginePage::loadingChanged, this, [this, view](const QWebEngineLoadingInfo &info) {
+        m_loadsInFlight.removeAll(nullptr);
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            if (!m_loadsInFlight.contains(view))
+                m_loadsInFlight.append(view);
+            if (FReady)
+                setTimer1Enabled(false);
+        } else if (m_loadsInFlight.removeAll(view) > 0) {
+            applyTimerGate();
+        }
+    });
+    // A jump to an anchor of the shown page loads nothing: it counts as a finished load.
+    auto shown = std::make_shared<QUrl>();
+    connect(view, &QWebEngineView::urlChanged, this, [this, view, shown](const QUrl &url) {
+        const bool samePage = url.hasFragment() && !shown->isEmpty() &&
+                              url.adjusted(QUrl::RemoveFragment) == shown->adjusted(QUrl::RemoveFragment);
+        *shown = url;
+        if (samePage && !m_loadsInFlight.contains(view))
+            applyTimerGate();
+    });
     connect(view, &QWebEngineView::loadStarted, this, [this] {
         if (!FReady)
             applyTimerGate();
@@ -383,6 +409,8 @@ void TMainForm::FormShow()
     SpeedButton4Click();
     SpeedButton3Click();
     FormResize();
+    if (m_commandLine.form != CommandLine::Form::None)
+        applyCommandLine();
 }
 
 void TMainForm::FormClose()
@@ -582,6 +610,10 @@ void TMainForm::setRemoteMode(bool on)
         if (!m_remote) {
             m_remote = new RemoteBrowserWindow(nullptr);
             wireView(m_remote->view());
+            if (auto *page = qobject_cast<BrowserPage *>(m_remote->view()->page())) {
+                page->popupsBlocked = [this] { return flat(4); };
+                page->popupBlocked = [this] { Status->setText(QStringLiteral("Popup wurde geblockt")); };
+            }
         }
         if (m_remote->isMinimized())
             m_remote->showNormal();
@@ -761,24 +793,199 @@ void TMainForm::loadAndStartScript(const QString &path)
         Button5Click();
 }
 
+void TMainForm::scheduledStart()
+{
+    Memo1->setVisible(true);
+    if (!loadScriptFile(m_openDialogFileName))
+        return;
+    setWindowTitle(QFileInfo(m_openDialogFileName).completeBaseName() + QStringLiteral(" +++ ") + FDomain);
+    ++m_runToken;
+    m_pageStepToken = 0;
+    m_pageStepTimer->stop();
+    FLetzterKlick.start();
+    FMausReferenz = QCursor::pos();
+    FMausPosition = FMausReferenz;
+    FSchrittAktiv = false;
+    BitBtn2->setEnabled(false);
+    Button5->setText(QStringLiteral("STOPP"));
+    setTimer1Enabled(true); // the interval stays as it is
+}
+
+void TMainForm::applyCommandLine()
+{
+    const CommandLine cl = m_commandLine;
+    switch (cl.form) {
+    case CommandLine::Form::None:
+        return;
+    case CommandLine::Form::Brimmoral: {
+        const QDir folder(programFolder());
+        const QString demo = folder.filePath(QStringLiteral("Brimmoral_demo.zcr"));
+        if (!QFileInfo::exists(folder.filePath(QStringLiteral("brimmoral5.exe"))) || !QFileInfo::exists(demo))
+            return;
+        m_openDialogFileName = demo;
+        FBeendenAmScriptende = true;
+        scheduledStart();
+        return;
+    }
+    case CommandLine::Form::Automat:
+        // The macro scheduler is not part of this window yet: nothing is armed.
+        m_panel1->setText(QStringLiteral("/AUTOMAT nicht verf\u00fcgbar"));
+        return;
+    case CommandLine::Form::Start:
+    case CommandLine::Form::ScriptFile:
+        startFromCommandLine(cl.script, cl.zahl1, cl.text1, cl.zahl2, cl.text2);
+        return;
+    case CommandLine::Form::ValuesOnly:
+        setRegistersQuietly(cl.text1, cl.zahl1, cl.text2, cl.zahl2);
+        return;
+    }
+}
+
+bool TMainForm::startDdeServer()
+{
+    if (m_dde)
+        return true;
+    DdeHooks hooks;
+    hooks.registers = [this] { return DdeRegisters{FText1, FText2, FZahl1, FZahl2}; };
+    hooks.testButtonCaption = [this] { return Button5->text(); };
+    hooks.testToggle = [this] { Button5Click(); };
+    hooks.quit = [this] { close(); };
+    hooks.loadAndStartScript = [this](const QString &path) { loadAndStartScript(path); };
+    m_dde = new DdeServer(hooks, this);
+    connect(this, &TMainForm::registersChanged, m_dde, &DdeServer::registersChanged);
+    if (!m_dde->start()) {
+        delete m_dde;
+        m_dde = nullptr;
+        return false;
+    }
+    return true;
+}
+
 // == page commands ==
-// The page bridge plugs in here. Until it does, these commands report that they are not
-// available and the line stays, so a script never runs on past a page step it could not do.
+// The commands on the loaded page run through the page bridge: one round trip each, finished in
+// the callback under the page-step token, so a stopped or replaced run is never changed late.
+
+class MainFormPageHost : public PageCommandHost {
+public:
+    explicit MainFormPageHost(TMainForm *w) : w(w) {}
+    QObject *hostObject() override { return w; }
+    QWebEngineView *browserView() override { return w->Browser; }
+    QWebEnginePage *documentPage() override { return w->currentView() ? w->currentView()->page() : nullptr; }
+    QString frame() const override { return w->FFrame; }
+    bool testMode() const override { return w->FTestModus; }
+    QString elementText() const override { return w->FElementText; }
+    void setElementText(const QString &text) override { w->FElementText = text; }
+    QString registerText(int n) const override { return n == 1 ? w->FText1 : w->FText2; }
+    void setRegisterText(int n, const QString &text) override
+    {
+        w->setTextRegister(n == 1 ? TMainForm::Register::Text1 : TMainForm::Register::Text2, text);
+    }
+    double registerNumber(int n) const override { return n == 1 ? w->FZahl1 : w->FZahl2; }
+    void setRegisterNumber(int n, double value) override
+    {
+        w->setNumberRegister(n == 1 ? TMainForm::Register::Zahl1 : TMainForm::Register::Zahl2, value);
+    }
+    void registersUpdated(RegisterDisplay display) override
+    {
+        if (display == RegisterDisplay::Numbers) {
+            w->showRegisters(false);
+        } else if (display == RegisterDisplay::Texts) {
+            w->showRegisters(true);
+            if (!w->m_openDialogFileName.isEmpty())
+                w->setWindowTitle(QFileInfo(w->m_openDialogFileName).fileName());
+        }
+    }
+    void setStatus(const QString &text) override { w->Status->setText(text); }
+    void setLabel1(const QString &text) override { w->Label1->setText(text); }
+    void setStatusBarError(const QString &text) override { w->m_panel1->setText(text); }
+
+private:
+    TMainForm *w;
+};
+
+PageCommandHost &TMainForm::pageHost()
+{
+    if (!m_pageHost)
+        m_pageHost = std::make_unique<MainFormPageHost>(this);
+    return *m_pageHost;
+}
 
 void TMainForm::resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done)
 {
-    // The page cannot be searched yet: [INDEX gives nothing, [INNERTEXT/[OUTERTEXT the last text.
-    for (const PlaceholderSpan &s : spans) {
-        const QString key = QString::number(int(s.kind)) + QLatin1Char('\x1f') + s.argument;
-        m_pageValues.insert(key, s.kind == PlaceholderKind::Index ? QString() : FElementText);
-    }
-    done();
+    resolveNextPlaceholder(std::make_shared<QList<PlaceholderSpan>>(spans), done);
 }
 
-void TMainForm::pageCommand(Command c, const QString &)
+void TMainForm::resolveNextPlaceholder(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done)
 {
-    m_panel1->setText(QStringLiteral("%1 nicht verf\u00fcgbar").arg(commandName(c)));
-    endStep(End::KeepResume);
+    if (spans->isEmpty()) {
+        done();
+        return;
+    }
+    const PlaceholderSpan s = spans->takeFirst();
+    const QString key = QString::number(int(s.kind)) + QLatin1Char('\x1f') + s.argument;
+    if (s.kind == PlaceholderKind::Index) {
+        // A page that cannot be searched gives nothing.
+        PageCommands::sucheIndex(pageHost(), s.argument, [this, key, spans, done](std::optional<int> index) {
+            m_pageValues.insert(key, index ? QString::number(*index) : QString());
+            resolveNextPlaceholder(spans, done);
+        });
+        return;
+    }
+    // On failure the element text read before goes in; the status panel shows the error.
+    const QString action = s.kind == PlaceholderKind::InnerText ? QStringLiteral("INNERTEXT") : QStringLiteral("OUTERTEXT");
+    PageCommands::controlSetzen(pageHost(), QStringLiteral("INDEX"), s.argument, action, [this, key, spans, done](bool) {
+        m_pageValues.insert(key, FElementText);
+        resolveNextPlaceholder(spans, done);
+    });
+}
+
+namespace {
+PageCommands::Command pageCommandFor(Command c)
+{
+    using P = PageCommands::Command;
+    switch (c) {
+    case Command::ScrollH: return P::ScrollH;
+    case Command::ScrollV: return P::ScrollV;
+    case Command::ExecFunc: return P::ExecFunc;
+    case Command::Index: return P::Index;
+    case Command::Form: return P::Form;
+    case Command::Einfuegen: return P::Einfuegen;
+    case Command::Datum1: return P::Datum1;
+    case Command::Datum2: return P::Datum2;
+    case Command::Suche: return P::Suche;
+    case Command::SucheZahl: return P::SucheZahl;
+    case Command::SucheText: return P::SucheText;
+    case Command::InputBoxT1: return P::InputBoxT1;
+    case Command::InputBoxT2: return P::InputBoxT2;
+    case Command::InputBoxZ1: return P::InputBoxZ1;
+    case Command::InputBoxZ2: return P::InputBoxZ2;
+    case Command::Eingabe: return P::Eingabe;
+    default: return P::None;
+    }
+}
+} // namespace
+
+void TMainForm::pageCommand(Command c, const QString &raw)
+{
+    const PageCommands::Command command = pageCommandFor(c);
+    if (command == PageCommands::Command::None) {
+        catchAll();
+        return;
+    }
+    const quint64 token = beginPageStep();
+    PageCommands::run(command, fill(raw), scriptLines().lines(), pageHost(), [this, token](const PageCommandOutcome &o) {
+        if (token != m_pageStepToken || token != m_runToken)
+            return;
+        if (o.ending == PageCommandOutcome::Ending::CatchAll) {
+            catchAll();
+            return;
+        }
+        ScriptLines lines = scriptLines();
+        for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend(); ++it)
+            lines.removeLine(*it);
+        setScriptLines(lines);
+        finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume ? End::KeepResume : End::KeepResumeIfRunning);
+    });
 }
 
 void TMainForm::elementReport()

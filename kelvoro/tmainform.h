@@ -1,7 +1,9 @@
 #pragma once
 // Kelvoro's main window: the embedded browser, the script editor, the bottom bar with the address
 // box and the run buttons, the status bar, and the click-script interpreter that runs in it.
+#include "kelvoro/commandline.h"
 #include "kelvoro/drovanik.h"
+#include "kelvoro/pagecommands.h"
 #include "kelvoro/scriptlogic.h"
 
 #include <QDateTime>
@@ -11,6 +13,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -27,6 +30,8 @@ class QListWidget;
 namespace kelvoro {
 
 class RemoteBrowserWindow;
+class DdeServer;
+class MainFormPageHost;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -106,6 +111,15 @@ public:
                               const std::optional<QString> &text2);
     // The SCRIPT macro of the outside-control service.
     void loadAndStartScript(const QString &path);
+    // The command line, taken from argv before QApplication; applied when the window is first shown.
+    void setCommandLine(const CommandLine &commandLine) { m_commandLine = commandLine; }
+    // The outside-control service on the session bus; false when there is no bus.
+    bool startDdeServer();
+    DdeServer *ddeServer() const { return m_dde; }
+    // The scheduled start: the script named by the Execute dialog's file name, timer interval kept.
+    void scheduledStart();
+    bool beendenAmScriptende() const { return FBeendenAmScriptende; }
+    bool loadInFlight() const;
     // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: FTimerTempo).
     void startRun(int firstIntervalMs);
     // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
@@ -146,6 +160,7 @@ private:
     void runStep();
     void runCommand(Command c, const QString &raw);
     void runFilledCommand(Command c, const QString &raw);
+    bool passElementGate(); // false without a page: the status says so
     void runElementStage(Command c, const QString &raw);
     void runUrlLine(const QString &address);
     void runJump(const QString &path);
@@ -161,15 +176,20 @@ private:
     void setRemoteMode(bool on);
 
     // == page commands ==
-    // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT), then calls done.
+    // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT) into m_pageValues
+    // (key: kind, \x1f, argument), then calls done, also later from a page answer. The caller has
+    // begun a page step; done checks its token itself.
     void resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done);
+    void resolveNextPlaceholder(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done);
     // Runs a command that works on the loaded page (EXECFUNC:, INDEX:, FORM:, EINFUEGEN:, SUCHE...,
-    // SCROLLH:, SCROLLV:, DATUM1:, DATUM2:).
+    // SCROLLH:, SCROLLV:).
     void pageCommand(Command c, const QString &raw);
     // The element report of the page inspector.
     void elementReport();
-    // Page steps: the busy flag stays set and Timer1 off until finishPageStep; a late answer of a
-    // stopped or replaced run, or after the time-out, changes nothing.
+    // Page steps: a command that waits for the page calls beginPageStep() and returns; the busy
+    // flag stays set and Timer1 off until finishPageStep(token, end) ends the step as the command
+    // says. A late answer of a stopped or replaced run, or after the time-out, changes nothing
+    // (finishPageStep returns false); the time-out ends the step as the catch-all does.
     quint64 beginPageStep(int timeoutMs = 10000);
     bool finishPageStep(quint64 token, End end);
     void pageStepTimedOut(quint64 token);
@@ -209,6 +229,13 @@ private:
     QTimer *m_statusTimer = nullptr;
     QTimer *m_pageStepTimer = nullptr;
     QPointer<RemoteBrowserWindow> m_remote;
+    std::unique_ptr<PageCommandHost> m_pageHost;
+    PageCommandHost &pageHost();
+    DdeServer *m_dde = nullptr;
+    CommandLine m_commandLine;
+    // Views whose main-frame load has started and not finished; a view that is gone counts no more.
+    QList<QPointer<QWebEngineView>> m_loadsInFlight;
+    void applyCommandLine();
     QString m_defaultUserAgent;
     DrovanikSettings m_settings;
     bool m_hasArguments = false;
@@ -248,6 +275,7 @@ private:
     QHash<QString, QString> m_pageValues; // resolved page placeholders of the current step
 
     friend class RemoteBrowserWindow;
+    friend class MainFormPageHost;
 };
 
 } // namespace kelvoro

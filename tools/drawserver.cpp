@@ -111,7 +111,11 @@ protected:
         auto *s = new QTcpSocket(this);
         s->setSocketDescriptor(handle);
         connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        // A later socket may get the same address: its buffer must not be this one's.
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            m_pending.remove(s);
+            s->deleteLater();
+        });
     }
 
 private:

@@ -330,6 +330,11 @@ const StatisticBars &GeneratorRun::euroStatistic(StatisticKind kind)
         m_euroAge = m_statistics ? m_statistics(StatisticKind::EuroOverdue, m_p) : StatisticBars{};
         m_euroCount = m_statistics ? m_statistics(StatisticKind::EuroFrequency, m_p) : StatisticBars{};
         m_euroCached = true;
+        // A draw file the euro statistics cannot read ends the run instead of choosing from
+        // bars that are not there.
+        for (const StatisticBars *b : {&m_euroAge, &m_euroCount})
+            if (!b->ok && m_error.isEmpty())
+                m_error = b->error.isEmpty() ? QStringLiteral("no euro statistics") : b->error;
     }
     return kind == StatisticKind::EuroOverdue ? m_euroAge : m_euroCount;
 }
@@ -741,6 +746,8 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
     const int smax = std::max(1, m_p.SternenzahlMax);
     akt[5] = 0;
     const StatisticBars &ageStat = euroStatistic(StatisticKind::EuroOverdue);
+    if (!m_error.isEmpty())
+        return;
     std::vector<int> age(std::size_t(smax) + 1, 0);
     for (int z = 1; z <= smax; ++z)
         age[std::size_t(z)] = roundToInt(barAt(ageStat, z - 1));
@@ -841,6 +848,11 @@ bool GeneratorRun::step()
                 ++m_poolDistinct;
             }
         status(message(GeneratorMessage::Begin));
+        euroStatistic(StatisticKind::EuroFrequency);
+        if (!m_error.isEmpty()) {
+            m_phase = Phase::Finished;
+            return false;
+        }
         emptyTip();
         m_counter = 0;
         m_tip = 0;
@@ -851,7 +863,10 @@ bool GeneratorRun::step()
         break;
     }
     case Phase::AfterEvents:
-        if (runAttemptTail()) {
+        if (const bool passed = runAttemptTail(); !m_error.isEmpty()) {
+            m_phase = Phase::Finished;
+            return false;
+        } else if (passed) {
             finishRow();
             ++m_tip;
             if (!beginRow())

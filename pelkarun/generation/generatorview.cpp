@@ -356,6 +356,12 @@ void TForm1::Label28Click(QObject *Sender)
     sortieren = true;
     Komplettcheck();
     guard.restoreCursor();
+    if (const QString why = run.error(); !why.isEmpty()) {
+        setStatusText(1, why);
+        guard.finish();
+        platform::prompter().ask(windowTitle(), why, platform::Ok, platform::Icon::Warning);
+        return;
+    }
     setStatusText(1, messageText(run.endMessage()));
     guard.finish();
     if (run.listLineCount() > 0)

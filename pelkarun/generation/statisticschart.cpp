@@ -4,9 +4,11 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pelkarun {
 
@@ -48,6 +50,8 @@ StatisticsChart::StatisticsChart(QObject *parent)
     LeftAxis = new QValueAxis();
     LeftAxis->setObjectName(QStringLiteral("LeftAxis"));
     LeftAxis->setLabelFormat(QStringLiteral("%d"));
+    // counts are whole numbers: ticks on whole numbers only, so "%d" never repeats a label
+    LeftAxis->setTickType(QValueAxis::TicksDynamic);
     Chart1->addAxis(BottomAxis, Qt::AlignBottom);
     Chart1->addAxis(LeftAxis, Qt::AlignLeft);
     for (QBarSeries *s : {Series1, Series2}) {
@@ -112,8 +116,28 @@ bool StatisticsChart::show(const StatisticsResult &r)
 
     if (!r.titleSet)
         return false;
-    BottomAxis->setTitleText(r.title);
+    setTitle(r.title);
     return true;
+}
+
+void StatisticsChart::setTitle(const QString &title)
+{
+    m_title = title;
+    // The axis shows its title as rich text, which folds runs of blanks and reads "<" as markup;
+    // the titles rely on their blanks and may come from language files.
+    QString html = title.toHtmlEscaped();
+    html.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    // a long title (the pairs-with summary) is set smaller rather than cut off
+    QFont font = BottomAxis->titleFont();
+    font.setPointSizeF(m_titlePointSize > 0 ? m_titlePointSize : font.pointSizeF());
+    if (m_titlePointSize <= 0)
+        m_titlePointSize = font.pointSizeF();
+    const qreal plot = Chart1->plotArea().width();
+    const qreal room = plot > 300 ? plot - 10 : 580.0;
+    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(title) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    BottomAxis->setTitleFont(font);
+    BottomAxis->setTitleText(html);
 }
 
 void StatisticsChart::applyAxis(double largestBar)
@@ -124,6 +148,8 @@ void StatisticsChart::applyAxis(double largestBar)
         m_axis.maximum = largestBar;
     }
     LeftAxis->setRange(m_axis.minimum, m_axis.maximum);
+    LeftAxis->setTickAnchor(m_axis.minimum);
+    LeftAxis->setTickInterval(std::max(1.0, std::ceil((m_axis.maximum - m_axis.minimum) / 8.0)));
 }
 
 int StatisticsChart::barCount() const

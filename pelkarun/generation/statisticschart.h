@@ -41,6 +41,8 @@ public:
     QBarCategoryAxis *bottomAxis() const { return BottomAxis; }
     QValueAxis *leftAxis() const { return LeftAxis; }
     const ValueAxisModel &axis() const { return m_axis; }
+    // The category axis title as the statistic gave it (the axis holds it as rich text).
+    QString title() const { return m_title; }
 
     // Draws the bars, sets the value axis and the category axis title. Returns false where the
     // handler ends before its title (the title and the status text then stay as they were).
@@ -53,6 +55,7 @@ public:
 
 private:
     void applyAxis(double largestBar);
+    void setTitle(const QString &title);
 
     QPointer<QChart> Chart1;
     QBarSeries *Series1 = nullptr;
@@ -60,6 +63,8 @@ private:
     QBarCategoryAxis *BottomAxis = nullptr;
     QValueAxis *LeftAxis = nullptr;
     ValueAxisModel m_axis;
+    QString m_title;
+    qreal m_titlePointSize = 0; // the axis title's designed size
 };
 
 } // namespace pelkarun

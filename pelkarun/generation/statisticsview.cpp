@@ -95,6 +95,8 @@ void TForm1::wireStatisticsAndNumberChoice()
     connectTo("Button8", &TForm1::Button8Click);
     connectTo("SpeedButton21", &TForm1::Button8Click);
     connectTo("SpeedButton20", &TForm1::SuperseltenClick);
+    connectTo("Superselten", &TForm1::SuperseltenClick);   // "Eurozahlen" tab, euro number 1
+    connectTo("SpeedButton18", &TForm1::SuperseltenClick); // "Eurozahlen" tab, euro number 2
     connectTo("SpeedButton30", &TForm1::SpeedButton30Click);
     connectTo("Button6", &TForm1::Button6Click);
 

@@ -23,11 +23,9 @@ bool isWin(int code) { return code >= 201 || code == 111; }
 
 void TForm1::wireDownload()
 {
-    if (m_downloadWired)
-        return;
-    m_downloadWired = true;
-    if (auto *b = findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-        connect(b, &QPushButton::clicked, this, [this, b] { ZifferonClick(b); });
+    for (const char *name : {"BitBtn1", "Button1"})
+        if (auto *b = findChild<QPushButton *>(QLatin1String(name)))
+            connect(b, &QPushButton::clicked, this, [this, b] { ZifferonClick(b); });
     if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton10")))
         connect(b, &QToolButton::clicked, this, [this, b] { ZifferonClick(b); });
     if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton8")))
@@ -58,7 +56,6 @@ void TForm1::SpeedButton8Click(QObject *)
 
 void TForm1::ZifferonClick(QObject *Sender)
 {
-    wireDownload();
     // One download at a time: a second start (the menu while one runs) would append the same
     // weeks twice.
     if (downloadRunning())
@@ -138,7 +135,6 @@ void TForm1::ZifferonClick(QObject *Sender)
 
 void TForm1::auswertungClick(QObject *)
 {
-    wireDownload();
     // The quota request lets events run; a second click meanwhile must not open a second dialog.
     static bool opening = false;
     if (!Form9 || opening || !Form9->isHidden())

@@ -144,8 +144,7 @@ bool DrawDownload::start(const Options &options)
         const QString error = m_file->errorString();
         m_date = options.pickerDate;
         QTimer::singleShot(0, this, [this, error] {
-            emit failed(tr("Die Ziehungsdatei kann nicht geöffnet werden: %1").arg(error));
-            end();
+            endWithFailure(tr("Die Ziehungsdatei kann nicht geöffnet werden: %1").arg(error));
         });
         return true;
     }
@@ -185,8 +184,7 @@ void DrawDownload::next()
     bool ok = true;
     const int port = m_options.proxyPort.trimmed().toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
-        emit failed(tr("'%1' ist keine gültige Portnummer.").arg(m_options.proxyPort));
-        end();
+        endWithFailure(tr("'%1' ist keine gültige Portnummer.").arg(m_options.proxyPort));
         return;
     }
     platform::HttpOptions &o = m_client->options();
@@ -216,8 +214,7 @@ void DrawDownload::onReply(const platform::HttpResult &result)
         for (const TZiehung &z : *records) {
             QString error;
             if (!appendRecord(z, &error)) {
-                emit failed(tr("Die Ziehungsdatei kann nicht geschrieben werden: %1").arg(error));
-                end();
+                endWithFailure(tr("Die Ziehungsdatei kann nicht geschrieben werden: %1").arg(error));
                 return;
             }
             m_appended = true;
@@ -241,6 +238,13 @@ bool DrawDownload::appendRecord(const TZiehung &record, QString *error)
     m_file->resize(before);
     m_file->seek(before);
     return false;
+}
+
+void DrawDownload::endWithFailure(const QString &message)
+{
+    // The user reads the error with the file closed, the buttons back and the newest draw shown.
+    end();
+    emit failed(message);
 }
 
 void DrawDownload::end()

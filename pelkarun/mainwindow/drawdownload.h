@@ -80,13 +80,14 @@ signals:
     void replied(const QString &statusLine);      // its status line, or the failure's text
     void recordAppended(const pelkarun::TZiehung &record);
     void unreadableReply(const QString &shownText); // the download ends after it
-    void failed(const QString &message);          // a failure outside the request; it ends too
+    void failed(const QString &message);          // a failure outside the request; after finished()
     void finished(bool appended);
 
 private:
     void next();
     void onReply(const platform::HttpResult &result);
     void end();
+    void endWithFailure(const QString &message);
     bool appendRecord(const TZiehung &record, QString *error);
 
     Options m_options;

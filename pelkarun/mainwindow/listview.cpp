@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextOption>
 #include <QToolButton>
@@ -74,6 +75,8 @@ QStringList TForm1::tipListLines() const
 
 void TForm1::setTipListLines(const QStringList &lines)
 {
+    // Refilling is no click: the other list keeps its selection.
+    const QSignalBlocker quiet(Gewinnzahlen);
     Gewinnzahlen->clear();
     Gewinnzahlen->addItems(lines);
 }
@@ -94,8 +97,10 @@ void TForm1::ListenansichtClick(QObject *Sender)
     if (ask.ask(messageText(66), messageText(65), platform::Yes | platform::No, platform::Icon::Question)
         == platform::Yes) {
         if (ask.ask(messageText(68), messageText(67), platform::Yes | platform::No, platform::Icon::Question)
-            == platform::Yes)
+            == platform::Yes) {
+            const QSignalBlocker quiet(Gewinnzahlen);
             Gewinnzahlen->clear();
+        }
         appendFilledRowsToList();
     }
     Listengewinncheck(Sender);
@@ -112,8 +117,12 @@ int TForm1::Listengewinncheck(QObject *)
 {
     const QStringList lines = tipListLines();
     const ListCheck check = checkTipList(DrawView(Zahl.data() + 1, 8), lines);
-    Gewinne->clear();
-    Gewinne->addItems(check.results);
+    {
+        // Refilling the results is no click: the tip list keeps its selection.
+        const QSignalBlocker quiet(Gewinne);
+        Gewinne->clear();
+        Gewinne->addItems(check.results);
+    }
     for (int m = 0; m < 7; ++m)
         for (int e = 0; e < 3; ++e)
             Statistik[m][e] = check.statistik.at(m, e);

@@ -255,7 +255,8 @@ void TForm1::buildTipPage()
     SpeedButton28->hide();
 
     // Below the rows: the generator's start, the tip count, printing, evaluation, hand-over.
-    BitBtn4 = button(p, "BitBtn4", QStringLiteral("Tipps berechnen"), QString(), 112, 322, 130, 28);
+    BitBtn4 = button(p, "BitBtn4", QStringLiteral("Tipps berechnen"),
+                     QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."), 112, 322, 130, 28);
     auto *tips = place(new QSpinBox(p), "UpDown8", 248, 324, 50, 24);
     UpDown[8] = tips;
     if (auto *edit = tips->findChild<QLineEdit *>())
@@ -288,6 +289,8 @@ void TForm1::buildLastDrawPage()
     TabSheetLastDraw = new QWidget;
     TabSheetLastDraw->setObjectName(QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheetLastDraw, QStringLiteral("Zahlen der letzten Ziehung"));
+    button(TabSheetLastDraw, "Button1", QStringLiteral("Lottozahlen aus dem Internet laden"), QString(), 20, 20, 260,
+           28);
 }
 
 void TForm1::buildParameterPage()
@@ -440,7 +443,7 @@ void TForm1::buildParameterPage()
 void TForm1::buildDiagramPage()
 {
     TabSheetDiagramm = new QWidget;
-    TabSheetDiagramm->setObjectName(QStringLiteral("TabSheet4"));
+    TabSheetDiagramm->setObjectName(QStringLiteral("TabSheet5"));
     PageControl1->addTab(TabSheetDiagramm, QStringLiteral("Diagramm"));
     QWidget *p = TabSheetDiagramm;
     speedButton(p, "SpeedButton2", QStringLiteral("Zahlen"), QStringLiteral("Verteilung der gezogenen Zahlen"), 4, 4, 60, 25);
@@ -466,7 +469,7 @@ void TForm1::buildDiagramPage()
 void TForm1::buildDatabasePage()
 {
     TabSheetDatenbank = new QWidget;
-    TabSheetDatenbank->setObjectName(QStringLiteral("TabSheet5"));
+    TabSheetDatenbank->setObjectName(QStringLiteral("TabSheet4"));
     PageControl1->addTab(TabSheetDatenbank, QStringLiteral("Datenbank"));
     QWidget *p = TabSheetDatenbank;
     DateTimePicker1 = place(new QDateEdit(p), "DateTimePicker1", 20, 20, 110, 24);

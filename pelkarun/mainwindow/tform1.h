@@ -291,7 +291,7 @@ public:
     // == download ==
     void ZifferonClick(QObject *Sender);
     void SpeedButton8Click(QObject *Sender);
-    // Connects the download's buttons and the evaluation button (once; ZifferonClick does it too).
+    // Connects the download's buttons and the evaluation button; wireHandlers() runs it once.
     void wireDownload();
     // True while a download appends to the draw file; no other writer may touch the file then.
     bool downloadRunning() const;
@@ -300,7 +300,6 @@ public:
     QDate downloadToday;            // invalid: the real today (tests set a day)
     class DrawDownload *m_drawDownload = nullptr;
     QObject *m_downloadSender = nullptr;
-    bool m_downloadWired = false;
 
     // == prize evaluation ==
     void auswertungClick(QObject *Sender);

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -332,6 +333,26 @@ void TForm6::done(int result)
 }
 
 void TForm6::reject() { done(mrCancel); }
+
+QWidget *TForm6::mainWindow()
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *w : tops)
+        if (w->objectName() == QLatin1String("Form1"))
+            return w;
+    return nullptr;
+}
+
+void TForm6::showEvent(QShowEvent *e)
+{
+    // the dialog has no parent (it lives as long as the program), so Qt would centre it on the
+    // screen; it belongs centred on the main window
+    if (!e->spontaneous() && !parentWidget()) {
+        if (QWidget *main = mainWindow(); main && main->isVisible())
+            move(main->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    QDialog::showEvent(e);
+}
 
 void TForm6::SpeedButton1Click()
 {

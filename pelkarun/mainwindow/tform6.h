@@ -75,7 +75,12 @@ public:
     void SpeedButton2Click();
 
     void done(int result) override;
+    // The main window the dialog is centred on (the program's "Form1" when none is given).
+    static QWidget *mainWindow();
     void reject() override; // title-bar close and Escape: Cancel
+
+protected:
+    void showEvent(QShowEvent *e) override;
 
 private:
     void FormClose();

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 namespace pelkarun {
@@ -231,6 +232,8 @@ void TForm1::SpeedButton11Click(QObject *)
                != platform::Yes)
         return;
     if (listMode()) {
+        const QSignalBlocker quietTips(Gewinnzahlen);
+        const QSignalBlocker quietResults(Gewinne);
         Gewinnzahlen->clear();
         Gewinne->clear();
         return;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QUrl>
 
 namespace pelkarun {
@@ -38,10 +39,14 @@ void TForm1::wireHandlers()
     wireTipRows();
     wireListView();
     wireStatisticsAndNumberChoice();
+    wireDownload();
     connect(Aktualisieren1, &QAction::triggered, this, [this] { Aktualisieren1Click(Aktualisieren1); });
     connect(Berechnen1, &QAction::triggered, this, [this] { Berechnen1Click(Berechnen1); });
     connect(Abgeben1, &QAction::triggered, this, [this] { Abgeben1Click(Abgeben1); });
     connect(Schlieen1, &QAction::triggered, this, [this] { Schlieen1Click(Schlieen1); });
+    connect(SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
+    connect(SpeedButton6, &QAbstractButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
+    connect(SpeedButton7, &QAbstractButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
 
     connect(UpDown[7], &QSpinBox::valueChanged, this, [this](int value) {
         UpDown7Changing(m_upDown7Before);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -39,6 +42,14 @@ public:
             "<html><head><title>Klick</title></head><body style='margin:0'>"
             "<button id='b' style='position:absolute;left:0;top:0;width:300px;height:200px' "
             "onclick=\"document.title='geklickt'\">Knopf</button></body></html>";
+        pages[QStringLiteral("/input.html")] =
+            "<html><head><title>Eingabe</title></head><body style='margin:0'>"
+            "<input id='q' style='position:absolute;left:0;top:0;width:300px;height:100px' "
+            "oninput=\"document.title='T:'+this.value\"></body></html>";
+        pages[QStringLiteral("/popup.html")] =
+            "<html><head><title>Popup</title></head><body style='margin:0'>"
+            "<button style='position:absolute;left:0;top:0;width:300px;height:200px' "
+            "onclick=\"window.open('/a.html')\">auf</button></body></html>";
         QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = server.nextPendingConnection())
                 QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
@@ -55,6 +66,7 @@ public:
     QHash<QString, QByteArray> pages;
     QHash<QString, int> counts;
     int slowDelayMs = 1500;
+    QString lastUserAgent;
 
 private:
     void answer(QTcpSocket *s)
@@ -63,6 +75,9 @@ private:
         const QList<QByteArray> first = request.split('\n').value(0).split(' ');
         const QString path = QString::fromLatin1(first.value(1));
         counts[path]++;
+        for (const QByteArray &h : request.split('\n'))
+            if (h.toLower().startsWith("user-agent:"))
+                lastUserAgent = QString::fromLatin1(h.mid(11).trimmed());
         QByteArray body = pages.value(path);
         const QByteArray status = body.isEmpty() ? "404 Not Found" : "200 OK";
         if (body.isEmpty())
@@ -160,6 +175,14 @@ private slots:
         QTRY_VERIFY(m_form->hasDocument());
     }
 
+    void waitLinesTakeTheDomainOfThePage()
+    {
+        // Wait/click lines pass the element stage too: the caption at the end names the page's domain.
+        setScript(QStringLiteral("0;-1;-1"));
+        QVERIFY(runToEnd());
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("127.0.0.1"));
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("script");
@@ -229,6 +252,8 @@ private slots:
             << "vor" << 0.0 << "" << "" << "" << none;
         QTest::newRow("wait click consumed without click") << "0;-1;-1\nSETTEXT1=weiter" << "" << 0.0 << "" << 2 << ""
                                                            << "weiter" << 0.0 << "" << "" << "" << none;
+        QTest::newRow("wait click without page") << "0;-1;-1\nSETTEXT1=weiter" << "" << 0.0 << "" << 2 << ""
+                                                 << "weiter" << 0.0 << "" << "" << "" << none;
         QTest::newRow("wait click seconds no number") << "0.5;1;1" << "" << 0.0 << "" << 2 << "0.5;1;1\n" << "" << 0.0
                                                       << "" << "" << "" << none;
     }
@@ -248,7 +273,7 @@ private slots:
         QFETCH(QStringList, prompts);
 
         // Without a page for the page-command row: a fresh window that loaded nothing.
-        const bool needsNoPage = QByteArray(QTest::currentDataTag()) == "page command without page";
+        const bool needsNoPage = QByteArray(QTest::currentDataTag()).endsWith("without page");
         TMainForm *saved = m_form;
         if (needsNoPage) {
             m_form = newForm();
@@ -433,18 +458,188 @@ private slots:
         QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert")));
     }
 
+    void unreadableListIsNotOverwritten()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString path = m_work.filePath(QStringLiteral("gesperrt.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("alt\r\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+        setScript(QStringLiteral("ADDDATENZEILE:%1;neu").arg(path));
+        QVERIFY(runToEnd());
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readAll(path), QByteArray("alt\r\n"));
+        QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ") + path));
+    }
+
     void scriptedClickReachesThePage()
     {
         m_form->Address->setEditText(m_server->url(QStringLiteral("/click.html")));
         m_form->GoClick();
         QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Klick"), 15000);
         const QPoint p = m_form->browser()->mapToGlobal(QPoint(100, 80));
-        setScript(QStringLiteral("TIMERTEMPO:1\n0;%1;%2").arg(p.x()).arg(p.y()));
+        setScript(QStringLiteral("TIMERTEMPO:1\n1;%1;%2").arg(p.x()).arg(p.y()));
         QVERIFY(runToEnd());
         QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("geklickt"), 5000);
         setScript(QStringLiteral("TIMERTEMPO:1\n0;5000;5000"));
         QVERIFY(runToEnd());
         QVERIFY(m_form->statusBarText(1).contains(QStringLiteral("nicht m\u00f6glich")));
+    }
+
+    void keyLinesTypeIntoThePage()
+    {
+        m_form->Address->setEditText(m_server->url(QStringLiteral("/input.html")));
+        m_form->GoClick();
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Eingabe"), 15000);
+        const QPoint p = m_form->browser()->mapToGlobal(QPoint(50, 50));
+                // A page takes input once it has painted: the click line waits a second, as recorded ones do.
+        setScript(QStringLiteral("TIMERTEMPO:1\n1,5;%1;%2\nEINGABE:256,16,0\nEINGABE:256,72,0\nEINGABE:257,72,0\n"
+                                 "EINGABE:257,16,0\nEINGABE:256,73,0\nEINGABE:257,73,0\nEINGABE:256,1,0")
+                      .arg(p.x())
+                      .arg(p.y()));
+        QVERIFY(runToEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("T:Hi"), 5000);
+        QVERIFY(m_form->statusBarText(1).contains(QStringLiteral("nicht m\u00f6glich")));
+    }
+
+    void inputBoxesWithAPage()
+    {
+        m_prompter->answer(QStringLiteral("Antwort"));
+        m_prompter->cancel();
+        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Name?,Vorgabe\nINPUTBOX_Z1:x,Zahl?,3,5\n"
+                                 "DATUM2:15.01.2025,dd.mm.yyyy,30")
+                      .arg(m_server->url(QStringLiteral("/a.html"))));
+        QVERIFY(runToEnd());
+        QCOMPARE(m_form->text1(), QStringLiteral("Antwort"));
+        QCOMPARE(m_form->zahl1(), 3.5);
+        QCOMPARE(m_form->text2(), QStringLiteral("14.02.2025"));
+        QCOMPARE(m_prompter->entries.size(), 2);
+        QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Eingabe"));
+        QCOMPARE(m_prompter->entries.at(0).text, QStringLiteral("Name?"));
+        QCOMPARE(m_prompter->entries.at(0).proposal, QStringLiteral("Vorgabe"));
+    }
+
+    void remoteModeLaysASecondWindowOver()
+    {
+        setScript(QStringLiteral("TIMERTEMPO:1\nREMOTEMODEON\n%1\nSETTEXT1=da").arg(m_server->url(QStringLiteral("/click.html"))));
+        QVERIFY(runToEnd());
+        QVERIFY(m_form->remoteMode());
+        QWebEngineView *remote = m_form->currentView();
+        QVERIFY(remote != m_form->browser());
+        QCOMPARE(m_form->text1(), QStringLiteral("da"));
+        QCOMPARE(remote->title(), QStringLiteral("Klick"));
+        QVERIFY(remote->window() != m_form);
+        const QRect b(m_form->browser()->mapToGlobal(QPoint(0, 0)), m_form->browser()->size());
+        QCOMPARE(remote->window()->geometry(), QRect(b.left() - 2, b.top() - 2, b.width() + 4, b.height() + 4));
+        QVERIFY(m_form->statusBarText(0).endsWith(QStringLiteral(" R")) || m_form->statusBarText(0).isEmpty() ||
+                m_form->statusBarText(0).contains(QStringLiteral(" R")));
+        setScript(QStringLiteral("REMOTEMODEOFF"));
+        QVERIFY(runToEnd());
+        QVERIFY(!m_form->remoteMode());
+        QCOMPARE(m_form->currentView(), m_form->browser());
+    }
+
+    void mouseAbort()
+    {
+        const QPoint start = QCursor::pos();
+        QCursor::setPos(start + QPoint(7, 7));
+        if (QCursor::pos() == start)
+            QSKIP("this platform cannot move the cursor");
+        setScript(QStringLiteral("TIMERTEMPO:1\nMAUSABBRUCH\nWARTEZEIT:100000\nSETTEXT1=nie"));
+        m_form->Button5Click();
+        QTRY_VERIFY(editor().startsWith(QStringLiteral("WARTEZEIT:99")));
+        QCursor::setPos(QCursor::pos() + QPoint(30, 30));
+        QTRY_VERIFY(!m_form->isRunning());
+        QCOMPARE(m_form->statusText(), QStringLiteral("Abbruch durch Benutzer"));
+        QCOMPARE(m_form->text1(), QString());
+    }
+
+    void lateStopLeavesNoTimerRunning()
+    {
+        // A stop while a step waits for the user: the step's own ending must not restart the run.
+        m_prompter->answer(QStringLiteral("x"));
+        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Frage,a\nSETTEXT2=nie").arg(m_server->url(QStringLiteral("/a.html"))));
+        QObject ctx;
+        bool stopped = false;
+        connect(m_form, &TMainForm::registersChanged, &ctx, [&] {
+            if (!stopped) {
+                stopped = true;
+                m_form->Button5Click(); // STOPP in the middle of the step
+            }
+        });
+        m_form->Button5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped, 15000);
+        QTest::qWait(100);
+        QVERIFY(!m_form->isRunning());
+        QVERIFY(!m_form->isTimer1Active());
+        QVERIFY(!m_form->isStepActive());
+        QCOMPARE(m_form->text2(), QString());
+    }
+
+    void popupSwitch()
+    {
+        m_form->Address->setEditText(m_server->url(QStringLiteral("/popup.html")));
+        m_form->GoClick();
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Popup"), 15000);
+        const QPoint p = m_form->browser()->mapToGlobal(QPoint(100, 80));
+        const int before = m_server->requests(QStringLiteral("/a.html"));
+        setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPON\n1;%1;%2").arg(p.x()).arg(p.y()));
+        QVERIFY(runToEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusText(), QStringLiteral("Popup wurde geblockt"), 5000);
+        QCOMPARE(m_form->browser()->title(), QStringLiteral("Popup"));
+        QCOMPARE(m_server->requests(QStringLiteral("/a.html")), before);
+        // Let through: the popup's page loads into the current window.
+        setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPOFF\n0;%1;%2").arg(p.x()).arg(p.y()));
+        QVERIFY(runToEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Seite A"), 10000);
+    }
+
+    void userAgentDialog()
+    {
+        m_prompter->answer(QStringLiteral("Testagent 1.0"));
+        m_form->Button23Click();
+        QCOMPARE(m_prompter->entries.value(0).title, QStringLiteral("Browser User Agent:"));
+        QCOMPARE(m_prompter->entries.value(0).text, QStringLiteral("User Agent:"));
+        QCOMPARE(m_form->userAgent(), QStringLiteral("Testagent 1.0"));
+        m_form->Address->setEditText(m_server->url(QStringLiteral("/a.html?ua")));
+        m_form->GoClick();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->lastUserAgent, QStringLiteral("Testagent 1.0"), 10000);
+        m_prompter->cancel();
+        m_form->Button23Click();
+        QCOMPARE(m_form->userAgent(), QStringLiteral("Testagent 1.0"));
+        m_form->setUserAgent(QStringLiteral("Tarvelins Valdrix"));
+    }
+
+    void bottomBarLayout()
+    {
+        m_form->Panel->resize(600, 60);
+        m_form->FormResize();
+        QCOMPARE(m_form->Go->x(), 498);
+        QCOMPARE(m_form->Stop->x(), 549);
+        QCOMPARE(m_form->Address->width(), 498 - m_form->Address->x() - 20);
+        m_form->SpeedButton1Click();
+        QCOMPARE(m_form->Panel->height(), 5);
+        m_form->SpeedButton1Click();
+        QTRY_COMPARE(m_form->Panel->height(), 60);
+        m_form->FormResize();
+    }
+
+    void quitClosesAndWritesTheSettings()
+    {
+        std::unique_ptr<TMainForm> f(newForm());
+        f->SpeedButton3Click(); // stepped by hand: no mouse abort
+        f->setUserAgent(QStringLiteral("Beim Beenden"));
+        f->Memo1->setPlainText(QStringLiteral("QUIT\nSETTEXT1=nie"));
+        f->Timer1Timer();
+        QVERIFY(f->isHidden());
+        QCOMPARE(f->text1(), QString());
+        QCOMPARE(platform::SettingsStore(QStringLiteral("Drovanik")).readString(QStringLiteral("USERAGENT")).value_or(QString()),
+                 QStringLiteral("Beim Beenden"));
+        f.reset();
+        platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("USERAGENT"), QStringLiteral("Tarvelins Valdrix"));
     }
 
     void registersChangedSignal()

@@ -174,6 +174,10 @@ private slots:
         QCOMPARE(fillIt(QStringLiteral("[TEXT1][TEXT2]")), QStringLiteral("[TEXT2]zwei"));
         QCOMPARE(fillIt(QStringLiteral("INDEX:INDEX,[INDEXWeiter],CLICK")), QStringLiteral("INDEX:INDEX,idx(Weiter),CLICK"));
         QCOMPARE(fillIt(QStringLiteral("x[INDEX")), QStringLiteral("xidx()"));
+        // The argument ends at the first "]" of the line; one before the keyword leaves it empty.
+        QCOMPARE(fillIt(QStringLiteral("a] [INDEXWeiter]")), QStringLiteral("a] idx()Weiter]"));
+        // The "]" of a placeholder replaced before does not count.
+        QCOMPARE(fillIt(QStringLiteral("[TEXT2] [INDEXWeiter]")), QStringLiteral("zwei idx(Weiter)"));
         QVERIFY(onlyPlaceholders(QStringLiteral("[TEXT1][ZAHL1]")));
         QVERIFY(!onlyPlaceholders(QStringLiteral("[TEXT1][TEXT1]")));
         QVERIFY(!onlyPlaceholders(QStringLiteral("x[TEXT1]")));
@@ -213,6 +217,26 @@ private slots:
         QVERIFY(!writeDataFile(dir.filePath(QStringLiteral("fehlt/x.txt")), {QStringLiteral("a")}, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!writeDataFile(QString(), {QStringLiteral("a")}));
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("thirty days on") << "15.01.2025,dd.mm.yyyy,30" << "14.02.2025";
+        QTest::newRow("days empty") << "01.01.2025,dd.mm.yyyy," << "01.01.2025";
+        QTest::newRow("back") << "01.03.2024,dd.mm.yyyy,-1" << "29.02.2024";
+        QTest::newRow("weekday name") << "01.01.2025,dddd,0" << "Mittwoch";
+        QTest::newRow("month name of today") << "15 Dezember 2024,dd.mm.yyyy,1" << "16.12.2024";
+        QTest::newRow("other month name left alone") << "15 Januar 2024,dd.mm.yyyy,1" << "";
+        QTest::newRow("bad days") << "15.01.2025,dd.mm.yyyy,x" << "";
+    }
+    void dates()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, result);
+        const auto r = shiftedDate(argument, QDate(2024, 12, 5), QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(r.value_or(QString()), result);
     }
 
     void keys()

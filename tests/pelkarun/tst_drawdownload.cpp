@@ -68,6 +68,7 @@ private:
         QStringList requested;
         QStringList messages;
         QStringList failures;
+        int finishedBeforeFailure = -1; // finished() calls seen when the failure came
         bool appended = false;
         int finishedCount = 0;
         QDate picker;
@@ -84,7 +85,10 @@ private:
                 d.stop();
         });
         connect(&d, &DrawDownload::unreadableReply, &d, [&](const QString &t) { run.messages << t; });
-        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { run.failures << t; });
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) {
+            run.failures << t;
+            run.finishedBeforeFailure = run.finishedCount;
+        });
         connect(&d, &DrawDownload::finished, &d, [&](bool a) {
             run.appended = a;
             ++run.finishedCount;
@@ -327,6 +331,8 @@ private slots:
         QCOMPARE(run.failures.size(), 1);
         QVERIFY(run.requested.isEmpty());
         QCOMPARE(run.finishedCount, 1);
+        // The error box comes after the end steps.
+        QCOMPARE(run.finishedBeforeFailure, 1);
     }
 
     void longUnreadableReplyIsShortened()

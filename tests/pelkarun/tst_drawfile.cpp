@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QToolButton>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -265,6 +266,22 @@ private slots:
         w.SpeedButton6Click(nullptr);
         QCOMPARE(w.Position, 1);
         QCOMPARE(w.Zahl[5], 5);
+    }
+
+    void theButtonsShowTheirDraws()
+    {
+        writeDrawFile(threeDraws());
+        TForm1 &w = window();
+        w.DateTimePicker1->setDate(QDate(2024, 1, 12));
+        w.SpeedButton5->click();
+        QCOMPARE(w.Position, 1);
+        w.SpeedButton6->click();
+        QCOMPARE(w.Position, 0);
+        QCOMPARE(w.Label35->text(), QStringLiteral("Fr. 05.01.24    3  9  12  33  41   E1: 5 E2: 7"));
+        w.SpeedButton7->click();
+        w.SpeedButton7->click();
+        QCOMPARE(w.Position, 2);
+        QCOMPARE(w.DateTimePicker1->date(), QDate(2024, 1, 19));
     }
 
     void previousAndNextTakeTheAnalysisStart()

@@ -445,6 +445,27 @@ private slots:
         QCOMPARE(run.error(), QStringLiteral("ZahlenPN.dat: no such file"));
     }
 
+    void euroStatisticFailureEndsTheRun()
+    {
+        // No pool phase reads the draw file, so the euro statistics are the first to meet it.
+        GeneratorParams p = allOff();
+        FixedStatistics stats;
+        StatisticBars broken;
+        broken.ok = false;
+        broken.error = QStringLiteral("ZahlenPN.dat: access denied");
+        stats.bars[StatisticKind::EuroFrequency] = broken;
+        GeneratorRun run(p, {}, stats.provider(), builtinText);
+        QVERIFY(run.buildPool());
+        int steps = 0;
+        while (run.step() && ++steps < 1000) {
+        }
+        QVERIFY(run.finished());
+        QCOMPARE(run.error(), QStringLiteral("ZahlenPN.dat: access denied"));
+        QCOMPARE(run.counter(), 0);
+        for (const TipRowResult &r : run.rows())
+            QVERIFY(r.empty());
+    }
+
     // ------------------------------------------------------------ rules
 
     void rules_data()

@@ -219,6 +219,14 @@ private slots:
         }());
     }
 
+    void startAndLuckyButtonsAsDesigned()
+    {
+        QCOMPARE(w().BitBtn4->text(), QStringLiteral("Tipps berechnen"));
+        QCOMPARE(w().BitBtn4->toolTip(), QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
+        QCOMPARE(w().findChild<QToolButton *>("SpeedButton13")->toolTip(),
+                 QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"));
+    }
+
     void menuStartsTheRun()
     {
         allRulesOff();
@@ -402,8 +410,16 @@ private slots:
         QCOMPARE(w().Gewinnzahlen->count(), 4);
     }
 
+    void unreadableDrawFileEndsTheRunCleanly_data()
+    {
+        QTest::addColumn<bool>("overdue"); // off: no pool phase reads the file, the euro numbers do
+        QTest::newRow("pool phase") << true;
+        QTest::newRow("euro numbers") << false;
+    }
     void unreadableDrawFileEndsTheRunCleanly()
     {
+        QFETCH(bool, overdue);
+        w().CheckBox[10]->setChecked(overdue);
         // A folder where the draw file should be: the statistic cannot read it; the run ends,
         // tells why, and leaves the window idle.
         QFile::remove(w().drawFilePath());

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -264,6 +265,40 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadWrite));
         QCOMPARE(copy.readAll(), QByteArray("shipped"));
         QCOMPARE(copyMissingFiles(shipped.path(), home.path()), 0);
+    }
+
+    void winSoundLandsOnFirstStartAndIsNeverReplaced()
+    {
+        createWindows();
+        const QString path = w().Home + w().SoundName;
+        QFile shipped(QStringLiteral(":/pelkarun/yippee.wav"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray wav = shipped.readAll();
+        QFile copy(path);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), wav);
+        copy.close();
+
+        // A playable PCM file: RIFF/WAVE, a PCM "fmt " chunk, then the samples, a short sound.
+        QVERIFY(wav.size() < 40 * 1024);
+        QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
+        const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(wav.constData() + at); };
+        const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(wav.constData() + at); };
+        QCOMPARE(u32(4), quint32(wav.size() - 8));
+        QCOMPARE(u16(20), quint16(1)); // PCM
+        const quint32 bytesPerSecond = u32(28);
+        QCOMPARE(bytesPerSecond, u32(24) * u16(22) * u16(34) / 8);
+        QCOMPARE(wav.mid(36, 4), QByteArray("data"));
+        QCOMPARE(qsizetype(u32(40)), wav.size() - 44);
+        const double seconds = double(u32(40)) / bytesPerSecond;
+        QVERIFY2(seconds >= 0.1 && seconds <= 1.0, qPrintable(QString::number(seconds)));
+
+        // The user's own sound stays at the next start.
+        destroyWindows();
+        testsupport::writeBytes(path, "mine");
+        createWindows();
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("mine"));
     }
 
     void tabsAndMenu()

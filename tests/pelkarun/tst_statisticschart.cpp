@@ -7,6 +7,9 @@
 #include <QBarSeries>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+
+#include <cmath>
 #include <QValueAxis>
 
 using namespace pelkarun;
@@ -55,7 +58,7 @@ private slots:
         QVERIFY(!c.axis().automatic);
         QCOMPARE(c.leftAxis()->min(), 0.0);
         QCOMPARE(c.leftAxis()->max(), 3.0);
-        QCOMPARE(c.bottomAxis()->titleText(), QStringLiteral("Zahlenverteilung     Ziehungen : 3    Quersumme: 105"));
+        QCOMPARE(c.title(), QStringLiteral("Zahlenverteilung     Ziehungen : 3    Quersumme: 105"));
         QCOMPARE(c.bottomAxis()->count(), 50);
         QVERIFY(!c.series1()->isVisible());
         QVERIFY(c.series2()->isVisible());
@@ -66,9 +69,9 @@ private slots:
     {
         StatisticsChart c;
         QVERIFY(c.show(neighbourPairs(source(), kAll)));
-        const QString before = c.bottomAxis()->titleText();
+        const QString before = c.title();
         QVERIFY(!c.show(numberDistribution(source(), kNone)));
-        QCOMPARE(c.bottomAxis()->titleText(), before);
+        QCOMPARE(c.title(), before);
         QCOMPARE(c.barCount(), 50);
         QCOMPARE(c.axis().minimum, 0.0);
         QCOMPARE(c.axis().maximum, 0.0);
@@ -94,7 +97,48 @@ private slots:
         QCOMPARE(c.barColour(0), StatisticsChart::blue());
         QCOMPARE(c.axis().minimum, 0.0); // the chosen minimum (number 6 never with 3)
         QCOMPARE(c.axis().maximum, 2.0); // 3 was drawn twice with 2, 4, 47 and 48
-        QVERIFY(c.bottomAxis()->titleText().endsWith(QStringLiteral("Paare mit 3: 12")));
+        QVERIFY(c.title().endsWith(QStringLiteral("Paare mit 3: 12")));
+    }
+
+    void shownTitleKeepsBlanksAndText_data()
+    {
+        QTest::addColumn<QString>("message7");
+        QTest::newRow("built-in") << QString();
+        QTest::newRow("markup characters") << QStringLiteral("<b>Ziehungen</b> & : ");
+    }
+    void shownTitleKeepsBlanksAndText()
+    {
+        QFETCH(QString, message7);
+        StatisticsOptions o;
+        if (!message7.isEmpty())
+            o.message = [message7](int i) { return i == 7 ? message7 : builtinStatisticsMessage(i); };
+        StatisticsChart c;
+        const StatisticsResult r = neighbourPairs(source(), kAll, o);
+        QVERIFY(c.show(r));
+        QCOMPARE(c.title(), r.title);
+        // the axis renders its title as rich text: what the user sees must be the title itself
+        QTextDocument shown;
+        shown.setHtml(c.bottomAxis()->titleText());
+        QCOMPARE(shown.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')), r.title);
+    }
+
+    void wholeNumberTicks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("runs of four, 0..1") << int(Statistic::RunsOfFour);
+        QTest::newRow("distribution, 0..3") << int(Statistic::Distribution);
+        QTest::newRow("euro overdue") << int(Statistic::EuroOverdue);
+    }
+    void wholeNumberTicks()
+    {
+        QFETCH(int, kind);
+        StatisticsChart c;
+        QVERIFY(c.show(computeStatistic(Statistic(kind), source(), kAll)));
+        const QValueAxis *a = c.leftAxis();
+        QCOMPARE(a->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(a->tickAnchor(), a->min());
+        QVERIFY(a->tickInterval() >= 1.0);
+        QCOMPARE(a->tickInterval(), std::floor(a->tickInterval()));
     }
 
     void pairsWithRefusedFloorEndsQuietly()
@@ -103,14 +147,14 @@ private slots:
         StatisticsChart c;
         QVERIFY(!c.show(numberDistribution(source(), kNone)));
         QVERIFY(c.show(overdueEuroNumbers(source(), kNone)));
-        const QString before = c.bottomAxis()->titleText();
+        const QString before = c.title();
         QCOMPARE(c.axis().maximum, 0.0);
         StatisticsOptions o;
         o.chosenNumber = 3;
         QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
         QCOMPARE(c.barCount(), 50);
         QCOMPARE(c.barValue(1), 2.0);
-        QCOMPARE(c.bottomAxis()->titleText(), before);
+        QCOMPARE(c.title(), before);
         QVERIFY(!c.axis().automatic);
         QCOMPARE(c.axis().maximum, 0.0);
 

@@ -47,7 +47,7 @@ class TestStatisticsView : public QObject {
         w().DateTimePicker2->setDate(start);
         w().DateTimePicker1->setDate(end);
     }
-    QString axisTitle() { return w().statisticsChart->bottomAxis()->titleText(); }
+    QString axisTitle() { return w().statisticsChart->title(); }
     QStringList row(int r)
     {
         QStringList out;
@@ -152,6 +152,29 @@ private slots:
         QCOMPARE(w().Statistikvektor.maximum, 3.0);
     }
 
+    void euroFrequencyEntries_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("chart tool bar") << "SpeedButton20";
+        QTest::newRow("Eurozahlen tab, euro 1") << "Superselten";
+        QTest::newRow("Eurozahlen tab, euro 2") << "SpeedButton18";
+    }
+    void euroFrequencyEntries()
+    {
+        QFETCH(QString, control);
+        setWindow(QDate(2024, 1, 1), QDate(2024, 1, 19));
+        w().PageControl1->setCurrentIndex(0);
+        w().chartAnimationCode = 1;
+        w().setStatusText(0, QStringLiteral("vorher"));
+        click(qPrintable(control));
+        QCOMPARE(w().Statistikvektor.kind, Statistic::EuroFrequency);
+        QCOMPARE(w().chartAnimationCode, 4);
+        QCOMPARE(w().PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet5"));
+        QCOMPARE(w().PageControl1->tabText(w().PageControl1->currentIndex()), QStringLiteral("Diagramm"));
+        QCOMPARE(axisTitle(), QStringLiteral("Wie oft wurden die einzelnen Eurozahlen gezogen?"));
+        QCOMPARE(w().statusText(0), platform::formatRegionalDate(QDate(2024, 1, 19)));
+    }
+
     void pairsWithChosenNumber()
     {
         setWindow(QDate(2024, 1, 5), QDate(2024, 1, 19));
@@ -223,6 +246,21 @@ private slots:
         QCOMPARE(Form6->windowTitle(), QStringLiteral("Zahlen für Berechnung wählen"));
         QVERIFY(!Form6->findChild<QPushButton *>("BitBtn3")->isHidden());
         QVERIFY(Form6->findChild<QPushButton *>("BitBtn4")->isHidden());
+    }
+
+    void dialogCentredOnMainWindow()
+    {
+        w().setGeometry(200, 150, 700, 520); // away from the screen centre
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QPoint dialogCentre;
+        QTimer::singleShot(0, this, [&] {
+            dialogCentre = Form6->frameGeometry().center();
+            Form6->findChild<QPushButton *>("BitBtn2")->click();
+        });
+        click("Tipp3Edit");
+        const QPoint off = dialogCentre - w().frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     }
 
     void threeTickedFillFirstPositions()

@@ -375,6 +375,14 @@ private slots:
         f->Gewinne->setCurrentRow(0);
         QCOMPARE(f->Gewinnzahlen->currentRow(), 0);
 
+        // A new list check (a change of the shown draw) keeps the selection in the tip list.
+        f->Gewinnzahlen->setCurrentRow(1);
+        f->Listengewinncheck(nullptr);
+        QCOMPARE(f->Gewinnzahlen->currentRow(), 1);
+        QVERIFY(f->Gewinnzahlen->item(1)->isSelected());
+        f->Gewinnzahlen->setCurrentRow(0);
+        QCOMPARE(f->Gewinne->currentRow(), 0);
+
         // Back to the rows: the list keeps its lines, the rows are unchanged.
         QTest::mouseClick(f->Standardansicht, Qt::LeftButton);
         QVERIFY(!f->listMode());

@@ -1,0 +1,146 @@
+// Helper library of Kelvoro's page commands. It runs in an isolated world, so the page's own
+// scripts cannot see or change it; every call returns {ok, value} or {ok: false, error}.
+(function () {
+  'use strict';
+
+  function isInteger(text) { return typeof text === 'string' && /^\s*[+-]?\d+$/.test(text); }
+
+  // The document of the chosen frame: by name, else by position. A frame of another origin
+  // gives no document and counts as an element that cannot be reached.
+  function frameDocument(frame) {
+    if (!frame) return { doc: document, offset: { x: 0, y: 0 } };
+    var frames = Array.prototype.slice.call(document.querySelectorAll('iframe, frame'));
+    var el = null;
+    for (var i = 0; i < frames.length && !el; ++i)
+      if (frames[i].name === frame) el = frames[i];
+    for (var j = 0; j < frames.length && !el; ++j)
+      if (frames[j].id === frame) el = frames[j];
+    if (!el && isInteger(frame)) el = frames[parseInt(frame, 10)] || null;
+    if (!el) return { status: 'noframe' };
+    var doc = null;
+    try { doc = el.contentDocument; } catch (e) { doc = null; }
+    if (!doc) return { status: 'unreachable' };
+    var r = el.getBoundingClientRect();
+    return { doc: doc, offset: { x: r.left + el.clientLeft, y: r.top + el.clientTop } };
+  }
+
+  function nativeValueSetter(el) {
+    for (var proto = Object.getPrototypeOf(el); proto; proto = Object.getPrototypeOf(proto)) {
+      var d = Object.getOwnPropertyDescriptor(proto, 'value');
+      if (d && d.set) return d.set;
+    }
+    return null;
+  }
+
+  function fire(el, type) {
+    el.dispatchEvent(new Event(type, { bubbles: true }));
+  }
+
+  // One action on one element; returns the text read, if any. Throws when the element cannot
+  // take the action.
+  function apply(el, action, formMode, out, offset) {
+    var t = action.trim().toUpperCase();
+    if (t === 'INNERTEXT' || t === 'OUTERTEXT') {
+      var text = t === 'INNERTEXT' ? el.innerText : el.outerText;
+      if (typeof text !== 'string') throw new Error('no text');
+      out.text = text;
+      return;
+    }
+    if (t === 'ONCHANGE') { fire(el, 'change'); return; }
+    if (t === 'CHECKED') {
+      if (!('checked' in el)) throw new Error('not checkable');
+      if (!el.checked) el.click();
+      return;
+    }
+    if (t === 'SETFOCUS') { el.focus(); return; }
+    if ((formMode ? action.toUpperCase() : t) === 'CLICK') { el.click(); return; }
+    if (typeof el.type === 'string' && el.type.toLowerCase() === 'file') {
+      // Filled through the browser's file chooser: the caller clicks at this point.
+      if (!out.file) {
+        el.scrollIntoView({ block: 'center', inline: 'center' });
+        var r = el.getBoundingClientRect();
+        out.file = { x: offset.x + r.left + r.width / 2, y: offset.y + r.top + r.height / 2 };
+      }
+      return;
+    }
+    var setter = nativeValueSetter(el);
+    if (setter) setter.call(el, action); else el.value = action;
+    fire(el, 'input');
+    fire(el, 'change');
+  }
+
+  function controlSetzen(frame, form, element, action, index) {
+    var f = frameDocument(frame);
+    if (f.status) return { status: f.status };
+    var doc = f.doc;
+    var out = { status: 'done', text: null, file: null, matched: 0 };
+    if (form === 'INDEX') {
+      try {
+        if (index === null) throw new Error('no index');
+        var item = doc.all[index];
+        if (!item) throw new Error('no element');
+        apply(item, action, false, out, f.offset);
+        out.matched = 1;
+      } catch (e) {
+        return { status: 'indexerror', error: String(e) };
+      }
+      return out;
+    }
+    var theForm = isInteger(form) ? doc.forms[parseInt(form, 10)] : doc.forms.namedItem(form);
+    if (!theForm) return { status: 'noform' };
+    var submitted = action.toUpperCase() === 'SUBMIT';
+    if (submitted) HTMLFormElement.prototype.submit.call(theForm);
+    var all = theForm.querySelectorAll('*');
+    for (var i = 0; i < all.length; ++i) {
+      var el = all[i];
+      try {
+        if (!('name' in el)) continue; // no name to read: passed over
+        if (el.name !== element && el.id !== element) continue;
+        // After a submit the page is leaving: no click on a file field may land on the next one.
+        if (submitted && typeof el.type === 'string' && el.type.toLowerCase() === 'file') continue;
+        apply(el, action, true, out, f.offset);
+        out.matched++;
+      } catch (e) { /* a single element that fails is passed over */ }
+    }
+    out.submitted = submitted;
+    return out;
+  }
+
+  function sucheIndex(text) {
+    var all = document.all;
+    for (var i = 0; i < all.length; ++i) {
+      try { if (all[i].outerText === text) return i; } catch (e) { /* unreadable */ }
+    }
+    return 0;
+  }
+
+  var api = {
+    hasBody: function () { return !!document.body; },
+    bodyHtml: function () { return document.body ? document.body.innerHTML : null; },
+    controlSetzen: controlSetzen,
+    sucheIndex: sucheIndex,
+    scrollBy: function (x, y) { window.scrollBy(x, y); return true; },
+    scrollPosition: function () { return [window.scrollX, window.scrollY]; },
+    focusedEditable: function () {
+      var el = document.activeElement;
+      while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
+        var d = null;
+        try { d = el.contentDocument; } catch (e) { d = null; }
+        if (!d) break;
+        el = d.activeElement;
+      }
+      return el ? (el.name || el.id || el.tagName) : '';
+    }
+  };
+
+  window.__kelvoro = {
+    run: function (name, args) {
+      try {
+        if (!Object.prototype.hasOwnProperty.call(api, name)) throw new Error('unknown call ' + name);
+        return { ok: true, value: api[name].apply(null, args) };
+      } catch (e) {
+        return { ok: false, error: String(e) };
+      }
+    }
+  };
+})();
