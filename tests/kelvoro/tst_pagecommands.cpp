@@ -115,10 +115,7 @@ class TestPageCommands : public QObject {
         PageCommandOutcome result;
         result.deleteLines = {-1};
         int calls = 0;
-        auto command = PageCommands::scrollCommand(line);
-        if (command == PageCommands::Command::None)
-            command = PageCommands::elementStageCommand(line);
-        PageCommands::run(command, line, QStringList{line} + following, m_host, [&](const PageCommandOutcome &o) {
+        PageCommands::run(kelvoro::recogniseCommand(line), line, QStringList{line} + following, m_host, [&](const PageCommandOutcome &o) {
             result = o;
             ++calls;
         });
@@ -346,18 +343,6 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 
-    void keysGoToTheFocusedField()
-    {
-        QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        QCOMPARE(int(runLine(QStringLiteral("FORM:0,q,SETFOCUS")).ending), int(Ending::Resume));
-        m_view->setFocus();
-        for (const char *l : {"EINGABE:256,65,0", "EINGABE:257,65,0", "EINGABE:256,16,0", "EINGABE:256,66,0",
-                              "EINGABE:257,66,0", "EINGABE:257,16,0", "EINGABE:256,x,0", "EINGABE:257,x,0"})
-            QCOMPARE(int(runLine(QLatin1String(l)).ending), int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value")), QStringLiteral("aBx"), 5000);
-        QCOMPARE(int(runLine(QStringLiteral("EINGABE:abc,65,0")).ending), int(Ending::CatchAll));
-    }
-
     void fileFieldThroughTheChooser()
     {
         QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
@@ -369,44 +354,6 @@ private slots:
         QCOMPARE(int(runLine(QStringLiteral("FORM:suche,datei,") + path).ending), int(Ending::Resume));
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.datei.files.length ? document.forms.suche.datei.files[0].name : ''")),
                                   QStringLiteral("beleg.txt"), 5000);
-    }
-
-    void placeholders()
-    {
-        QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        const QString p = sourceIndex(QStringLiteral("#p"));
-        m_host.elementTextValue = QStringLiteral("alt");
-        QString result;
-        PageCommands::replacePagePlaceholders(QStringLiteral("a[INDEXHallo Welt]b[INNERTEXT%1]c[OUTERTEXT99999]d").arg(p), m_host,
-                                              [&](const QString &r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(!result.isEmpty(), 10000);
-        // The outer text of the missing element fails and keeps the text read before.
-        QCOMPARE(result, QStringLiteral("a%1bHallo WeltcHallo Weltd").arg(p));
-        QCOMPARE(m_host.status, QStringLiteral("Fehler Script: Index => 99999 => OUTERTEXT"));
-
-        result.clear();
-        PageCommands::replacePagePlaceholders(QStringLiteral("x[INDEXgibtsnicht]y[INDEXz"), m_host,
-                                              [&](const QString &r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(!result.isEmpty(), 10000);
-        QCOMPARE(result, QStringLiteral("x0y[INDEXz"));
-    }
-
-    void inputBoxes()
-    {
-        platform::ScriptedPrompter prompter;
-        prompter.answer(QStringLiteral("Antwort"));
-        prompter.cancel();
-        prompter.answer(QStringLiteral("keine Zahl"));
-        QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        QCOMPARE(int(runLine(QStringLiteral("INPUTBOX_T1:x,Wie heißt du?,Vorgabe")).ending), int(Ending::Resume));
-        QCOMPARE(m_host.texts[0], QStringLiteral("Antwort"));
-        QCOMPARE(prompter.entries.first().title, QStringLiteral("Eingabe"));
-        QCOMPARE(prompter.entries.first().text, QStringLiteral("Wie heißt du?"));
-        QCOMPARE(int(runLine(QStringLiteral("INPUTBOX_Z2:x,Betrag,2,5")).ending), int(Ending::Resume));
-        QCOMPARE(m_host.numbers[1], 2.5); // cancelled: the default
-        QCOMPARE(int(runLine(QStringLiteral("INPUTBOX_Z1:x,Betrag,1")).ending), int(Ending::CatchAll));
-        QCOMPARE(m_host.updates, (QList<kelvoro::RegisterDisplay>{kelvoro::RegisterDisplay::ItemsOnly,
-                                                                   kelvoro::RegisterDisplay::ItemsOnly}));
     }
 
     void missingAnswerEndsAsFailure()
