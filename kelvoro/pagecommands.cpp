@@ -337,11 +337,14 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
         return;
     }
 
-    case Command::Einfuegen:
-        // Errors are ignored; the text never passes through the clipboard.
-        PageBridge::insertText(host.browserView(), arg);
+    case Command::Einfuegen: {
+        // Into the window of "the document": the external one in remote mode. Errors are
+        // ignored; the text never passes through the clipboard.
+        QWebEngineView *target = host.documentPage() ? QWebEngineView::forPage(host.documentPage()) : nullptr;
+        PageBridge::insertText(target ? target : host.browserView(), arg);
         consumed();
         return;
+    }
 
     case Command::Suche: {
         const QString search = line.mid(6);

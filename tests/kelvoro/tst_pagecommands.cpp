@@ -46,6 +46,7 @@ const char kInnerPage[] = R"(<!DOCTYPE html><html><body><form><input name="feld"
 class Host : public QObject, public kelvoro::PageCommandHost {
 public:
     QWebEngineView *view = nullptr;
+    QWebEngineView *remote = nullptr; // the external window in remote mode
     QString frameName, elementTextValue, status, label1, statusBarError;
     QString texts[2];
     double numbers[2] = {0, 0};
@@ -54,7 +55,7 @@ public:
 
     QObject *hostObject() override { return this; }
     QWebEngineView *browserView() override { return view; }
-    QWebEnginePage *documentPage() override { return view->page(); }
+    QWebEnginePage *documentPage() override { return remote ? remote->page() : view->page(); }
     QString frame() const override { return frameName; }
     bool testMode() const override { return test; }
     QString elementText() const override { return elementTextValue; }
@@ -92,20 +93,22 @@ class TestPageCommands : public QObject {
     Host m_host;
     QTemporaryDir m_files;
 
-    QString js(const QString &code)
+    QString js(const QString &code, QWebEngineView *view = nullptr)
     {
         QString out = QStringLiteral("<no answer>");
         bool got = false;
-        m_view->page()->runJavaScript(code, [&](const QVariant &v) { out = v.toString(); got = true; });
+        (view ? view : m_view)->page()->runJavaScript(code, [&](const QVariant &v) { out = v.toString(); got = true; });
         if (!QTest::qWaitFor([&] { return got; }, 10000))
             return QStringLiteral("<time-out>");
         return out;
     }
-    bool load(const QString &url)
+    bool load(const QString &url, QWebEngineView *view = nullptr)
     {
+        if (!view)
+            view = m_view;
         bool finished = false, ok = false;
-        auto c = connect(m_view, &QWebEngineView::loadFinished, this, [&](bool success) { finished = true; ok = success; });
-        m_view->load(QUrl(url));
+        auto c = connect(view, &QWebEngineView::loadFinished, this, [&](bool success) { finished = true; ok = success; });
+        view->load(QUrl(url));
         const bool done = QTest::qWaitFor([&] { return finished; }, 15000);
         disconnect(c);
         return done && ok;
@@ -158,6 +161,7 @@ private slots:
 
     void init()
     {
+        m_host.remote = nullptr;
         m_host.frameName.clear();
         m_host.status.clear();
         m_host.label1.clear();
@@ -341,6 +345,25 @@ private slots:
         QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:Rot, Grün, Blau")).ending), int(Ending::Resume));
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value")), QStringLiteral("Rot, Grün, Blau"), 5000);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
+    }
+
+    void pastesIntoTheRemoteWindowInRemoteMode()
+    {
+        QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
+        QWebEngineView remote;
+        remote.setPage(new QWebEnginePage(m_view->page()->profile(), &remote));
+        remote.resize(600, 400);
+        remote.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&remote));
+        QVERIFY(load(m_server.url(QStringLiteral("/form.html")), &remote));
+        m_host.remote = &remote;
+        remote.activateWindow();
+        remote.setFocus();
+        js(QStringLiteral("document.forms.suche.q.focus(); 1"), &remote);
+        QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:fern")).ending), int(Ending::Resume));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value"), &remote), QStringLiteral("fern"), 5000);
+        QCOMPARE(js(QStringLiteral("document.forms.suche.q.value")), QString());
+        m_host.remote = nullptr;
     }
 
     void fileFieldThroughTheChooser()
