@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -164,17 +163,6 @@ void PageBridge::bodyHtml(QWebEnginePage *page, BridgeCallback done)
 void PageBridge::scrollBy(QWebEnginePage *page, int dx, int dy, BridgeCallback done)
 {
     call(page, QStringLiteral("scrollBy"), QJsonArray{dx, dy}, std::move(done));
-}
-
-bool PageBridge::sendKey(QWebEngineView *view, bool press, int qtKey, Qt::KeyboardModifiers modifiers,
-                         const QString &text)
-{
-    QWidget *target = inputTarget(view);
-    if (!target)
-        return false;
-    QCoreApplication::postEvent(target, new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
-                                                      modifiers, text));
-    return true;
 }
 
 bool PageBridge::insertText(QWebEngineView *view, const QString &text)

@@ -73,8 +73,6 @@ public:
     static void scrollBy(QWebEnginePage *page, int dx, int dy, BridgeCallback done);
 
     // Input as the user's own, into the view's focusProxy().
-    static bool sendKey(QWebEngineView *view, bool press, int qtKey, Qt::KeyboardModifiers modifiers,
-                        const QString &text);
     static bool insertText(QWebEngineView *view, const QString &text);
     static bool clickAt(QWebEngineView *view, const QPointF &cssPoint);
     // Clicks the file field at cssPoint and answers its chooser with path; ok once the chooser

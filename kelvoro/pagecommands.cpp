@@ -5,10 +5,8 @@
 #include "platform/regional.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTimer>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -53,14 +51,6 @@ void testBox(PageCommandHost &host, const QString &text)
         platform::prompter().message(text);
 }
 
-// Modifier keys pressed by earlier key commands, so that a recorded Shift press before a letter
-// types the capital.
-Qt::KeyboardModifiers &heldModifiers()
-{
-    static Qt::KeyboardModifiers held;
-    return held;
-}
-
 // Calls done once the page has started a load, or after a while when none starts.
 void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
 {
@@ -91,35 +81,6 @@ std::optional<int> strictInt(const QString &text)
 
 } // namespace
 
-// ---- recognising the commands ---------------------------------------------------------------
-
-PageCommands::Command PageCommands::scrollCommand(const QString &line)
-{
-    if (line.contains(QLatin1String("SCROLLH:")))
-        return Command::ScrollH;
-    if (line.contains(QLatin1String("SCROLLV:")))
-        return Command::ScrollV;
-    return Command::None;
-}
-
-PageCommands::Command PageCommands::elementStageCommand(const QString &line)
-{
-    static const QList<std::pair<const char *, Command>> rows = {
-        {"EXECFUNC:", Command::ExecFunc},     {"INDEX:", Command::Index},
-        {"INPUTBOX_T1:", Command::InputBoxT1}, {"INPUTBOX_T2:", Command::InputBoxT2},
-        {"INPUTBOX_Z1:", Command::InputBoxZ1}, {"INPUTBOX_Z2:", Command::InputBoxZ2},
-        {"EINGABE:", Command::Eingabe},       {"EINFUEGEN:", Command::Einfuegen},
-        {"FORM:", Command::Form},             {"DATUM1:", Command::Datum1},
-        {"DATUM2:", Command::Datum2},         {"SUCHE:", Command::Suche},
-        {"SUCHEZAHL1:", Command::SucheZahl},  {"SUCHEZAHL2:", Command::SucheZahl},
-        {"SUCHETEXT1:", Command::SucheText},  {"SUCHETEXT2:", Command::SucheText},
-    };
-    for (const auto &[keyword, command] : rows)
-        if (line.contains(QLatin1String(keyword)))
-            return command;
-    return Command::None;
-}
-
 bool PageCommands::hasDocument(const QWebEnginePage *page)
 {
     return page && !page->url().isEmpty();
@@ -128,31 +89,6 @@ bool PageCommands::hasDocument(const QWebEnginePage *page)
 QString PageCommands::documentDomain(const QWebEnginePage *page)
 {
     return page ? page->url().host() : QString();
-}
-
-// ---- argument cuts -------------------------------------------------------------------------
-
-QString PageCommands::throughFirst(const QString &line, QChar c)
-{
-    const qsizetype p = line.indexOf(c);
-    return p < 0 ? line : line.mid(p + 1);
-}
-
-QStringList PageCommands::fields(const QString &text, QChar sep, int count)
-{
-    QStringList out;
-    QString rest = text;
-    for (int i = 0; i < count - 1; ++i) {
-        const qsizetype p = rest.indexOf(sep);
-        if (p < 0) {
-            out << QString();
-            continue;
-        }
-        out << rest.left(p);
-        rest = rest.mid(p + 1);
-    }
-    out << rest;
-    return out;
 }
 
 // ---- reading from the page window ----------------------------------------------------------
@@ -246,143 +182,6 @@ PageCommands::WindowRead PageCommands::readFromWindow(bool numbers, QString wind
     return finish();
 }
 
-// ---- dates ---------------------------------------------------------------------------------
-
-std::optional<QDate> PageCommands::parseRegionalDate(const QString &text)
-{
-    const QLocale locale;
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    QString longYear = shortFormat;
-    if (!longYear.contains(QLatin1String("yyyy")))
-        longYear.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    auto loose = [](QString f) {
-        return f.replace(QLatin1String("dd"), QLatin1String("d")).replace(QLatin1String("MM"), QLatin1String("M"));
-    };
-    const QString t = text.trimmed();
-    for (const QString &f : {longYear, loose(longYear)}) {
-        const QDate d = locale.toDate(t, f);
-        if (d.isValid())
-            return d;
-    }
-    for (const QString &f : {shortFormat, loose(shortFormat)}) {
-        QDate d = locale.toDate(t, f);
-        if (!d.isValid())
-            continue;
-        // Two-digit years lie within fifty years of today.
-        const int now = QDate::currentDate().year();
-        int year = d.year() % 100 + (now / 100) * 100;
-        if (year > now + 50)
-            year -= 100;
-        else if (year <= now - 50)
-            year += 100;
-        d = QDate(year, d.month(), d.day());
-        if (d.isValid())
-            return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> PageCommands::shiftedDate(const QString &argument, const QDate &today)
-{
-    const QStringList f = fields(argument, QLatin1Char(','), 3);
-    QString date = f.at(0);
-    const QString format = f.at(1);
-    const QString daysText = f.at(2).isEmpty() ? QStringLiteral("0") : f.at(2);
-
-    const QString month = QLocale().monthName(today.month(), QLocale::LongFormat);
-    if (!month.isEmpty() && date.contains(month)) {
-        date.remove(date.indexOf(month), month.size());
-        const qsizetype blank = date.indexOf(QLatin1Char(' '));
-        if (blank >= 0) {
-            date.insert(blank, QStringLiteral(".%1.").arg(today.month(), 2, 10, QLatin1Char('0')));
-            removeFirst(date, QLatin1Char(' '), 2);
-        }
-    }
-    const auto parsed = parseRegionalDate(date);
-    const auto days = strictInt(daysText);
-    if (!parsed || !days)
-        return std::nullopt;
-    return platform::formatDate(parsed->addDays(*days), format, QLocale());
-}
-
-// ---- keys ----------------------------------------------------------------------------------
-
-int PageCommands::qtKeyForVirtualKey(int vk)
-{
-    if (vk >= 0x30 && vk <= 0x39)
-        return Qt::Key_0 + (vk - 0x30);
-    if (vk >= 0x41 && vk <= 0x5A)
-        return Qt::Key_A + (vk - 0x41);
-    if (vk >= 0x60 && vk <= 0x69)
-        return Qt::Key_0 + (vk - 0x60);
-    if (vk >= 0x70 && vk <= 0x87)
-        return Qt::Key_F1 + (vk - 0x70);
-    switch (vk) {
-    case 0x08: return Qt::Key_Backspace;
-    case 0x09: return Qt::Key_Tab;
-    case 0x0D: return Qt::Key_Return;
-    case 0x10: return Qt::Key_Shift;
-    case 0x11: return Qt::Key_Control;
-    case 0x12: return Qt::Key_Alt;
-    case 0x13: return Qt::Key_Pause;
-    case 0x14: return Qt::Key_CapsLock;
-    case 0x1B: return Qt::Key_Escape;
-    case 0x20: return Qt::Key_Space;
-    case 0x21: return Qt::Key_PageUp;
-    case 0x22: return Qt::Key_PageDown;
-    case 0x23: return Qt::Key_End;
-    case 0x24: return Qt::Key_Home;
-    case 0x25: return Qt::Key_Left;
-    case 0x26: return Qt::Key_Up;
-    case 0x27: return Qt::Key_Right;
-    case 0x28: return Qt::Key_Down;
-    case 0x2D: return Qt::Key_Insert;
-    case 0x2E: return Qt::Key_Delete;
-    case 0x6A: return Qt::Key_Asterisk;
-    case 0x6B: return Qt::Key_Plus;
-    case 0x6D: return Qt::Key_Minus;
-    case 0x6E: return Qt::Key_Period;
-    case 0x6F: return Qt::Key_Slash;
-    case 0x90: return Qt::Key_NumLock;
-    case 0x91: return Qt::Key_ScrollLock;
-    case 0xBA: return Qt::Key_Semicolon;
-    case 0xBB: return Qt::Key_Equal;
-    case 0xBC: return Qt::Key_Comma;
-    case 0xBD: return Qt::Key_Minus;
-    case 0xBE: return Qt::Key_Period;
-    case 0xBF: return Qt::Key_Slash;
-    case 0xC0: return Qt::Key_QuoteLeft;
-    case 0xDB: return Qt::Key_BracketLeft;
-    case 0xDC: return Qt::Key_Backslash;
-    case 0xDD: return Qt::Key_BracketRight;
-    case 0xDE: return Qt::Key_Apostrophe;
-    default: return Qt::Key_unknown;
-    }
-}
-
-QString PageCommands::textForVirtualKey(int vk, bool shift)
-{
-    if (vk >= 0x41 && vk <= 0x5A)
-        return QString(QChar(shift ? vk : vk + 0x20));
-    if (vk >= 0x30 && vk <= 0x39 && !shift)
-        return QString(QChar(vk));
-    if (vk >= 0x60 && vk <= 0x69)
-        return QString(QChar('0' + (vk - 0x60)));
-    switch (vk) {
-    case 0x08: return QStringLiteral("\b");
-    case 0x09: return QStringLiteral("\t");
-    case 0x0D: return QStringLiteral("\r");
-    case 0x1B: return QString(QChar(0x1B));
-    case 0x20: return QStringLiteral(" ");
-    case 0x6A: return QStringLiteral("*");
-    case 0x6B: return QStringLiteral("+");
-    case 0x6D: return QStringLiteral("-");
-    case 0x6E: return QStringLiteral(".");
-    case 0x6F: return QStringLiteral("/");
-    default: return {};
-    }
-}
-
 // ---- ControlSetzen and the placeholders ----------------------------------------------------
 
 void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, const QString &element,
@@ -449,62 +248,6 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
     });
 }
 
-namespace {
-
-// Removes the keyword at p and its argument up to the first "]" of the line; returns the argument.
-QString takePlaceholderArgument(QString &line, qsizetype p, qsizetype keywordLength)
-{
-    line.remove(p, keywordLength);
-    const qsizetype close = line.indexOf(QLatin1Char(']'));
-    if (close < p)
-        return {};
-    const QString arg = line.mid(p, close - p);
-    line.remove(p, close - p + 1);
-    return arg;
-}
-
-} // namespace
-
-void PageCommands::replacePagePlaceholders(const QString &line, PageCommandHost &host,
-                                           std::function<void(const QString &)> done)
-{
-    QPointer<QObject> context(host.hostObject());
-    PageCommandHost *h = &host;
-    auto text = std::make_shared<QString>(line);
-
-    auto elementText = [=](const QString &keyword, const QString &action, std::function<void()> next) {
-        const qsizetype p = text->indexOf(keyword);
-        if (p < 0) {
-            next();
-            return;
-        }
-        const QString arg = takePlaceholderArgument(*text, p, keyword.size());
-        controlSetzen(*h, QStringLiteral("INDEX"), arg, action, [=](bool) {
-            if (!context)
-                return;
-            // On failure the previous element text goes in; the status panel shows the error.
-            text->insert(p, h->elementText());
-            next();
-        });
-    };
-    auto outer = [=] {
-        elementText(QStringLiteral("[OUTERTEXT"), QStringLiteral("OUTERTEXT"), [=] { done(*text); });
-    };
-    auto inner = [=] { elementText(QStringLiteral("[INNERTEXT"), QStringLiteral("INNERTEXT"), outer); };
-
-    const qsizetype p = text->indexOf(QLatin1String("[INDEX"));
-    if (p < 0) {
-        inner();
-        return;
-    }
-    const QString arg = takePlaceholderArgument(*text, p, 6);
-    sucheIndex(host, arg, [=](std::optional<int> index) {
-        if (index)
-            text->insert(p, QString::number(*index));
-        inner();
-    });
-}
-
 void PageCommands::sucheIndex(PageCommandHost &host, const QString &text, std::function<void(std::optional<int>)> done)
 {
     QWebEnginePage *page = host.documentPage();
@@ -531,12 +274,9 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
     auto finish = [done](Ending ending, QList<int> deleteLines) { done({ending, std::move(deleteLines)}); };
     auto consumed = [=] { finish(Ending::Resume, lineRange(0, lineCount)); };
     auto catchAll = [=] { finish(Ending::CatchAll, {}); };
-    const QString arg = throughFirst(line, QLatin1Char(':'));
+    const QString arg = cutThrough(line, QLatin1Char(':'));
 
     switch (command) {
-    case Command::None:
-        catchAll();
-        return;
 
     case Command::ScrollH:
     case Command::ScrollV: {
@@ -564,7 +304,7 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
     }
 
     case Command::ExecFunc: {
-        const QStringList f = fields(arg, QLatin1Char(','), 2);
+        const QStringList f = cutFields(arg, QLatin1Char(','), 2);
         testBox(host, QStringLiteral("EXECFUNC:") + f.at(0) + QStringLiteral("=>") + f.at(1));
         static const QStringList languages = {QString(), QStringLiteral("javascript"), QStringLiteral("jscript"),
                                               QStringLiteral("js"), QStringLiteral("ecmascript")};
@@ -585,7 +325,7 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
 
     case Command::Index:
     case Command::Form: {
-        const QStringList f = fields(arg, QLatin1Char(','), 3);
+        const QStringList f = cutFields(arg, QLatin1Char(','), 3);
         controlSetzen(host, f.at(0), f.at(1), f.at(2), [=](bool ok) {
             if (!context)
                 return;
@@ -597,82 +337,11 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
         return;
     }
 
-    case Command::InputBoxT1:
-    case Command::InputBoxT2:
-    case Command::InputBoxZ1:
-    case Command::InputBoxZ2: {
-        const QStringList f = fields(arg, QLatin1Char(','), 3);
-        QString answer = f.at(2);
-        if (!platform::prompter().input(QStringLiteral("Eingabe"), f.at(1), answer))
-            answer = f.at(2);
-        if (!context)
-            return;
-        if (command == Command::InputBoxT1 || command == Command::InputBoxT2) {
-            host.setRegisterText(command == Command::InputBoxT1 ? 1 : 2, answer);
-        } else {
-            const auto number = platform::parseNumber(answer);
-            if (!number) {
-                catchAll();
-                return;
-            }
-            host.setRegisterNumber(command == Command::InputBoxZ1 ? 1 : 2, *number);
-        }
-        host.registersUpdated(RegisterDisplay::ItemsOnly);
-        consumed();
-        return;
-    }
-
-    case Command::Eingabe: {
-        const QStringList f = fields(arg, QLatin1Char(','), 3);
-        const auto message = strictInt(f.at(0));
-        if (!message) {
-            catchAll();
-            return;
-        }
-        const bool press = *message == 256;
-        Qt::KeyboardModifiers &held = heldModifiers();
-        int key = Qt::Key_unknown;
-        QString text;
-        if (const auto vk = strictInt(f.at(1))) {
-            const int code = *vk & 0xFFFF;
-            key = qtKeyForVirtualKey(code & 0xFF);
-            Qt::KeyboardModifier modifier = Qt::NoModifier;
-            if (key == Qt::Key_Shift)
-                modifier = Qt::ShiftModifier;
-            else if (key == Qt::Key_Control)
-                modifier = Qt::ControlModifier;
-            else if (key == Qt::Key_Alt)
-                modifier = Qt::AltModifier;
-            if (modifier != Qt::NoModifier)
-                held.setFlag(modifier, press);
-            else if (!(held & (Qt::ControlModifier | Qt::AltModifier)))
-                text = textForVirtualKey(code & 0xFF, held & Qt::ShiftModifier);
-        } else if (!f.at(1).isEmpty()) {
-            const QChar c = f.at(1).at(0);
-            text = QString(c);
-            key = c.isLetter() && c.toUpper().unicode() < 0x80 ? int(c.toUpper().unicode())
-                  : c.unicode() < 0x80 ? int(c.unicode()) : int(Qt::Key_unknown);
-        }
-        PageBridge::sendKey(host.browserView(), press, key, held, text);
-        consumed();
-        return;
-    }
-
-    case Command::Einfuegen:
-        // Errors are ignored; the text never passes through the clipboard.
-        PageBridge::insertText(host.browserView(), arg);
-        consumed();
-        return;
-
-    case Command::Datum1:
-    case Command::Datum2: {
-        const auto date = shiftedDate(arg, QDate::currentDate());
-        if (!date) {
-            catchAll();
-            return;
-        }
-        host.setRegisterText(command == Command::Datum1 ? 1 : 2, *date);
-        host.registersUpdated(RegisterDisplay::ItemsOnly);
+    case Command::Einfuegen: {
+        // Into the window of "the document": the external one in remote mode. Errors are
+        // ignored; the text never passes through the clipboard.
+        QWebEngineView *target = host.documentPage() ? QWebEngineView::forPage(host.documentPage()) : nullptr;
+        PageBridge::insertText(target ? target : host.browserView(), arg);
         consumed();
         return;
     }
@@ -744,6 +413,9 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
         });
         return;
     }
+    default:
+        catchAll();
+        return;
     }
 }
 

@@ -4,7 +4,8 @@
 // the working line and the raw script lines; the command ends through the done callback, once,
 // with the lines to delete and how the step ends. Nothing here touches the step timer: the
 // engine keeps its busy flag set until done arrives and checks its run token there.
-#include <QDate>
+#include "kelvoro/scriptlogic.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,7 +19,6 @@ namespace kelvoro {
 
 // Which register display a command asks for after it changed registers.
 enum class RegisterDisplay {
-    ItemsOnly, // only the published items follow (input boxes, dates)
     Texts,     // Label1 with all four registers, the TEXT items and the caption
     Numbers,   // Label1 with the two numbers and the ZAHL items
 };
@@ -60,31 +60,16 @@ using PageCommandDone = std::function<void(const PageCommandOutcome &)>;
 
 class PageCommands {
 public:
-    enum class Command {
-        None,
-        ScrollH, ScrollV,
-        ExecFunc, Index, InputBoxT1, InputBoxT2, InputBoxZ1, InputBoxZ2, Eingabe, Einfuegen, Form,
-        Datum1, Datum2, Suche, SucheZahl, SucheText,
-    };
-
-    // The scroll rows, tested after the placeholders; None when the line is no scroll command.
-    static Command scrollCommand(const QString &workingLine);
-    // The element stage rows in their order of testing; None when no row matches.
-    static Command elementStageCommand(const QString &workingLine);
-
     // Whether the embedded browser holds a document (the element stage is reached only then).
     static bool hasDocument(const QWebEnginePage *page);
     // FDomain: the domain of the page's document.
     static QString documentDomain(const QWebEnginePage *page);
 
-    // Runs one command. scriptLines: the raw lines of the script editor, line 0 the command.
+    // Runs one page command (the scroll rows and the element stage's page rows; the input
+    // boxes, the key line and the dates are the engine's own). scriptLines: the raw lines of
+    // the script editor, line 0 the command. Any other command ends in the catch-all.
     static void run(Command command, const QString &workingLine, const QStringList &scriptLines,
                     PageCommandHost &host, PageCommandDone done);
-
-    // The placeholders "[INDEX", "[INNERTEXT" and "[OUTERTEXT" (first occurrence each, in this
-    // order); done gets the line with them replaced.
-    static void replacePagePlaceholders(const QString &line, PageCommandHost &host,
-                                        std::function<void(const QString &)> done);
 
     // ControlSetzen; done(false) means the error leaves the routine (catch-all). Index errors
     // are reported in the status panel and count as done(true).
@@ -96,14 +81,6 @@ public:
     static void sucheIndex(PageCommandHost &host, const QString &text,
                            std::function<void(std::optional<int>)> done);
 
-    // --- pieces without a page, public for tests ---
-
-    // "through the first c".
-    static QString throughFirst(const QString &line, QChar c);
-    // Splits at sep into count fields; a field whose separator is missing is empty and the
-    // remaining text goes on to the next field; the last field is the rest.
-    static QStringList fields(const QString &text, QChar sep, int count);
-
     // The window reading of SUCHEZAHL/SUCHETEXT after the anchor: followingLines are the raw
     // script lines after the command. Returns how many of them are consumed and the value found.
     struct WindowRead {
@@ -112,14 +89,6 @@ public:
         QStringList testMessages;    // the boxes shown under TESTON, in order
     };
     static WindowRead readFromWindow(bool numbers, QString window, const QStringList &followingLines);
-
-    // DATUM1/DATUM2: the argument after the first ":"; nullopt when date or days do not convert.
-    static std::optional<QString> shiftedDate(const QString &argument, const QDate &today);
-    static std::optional<QDate> parseRegionalDate(const QString &text);
-
-    // A Windows virtual-key code as a Qt key and the text it types (without shift: lower case).
-    static int qtKeyForVirtualKey(int vk);
-    static QString textForVirtualKey(int vk, bool shift);
 };
 
 } // namespace kelvoro

@@ -551,6 +551,15 @@ std::optional<QString> shiftedDate(const QString &argument, const QDate &today, 
     // The regional short format, with the full year accepted where it names a short one.
     QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
     QDate d = locale.toDate(date.trimmed(), shortFormat);
+    if (d.isValid() && !shortFormat.contains(QLatin1String("yyyy"))) {
+        // A two-digit year lies within fifty years of today, not in the 1900s.
+        int year = d.year() % 100 + today.year() / 100 * 100;
+        if (year > today.year() + 50)
+            year -= 100;
+        else if (year <= today.year() - 50)
+            year += 100;
+        d = QDate(year, d.month(), d.day());
+    }
     if (!d.isValid() && !shortFormat.contains(QLatin1String("yyyy"))) {
         shortFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
         d = locale.toDate(date.trimmed(), shortFormat);

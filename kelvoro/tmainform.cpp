@@ -939,41 +939,10 @@ void TMainForm::resolveNextPlaceholder(std::shared_ptr<QList<PlaceholderSpan>> s
     });
 }
 
-namespace {
-PageCommands::Command pageCommandFor(Command c)
-{
-    using P = PageCommands::Command;
-    switch (c) {
-    case Command::ScrollH: return P::ScrollH;
-    case Command::ScrollV: return P::ScrollV;
-    case Command::ExecFunc: return P::ExecFunc;
-    case Command::Index: return P::Index;
-    case Command::Form: return P::Form;
-    case Command::Einfuegen: return P::Einfuegen;
-    case Command::Datum1: return P::Datum1;
-    case Command::Datum2: return P::Datum2;
-    case Command::Suche: return P::Suche;
-    case Command::SucheZahl: return P::SucheZahl;
-    case Command::SucheText: return P::SucheText;
-    case Command::InputBoxT1: return P::InputBoxT1;
-    case Command::InputBoxT2: return P::InputBoxT2;
-    case Command::InputBoxZ1: return P::InputBoxZ1;
-    case Command::InputBoxZ2: return P::InputBoxZ2;
-    case Command::Eingabe: return P::Eingabe;
-    default: return P::None;
-    }
-}
-} // namespace
-
 void TMainForm::pageCommand(Command c, const QString &raw)
 {
-    const PageCommands::Command command = pageCommandFor(c);
-    if (command == PageCommands::Command::None) {
-        catchAll();
-        return;
-    }
     const quint64 token = beginPageStep();
-    PageCommands::run(command, fill(raw), scriptLines().lines(), pageHost(), [this, token](const PageCommandOutcome &o) {
+    PageCommands::run(c, fill(raw), scriptLines().lines(), pageHost(), [this, token](const PageCommandOutcome &o) {
         if (token != m_pageStepToken || token != m_runToken)
             return;
         if (o.ending == PageCommandOutcome::Ending::CatchAll) {

@@ -46,6 +46,7 @@ const char kInnerPage[] = R"(<!DOCTYPE html><html><body><form><input name="feld"
 class Host : public QObject, public kelvoro::PageCommandHost {
 public:
     QWebEngineView *view = nullptr;
+    QWebEngineView *remote = nullptr; // the external window in remote mode
     QString frameName, elementTextValue, status, label1, statusBarError;
     QString texts[2];
     double numbers[2] = {0, 0};
@@ -54,7 +55,7 @@ public:
 
     QObject *hostObject() override { return this; }
     QWebEngineView *browserView() override { return view; }
-    QWebEnginePage *documentPage() override { return view->page(); }
+    QWebEnginePage *documentPage() override { return remote ? remote->page() : view->page(); }
     QString frame() const override { return frameName; }
     bool testMode() const override { return test; }
     QString elementText() const override { return elementTextValue; }
@@ -92,20 +93,22 @@ class TestPageCommands : public QObject {
     Host m_host;
     QTemporaryDir m_files;
 
-    QString js(const QString &code)
+    QString js(const QString &code, QWebEngineView *view = nullptr)
     {
         QString out = QStringLiteral("<no answer>");
         bool got = false;
-        m_view->page()->runJavaScript(code, [&](const QVariant &v) { out = v.toString(); got = true; });
+        (view ? view : m_view)->page()->runJavaScript(code, [&](const QVariant &v) { out = v.toString(); got = true; });
         if (!QTest::qWaitFor([&] { return got; }, 10000))
             return QStringLiteral("<time-out>");
         return out;
     }
-    bool load(const QString &url)
+    bool load(const QString &url, QWebEngineView *view = nullptr)
     {
+        if (!view)
+            view = m_view;
         bool finished = false, ok = false;
-        auto c = connect(m_view, &QWebEngineView::loadFinished, this, [&](bool success) { finished = true; ok = success; });
-        m_view->load(QUrl(url));
+        auto c = connect(view, &QWebEngineView::loadFinished, this, [&](bool success) { finished = true; ok = success; });
+        view->load(QUrl(url));
         const bool done = QTest::qWaitFor([&] { return finished; }, 15000);
         disconnect(c);
         return done && ok;
@@ -115,10 +118,7 @@ class TestPageCommands : public QObject {
         PageCommandOutcome result;
         result.deleteLines = {-1};
         int calls = 0;
-        auto command = PageCommands::scrollCommand(line);
-        if (command == PageCommands::Command::None)
-            command = PageCommands::elementStageCommand(line);
-        PageCommands::run(command, line, QStringList{line} + following, m_host, [&](const PageCommandOutcome &o) {
+        PageCommands::run(kelvoro::recogniseCommand(line), line, QStringList{line} + following, m_host, [&](const PageCommandOutcome &o) {
             result = o;
             ++calls;
         });
@@ -161,6 +161,7 @@ private slots:
 
     void init()
     {
+        m_host.remote = nullptr;
         m_host.frameName.clear();
         m_host.status.clear();
         m_host.label1.clear();
@@ -346,16 +347,23 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 
-    void keysGoToTheFocusedField()
+    void pastesIntoTheRemoteWindowInRemoteMode()
     {
         QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        QCOMPARE(int(runLine(QStringLiteral("FORM:0,q,SETFOCUS")).ending), int(Ending::Resume));
-        m_view->setFocus();
-        for (const char *l : {"EINGABE:256,65,0", "EINGABE:257,65,0", "EINGABE:256,16,0", "EINGABE:256,66,0",
-                              "EINGABE:257,66,0", "EINGABE:257,16,0", "EINGABE:256,x,0", "EINGABE:257,x,0"})
-            QCOMPARE(int(runLine(QLatin1String(l)).ending), int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value")), QStringLiteral("aBx"), 5000);
-        QCOMPARE(int(runLine(QStringLiteral("EINGABE:abc,65,0")).ending), int(Ending::CatchAll));
+        QWebEngineView remote;
+        remote.setPage(new QWebEnginePage(m_view->page()->profile(), &remote));
+        remote.resize(600, 400);
+        remote.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&remote));
+        QVERIFY(load(m_server.url(QStringLiteral("/form.html")), &remote));
+        m_host.remote = &remote;
+        remote.activateWindow();
+        remote.setFocus();
+        js(QStringLiteral("document.forms.suche.q.focus(); 1"), &remote);
+        QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:fern")).ending), int(Ending::Resume));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value"), &remote), QStringLiteral("fern"), 5000);
+        QCOMPARE(js(QStringLiteral("document.forms.suche.q.value")), QString());
+        m_host.remote = nullptr;
     }
 
     void fileFieldThroughTheChooser()
@@ -369,44 +377,6 @@ private slots:
         QCOMPARE(int(runLine(QStringLiteral("FORM:suche,datei,") + path).ending), int(Ending::Resume));
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.datei.files.length ? document.forms.suche.datei.files[0].name : ''")),
                                   QStringLiteral("beleg.txt"), 5000);
-    }
-
-    void placeholders()
-    {
-        QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        const QString p = sourceIndex(QStringLiteral("#p"));
-        m_host.elementTextValue = QStringLiteral("alt");
-        QString result;
-        PageCommands::replacePagePlaceholders(QStringLiteral("a[INDEXHallo Welt]b[INNERTEXT%1]c[OUTERTEXT99999]d").arg(p), m_host,
-                                              [&](const QString &r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(!result.isEmpty(), 10000);
-        // The outer text of the missing element fails and keeps the text read before.
-        QCOMPARE(result, QStringLiteral("a%1bHallo WeltcHallo Weltd").arg(p));
-        QCOMPARE(m_host.status, QStringLiteral("Fehler Script: Index => 99999 => OUTERTEXT"));
-
-        result.clear();
-        PageCommands::replacePagePlaceholders(QStringLiteral("x[INDEXgibtsnicht]y[INDEXz"), m_host,
-                                              [&](const QString &r) { result = r; });
-        QTRY_VERIFY_WITH_TIMEOUT(!result.isEmpty(), 10000);
-        QCOMPARE(result, QStringLiteral("x0y[INDEXz"));
-    }
-
-    void inputBoxes()
-    {
-        platform::ScriptedPrompter prompter;
-        prompter.answer(QStringLiteral("Antwort"));
-        prompter.cancel();
-        prompter.answer(QStringLiteral("keine Zahl"));
-        QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        QCOMPARE(int(runLine(QStringLiteral("INPUTBOX_T1:x,Wie heißt du?,Vorgabe")).ending), int(Ending::Resume));
-        QCOMPARE(m_host.texts[0], QStringLiteral("Antwort"));
-        QCOMPARE(prompter.entries.first().title, QStringLiteral("Eingabe"));
-        QCOMPARE(prompter.entries.first().text, QStringLiteral("Wie heißt du?"));
-        QCOMPARE(int(runLine(QStringLiteral("INPUTBOX_Z2:x,Betrag,2,5")).ending), int(Ending::Resume));
-        QCOMPARE(m_host.numbers[1], 2.5); // cancelled: the default
-        QCOMPARE(int(runLine(QStringLiteral("INPUTBOX_Z1:x,Betrag,1")).ending), int(Ending::CatchAll));
-        QCOMPARE(m_host.updates, (QList<kelvoro::RegisterDisplay>{kelvoro::RegisterDisplay::ItemsOnly,
-                                                                   kelvoro::RegisterDisplay::ItemsOnly}));
     }
 
     void missingAnswerEndsAsFailure()

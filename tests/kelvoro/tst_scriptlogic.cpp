@@ -230,6 +230,9 @@ private slots:
         QTest::newRow("month name of today") << "15 Dezember 2024,dd.mm.yyyy,1" << "16.12.2024";
         QTest::newRow("other month name left alone") << "15 Januar 2024,dd.mm.yyyy,1" << "";
         QTest::newRow("bad days") << "15.01.2025,dd.mm.yyyy,x" << "";
+        QTest::newRow("bad date") << "32.01.2025,dd.mm.yyyy,0" << "";
+        QTest::newRow("two-digit year") << "05.06.25,yyyymmdd,0" << "20250605";
+        QTest::newRow("long month format") << "05.06.2025,d. mmmm yyyy,1" << "6. Juni 2025";
     }
     void dates()
     {
