@@ -165,9 +165,11 @@ TForm1::TForm1(QWidget *parent)
     setStatusBar(StatusBar1);
     StatusPanel[0] = new QLabel(StatusBar1);
     StatusPanel[0]->setObjectName(QStringLiteral("StatusBar1Panel0"));
-    StatusPanel[0]->setFixedWidth(150);
+    // at least the designed width; a longer message (a failed download) widens it instead of being cut
+    StatusPanel[0]->setMinimumWidth(150);
     StatusPanel[1] = new QLabel(StatusBar1);
     StatusPanel[1]->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    StatusPanel[1]->setMinimumWidth(50); // a long hint must not widen the window
     StatusBar1->addWidget(StatusPanel[0]);
     StatusBar1->addWidget(StatusPanel[1], 1);
 

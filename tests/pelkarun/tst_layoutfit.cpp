@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QLayout>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -150,6 +152,30 @@ private slots:
         QVERIFY(w);
         const QStringList bad = clipped(w);
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1String("\n"))));
+    }
+
+    void statusMessagesShowWhole()
+    {
+        // laid out without showing: showing the window would start the download
+        const int width = Form1->width();
+        auto relayout = [] {
+            Form1->layout()->activate();
+            Form1->statusBar()->layout()->activate();
+        };
+        const QString message = QStringLiteral("Host ziehungen.tarvelin.example nicht gefunden");
+        Form1->setStatusText(0, message);
+        Form1->setStatusText(1, QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp "
+                                               "generieren, ein Hinweis länger als jedes Fenster breit ist"));
+        relayout();
+        auto *panel = Form1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel0"));
+        QVERIFY(panel);
+        QVERIFY(panel->width() >= QFontMetrics(panel->font()).horizontalAdvance(message));
+        QCOMPARE(Form1->width(), width);
+        QVERIFY(Form1->minimumSizeHint().width() <= width);
+        Form1->setStatusText(0, QString());
+        Form1->setStatusText(1, QString());
+        relayout();
+        QCOMPARE(panel->width(), 150);
     }
 
     void pagesHaveNoOverlaps_data()
