@@ -47,6 +47,12 @@ StatisticsChart::StatisticsChart(QObject *parent)
     Chart1->addSeries(Series2);
     BottomAxis = new QBarCategoryAxis();
     BottomAxis->setObjectName(QStringLiteral("BottomAxis"));
+    // Fifty and more categories: upright, smaller numbers fit where level ones show as "..."
+    BottomAxis->setLabelsAngle(-90);
+    BottomAxis->setTruncateLabels(false);
+    QFont numbers = BottomAxis->labelsFont();
+    numbers.setPointSizeF(numbers.pointSizeF() * 0.8);
+    BottomAxis->setLabelsFont(numbers);
     LeftAxis = new QValueAxis();
     LeftAxis->setObjectName(QStringLiteral("LeftAxis"));
     LeftAxis->setLabelFormat(QStringLiteral("%d"));
@@ -96,6 +102,8 @@ bool StatisticsChart::show(const StatisticsResult &r)
     Series2->append(set);
     BottomAxis->clear();
     BottomAxis->setCategories(categories);
+    // upright numbers need about ten pixels each; denser ones would print over each other
+    BottomAxis->setLabelsVisible(categories.size() <= 60);
 
     if (r.kind == Statistic::PairsWith) {
         m_axis.automatic = false;

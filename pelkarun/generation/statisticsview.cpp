@@ -63,13 +63,13 @@ void TForm1::wireStatisticsAndNumberChoice()
         findOrMake<QPushButton>(page, "Button5", QStringLiteral("Ausstehende"), 120, y, 96);
         findOrMake<QToolButton>(page, "SpeedButton19", QStringLiteral("Ü"), 218, y, 25);
         findOrMake<QToolButton>(page, "SpeedButton20", QStringLiteral("Eurozahl"), 246, y, 70);
-        findOrMake<QPushButton>(page, "Button8", QStringLiteral("Sternzahl ausstehende"), 320, y, 140);
-        findOrMake<QToolButton>(page, "SpeedButton30", QStringLiteral("Paare mit "), 464, y, 70);
+        findOrMake<QPushButton>(page, "Button8", QStringLiteral("Sternzahl ausstehende"), 320, y, 156);
+        findOrMake<QToolButton>(page, "SpeedButton30", QStringLiteral("Paare mit "), 480, y, 70);
         UpDown21 = page->window()->findChild<QSpinBox *>(QStringLiteral("UpDown21"));
         if (!UpDown21) {
             UpDown21 = new QSpinBox(page);
             UpDown21->setObjectName(QStringLiteral("UpDown21"));
-            UpDown21->setGeometry(536, y, 50, 25);
+            UpDown21->setGeometry(554, y, 50, 25);
             UpDown21->setRange(1, 50);
             UpDown21->setValue(1);
             if (auto *edit = UpDown21->findChild<QLineEdit *>())

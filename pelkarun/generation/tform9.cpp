@@ -188,7 +188,8 @@ TForm9::TForm9(QWidget *parent)
         StatusPanel[i] = new QLabel(StatusBar1);
         StatusPanel[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
     }
-    StatusPanel[0]->setFixedWidth(170);
+    // at least the designed width; a longer message (a failed request) widens it instead of being cut
+    StatusPanel[0]->setMinimumWidth(170);
     StatusPanel[1]->setMinimumWidth(50);
     StatusBar1->addWidget(StatusPanel[0]);
     StatusBar1->addWidget(StatusPanel[1], 1);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,7 +49,8 @@ QToolButton *speedButton(QWidget *parent, const char *name, const QString &text,
     auto *b = place(new QToolButton(parent), name, x, y, w, h);
     b->setText(text);
     b->setToolTip(hint);
-    b->setAutoRaise(true);
+    // A flat button with only a caption reads as a plain label; small and icon buttons stay flat.
+    b->setAutoRaise(text.isEmpty() || w < 20);
     return b;
 }
 
@@ -58,6 +60,31 @@ QToolButton *iconButton(QWidget *parent, const char *name, QStyle::StandardPixma
     auto *b = speedButton(parent, name, QString(), hint, x, y, w, h);
     b->setIcon(parent->style()->standardIcon(icon));
     return b;
+}
+
+// Clickable labels that open something are drawn as links.
+QLabel *asLink(QLabel *l)
+{
+    l->setCursor(Qt::PointingHandCursor);
+    l->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    return l;
+}
+
+// The lucky-number button has no caption; a die says what it is for.
+QIcon dieIcon()
+{
+    QPixmap pix(32, 32);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 27, 27), 5, 5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    for (const QPointF c : {QPointF(9, 9), QPointF(16, 16), QPointF(23, 23), QPointF(23, 9), QPointF(9, 23)})
+        p.drawEllipse(c, 2.6, 2.6);
+    return QIcon(pix);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint,
@@ -138,9 +165,11 @@ TForm1::TForm1(QWidget *parent)
     setStatusBar(StatusBar1);
     StatusPanel[0] = new QLabel(StatusBar1);
     StatusPanel[0]->setObjectName(QStringLiteral("StatusBar1Panel0"));
-    StatusPanel[0]->setFixedWidth(150);
+    // at least the designed width; a longer message (a failed download) widens it instead of being cut
+    StatusPanel[0]->setMinimumWidth(150);
     StatusPanel[1] = new QLabel(StatusBar1);
     StatusPanel[1]->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    StatusPanel[1]->setMinimumWidth(50); // a long hint must not widen the window
     StatusBar1->addWidget(StatusPanel[0]);
     StatusBar1->addWidget(StatusPanel[1], 1);
 
@@ -273,13 +302,13 @@ void TForm1::buildTipPage()
     auto *panel2 = place(new QFrame(p), "Panel2", 490, 69, 190, 100);
     panel2->setFrameShape(QFrame::StyledPanel);
     panel2->setCursor(Qt::PointingHandCursor);
-    auto *l43 = label(panel2, "Label43", QStringLiteral("EuroJackpot\nInformationen"), 8, 8, 174, 84);
+    auto *l43 = asLink(label(panel2, "Label43", QStringLiteral("EuroJackpot\nInformationen"), 8, 8, 174, 84));
     l43->setAlignment(Qt::AlignCenter);
     l43->setToolTip(QStringLiteral("Informationen rund um EuroJackpot im Internet"));
     auto *panel8 = place(new QFrame(p), "Panel8", 490, 180, 190, 100);
     panel8->setFrameShape(QFrame::StyledPanel);
     panel8->setCursor(Qt::PointingHandCursor);
-    auto *l44 = label(panel8, "Label44", QStringLiteral("Gewinnquoten und\nHintergründe"), 8, 8, 174, 84);
+    auto *l44 = asLink(label(panel8, "Label44", QStringLiteral("Gewinnquoten und\nHintergründe"), 8, 8, 174, 84));
     l44->setAlignment(Qt::AlignCenter);
     l44->setToolTip(QStringLiteral("Gewinnquoten und Hintergründe im Internet"));
 }
@@ -320,23 +349,23 @@ void TForm1::buildParameterPage()
     QWidget *stat = page("TabSheet7", QStringLiteral("Statistisch"));
     check(stat, 1, QStringLiteral("Zahlen mit einer häufigen Paarebildung bevorzugen"), 10, 10, 400);
     check(stat, 11, QStringLiteral("seltensten"), 420, 10, 110);
-    speedButton(stat, "SpeedButton23", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 8, 70, 24);
+    speedButton(stat, "SpeedButton23", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 536, 8, 80, 24);
     check(stat, 6, QStringLiteral("Zahlen mit einer häufigen Dreiergruppenbildung bevorzugen"), 10, 36, 400);
     check(stat, 12, QStringLiteral("seltensten"), 420, 36, 110);
-    speedButton(stat, "SpeedButton24", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 34, 70, 24);
+    speedButton(stat, "SpeedButton24", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 536, 34, 80, 24);
     check(stat, 7, QStringLiteral("Zahlen mit einer häufigen Viergruppenbildung bevorzugen"), 10, 62, 400);
     check(stat, 13, QStringLiteral("seltensten"), 420, 62, 110);
-    speedButton(stat, "SpeedButton25", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 60, 70, 24);
+    speedButton(stat, "SpeedButton25", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 536, 60, 80, 24);
     check(stat, 2, QStringLiteral("Zahlen die besonders oft gezogen wurden bevorzugen"), 10, 94, 400);
     spin(stat, 12, 420, 93);
     label(stat, "Label78", QStringLiteral("%"), 480, 96, 20);
-    speedButton(stat, "SpeedButton26", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 92, 70, 24);
+    speedButton(stat, "SpeedButton26", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 536, 92, 80, 24);
     check(stat, 14, QStringLiteral("Zahlen die besonders selten gezogen wurden bevorzugen"), 10, 122, 400);
     spin(stat, 14, 420, 121);
     label(stat, "Label79", QStringLiteral("%"), 480, 124, 20);
     check(stat, 10, QStringLiteral("Zahlen die länger überfällig sind als X Ziehungen"), 10, 150, 400);
     spin(stat, 13, 420, 149);
-    speedButton(stat, "SpeedButton22", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 540, 148, 70, 24);
+    speedButton(stat, "SpeedButton22", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 536, 148, 80, 24);
     check(stat, 19, QStringLiteral("benachbarte Zahlen der letzten Ziehung bevorzugen"), 10, 182);
     check(stat, 15, QStringLiteral("für den Tipp nur bevorzugte Zahlen verwenden!"), 10, 208);
     check(stat, 29, QStringLiteral("vermeiden der Zahlen 1-12 (Monat oft getippt durch Datums-Tipper) "), 10, 240, 560);
@@ -367,19 +396,24 @@ void TForm1::buildParameterPage()
 
     QWidget *math = page("TabSheet9", QStringLiteral("Mathematisch"));
     check(math, 8, QStringLiteral("eine Paarbildung pro Tipp erzwingen"), 10, 10);
-    label(math, "Label89", QStringLiteral("Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden."),
-          30, 32, 600)->setCursor(Qt::PointingHandCursor);
+    asLink(label(math, "Label89", QStringLiteral("Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden."),
+          30, 32, 600));
     check(math, 18, QStringLiteral("keine Dreier, Vierer... Gruppen"), 10, 60);
-    label(math, "Label91", QStringLiteral("Dreier, "), 30, 82, 50)->setCursor(Qt::PointingHandCursor);
-    label(math, "Label90",
-          QStringLiteral("Vierer ... (3-4-5  oder 28-29-30-31) entstehen relativ selten, können hier ganz verhindert werden"),
-          80, 82, 590)->setCursor(Qt::PointingHandCursor);
-    label(math, "Label42", QStringLiteral("Quersummen von                  bis                     im Tipp zulassen"),
-          10, 116, 500, 22);
-    spin(math, 1, 110, 116);
-    spin(math, 2, 196, 116);
-    label(math, "Label88", QStringLiteral("Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  "),
-          10, 142, 600)->setCursor(Qt::PointingHandCursor);
+    QLabel *dreier = asLink(label(math, "Label91", QStringLiteral("Dreier, "), 30, 82, 50));
+    dreier->resize(dreier->sizeHint().width(), dreier->height());
+    asLink(label(math, "Label90",
+                 QStringLiteral("Vierer ... (3-4-5  oder 28-29-30-31) entstehen relativ selten, können hier ganz verhindert werden"),
+                 dreier->x() + dreier->width() + 4, 82, 590));
+    // The two spinners stand in the blanks of the sentence; their places follow the font.
+    const QString crossSums = QStringLiteral("Quersummen von                  bis                     im Tipp zulassen");
+    QLabel *l42 = label(math, "Label42", crossSums, 10, 116, 500, 22);
+    const QFontMetrics fm(l42->font());
+    const int fromGap = crossSums.indexOf(QLatin1String("von ")) + 4;
+    const int toGap = crossSums.indexOf(QLatin1String("bis ")) + 4;
+    spin(math, 1, 10 + fm.horizontalAdvance(crossSums.left(fromGap)) + 2, 116);
+    spin(math, 2, 10 + fm.horizontalAdvance(crossSums.left(toGap)) + 2, 116);
+    asLink(label(math, "Label88", QStringLiteral("Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  "),
+                 10, 142, 600));
     check(math, 25, QStringLiteral("mindest Anzahl von gerade Zahlen in jedem Tipp erzwingen"), 10, 176);
     spin(math, 15, 440, 175);
     check(math, 26, QStringLiteral("mindest Anzahl von ungerade Zahlen in jedem Tipp erzwingen"), 10, 202);
@@ -392,30 +426,32 @@ void TForm1::buildParameterPage()
     const QStringList items = {QStringLiteral("einfach per Zufall bestimmen"),
                                QStringLiteral("die am seltensten gezogen Eurozahl verwenden"),
                                QStringLiteral("die am längsten ausstehende Eurozahl verwenden")};
-    auto radioGroup = [&](const char *name, int x, QButtonGroup *&group) {
-        auto *box = place(new QGroupBox(QStringLiteral("Eurozahlen Option"), euro), name, x, 34, 320, 100);
+    auto radioGroup = [&](const char *name, int y, QButtonGroup *&group) {
+        auto *box = place(new QGroupBox(QStringLiteral("Eurozahlen Option"), euro), name, 10, y, 420, 100);
         group = new QButtonGroup(box);
         for (int i = 0; i < items.size(); ++i) {
             auto *rb = place(new QRadioButton(items.at(i), box), qPrintable(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i)),
-                             10, 22 + 24 * i, 300, 20);
+                             10, 22 + 24 * i, 400, 20);
             group->addButton(rb, i);
         }
         group->button(0)->setChecked(true);
         return box;
     };
-    label(euro, "Label92", QStringLiteral("Berechnungsoptionen für  den 1. Eurozahl"), 10, 10, 320);
-    RadioGroup1 = radioGroup("RadioGroup1", 10, RadioGroup1Items);
-    check(euro, 16, QStringLiteral("kein Stern aus den letzten Ziehungen verwenden"), 10, 142, 270);
-    spin(euro, 19, 282, 141);
-    speedButton(euro, "Superselten", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 10, 172, 70, 24);
-    label(euro, "Label77", QStringLiteral("Berechnungsoptionen für  den 2. Eurozahl"), 340, 10, 320);
-    RadioGroup2 = radioGroup("RadioGroup2", 340, RadioGroup2Items);
-    check(euro, 17, QStringLiteral("kein Stern aus den letzten Ziehungen verwenden"), 340, 142, 270);
-    spin(euro, 20, 612, 141);
-    speedButton(euro, "SpeedButton18", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 340, 172, 70, 24);
-    iconButton(euro, "SpeedButton13", QStyle::SP_DialogHelpButton,
-                QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"),
-                10, 220, 40, 40);
+    label(euro, "Label92", QStringLiteral("Berechnungsoptionen für  den 1. Eurozahl"), 10, 8, 420);
+    RadioGroup1 = radioGroup("RadioGroup1", 28, RadioGroup1Items);
+    check(euro, 16, QStringLiteral("kein Stern aus den letzten Ziehungen verwenden"), 10, 134, 360);
+    spin(euro, 19, 374, 133);
+    speedButton(euro, "Superselten", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 440, 132, 80, 24);
+    label(euro, "Label77", QStringLiteral("Berechnungsoptionen für  den 2. Eurozahl"), 10, 170, 420);
+    RadioGroup2 = radioGroup("RadioGroup2", 190, RadioGroup2Items);
+    check(euro, 17, QStringLiteral("kein Stern aus den letzten Ziehungen verwenden"), 10, 296, 360);
+    spin(euro, 20, 374, 295);
+    speedButton(euro, "SpeedButton18", QStringLiteral("Diagramm"), QStringLiteral("im Diagramm anzeigen"), 440, 294, 80, 24);
+    auto *lucky = speedButton(euro, "SpeedButton13", QString(),
+                              QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"),
+                              10, 332, 40, 40);
+    lucky->setIcon(dieIcon());
+    lucky->setIconSize(QSize(32, 32));
 
     QWidget *general = page("TabSheet12", QStringLiteral("Allgemein"));
     label(general, "Label83", QStringLiteral("Max. Berechnungsläufe"), 10, 14, 160);
@@ -450,11 +486,11 @@ void TForm1::buildDiagramPage()
     speedButton(p, "SpeedButton9", QStringLiteral("QS"), QStringLiteral("Quersummenverteilung"), 68, 4, 40, 25);
     speedButton(p, "SpeedButton21", QStringLiteral("Eurozahl offen"),
                 QStringLiteral("wie lange sind die einzelnen Sternzahlen überfällig"), 112, 4, 100, 25);
-    button(p, "Button2", QStringLiteral("Paare suchen"), QString(), 216, 4, 100);
-    button(p, "Button3", QStringLiteral("Dreier suchen"), QString(), 320, 4, 100);
-    button(p, "Button4", QStringLiteral("Vierer suchen"), QString(), 424, 4, 100);
-    label(p, "Label93", QStringLiteral("Analyse ab"), 528, 8, 66);
-    DateTimePicker2 = place(new QDateEdit(p), "DateTimePicker2", 596, 4, 92, 24);
+    button(p, "Button2", QStringLiteral("Paare suchen"), QString(), 216, 4, 96);
+    button(p, "Button3", QStringLiteral("Dreier suchen"), QString(), 314, 4, 96);
+    button(p, "Button4", QStringLiteral("Vierer suchen"), QString(), 412, 4, 96);
+    label(p, "Label93", QStringLiteral("Analyse ab"), 512, 8, 70);
+    DateTimePicker2 = place(new QDateEdit(p), "DateTimePicker2", 582, 4, 104, 24);
     DateTimePicker2->setMinimumDate(minimumPickerDate());
     DateTimePicker2->setCalendarPopup(true);
     DateTimePicker2->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -525,9 +561,7 @@ void TForm1::buildInternetPage()
     };
     int y = 84;
     for (const Link &l : links) {
-        auto *lab = label(p, l.name, QString::fromLatin1(l.address), 30, y, 400);
-        lab->setCursor(Qt::PointingHandCursor);
-        lab->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+        asLink(label(p, l.name, QString::fromLatin1(l.address), 30, y, 400));
         y += 22;
     }
 }

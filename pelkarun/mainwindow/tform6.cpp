@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QShowEvent>
@@ -24,6 +25,25 @@ namespace pelkarun {
 namespace {
 
 constexpr int kBoxes = 50;
+
+// The weight display is longer than the dialog is wide; it is set smaller rather than cut off.
+class FittingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
+        QFont f = font();
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text()) > room.width())
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        QPainter p(this);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(room, int(alignment()) | Qt::TextSingleLine, text());
+    }
+};
 
 // Hides the tooltip of the panel: its hint is the weight display's format, not a tip.
 class NoToolTipFilter : public QObject {
@@ -124,7 +144,7 @@ TForm6::TForm6(QWidget *parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, 265, 334, 19);
-    auto *panelText = new QLabel(StatusBar1);
+    auto *panelText = new FittingLabel(StatusBar1);
     panelText->setObjectName(QStringLiteral("StatusPanel0"));
     StatusBar1->addWidget(panelText, 1);
 
