@@ -93,6 +93,7 @@ void TForm1::SpeedButton15Click(QObject *)
     request.fileName = request.directory + QLatin1Char('/') + defaultTipFileName();
     request.filter = QStringLiteral("Tippdatei (*.ztp)");
     request.defaultSuffix = QStringLiteral("ztp");
+    request.confirmOverwrite = false; // the tip file of a date is replaced as a matter of course
     SaveDialog1FileName = request.fileName;
     QDir().mkpath(request.directory);
     const QString chosen = platform::prompter().saveFile(request);

@@ -149,6 +149,8 @@ private slots:
         QWidget *viewport = w().Gewinnzahlen->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
         QCOMPARE(prompts->pendingAnswers(), 0);
+        QCOMPARE(prompts->entries.size(), 1);
+        QVERIFY(!prompts->entries.first().confirmOverwrite); // a tip file is replaced without a question
         QCOMPARE(QFile::exists(chosen), confirm);
         if (confirm)
             QCOMPARE(readAll(chosen), QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n"));
