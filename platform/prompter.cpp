@@ -95,6 +95,7 @@ QString QtPrompter::saveFile(const FileDialogRequest &request)
     QFileDialog dlg(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     if (!request.defaultSuffix.isEmpty())
         dlg.setDefaultSuffix(request.defaultSuffix);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
@@ -155,7 +156,7 @@ QString ScriptedPrompter::openFile(const FileDialogRequest &request)
 
 QString ScriptedPrompter::saveFile(const FileDialogRequest &request)
 {
-    entries.append({Kind::SaveFile, request.caption, request.caption, 0, startPath(request)});
+    entries.append({Kind::SaveFile, request.caption, request.caption, 0, startPath(request), request.confirmOverwrite});
     const QVariant a = next();
     return a.isValid() ? a.toString() : QString();
 }

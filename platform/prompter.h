@@ -31,6 +31,7 @@ struct FileDialogRequest {
     QString fileName;      // proposed file name (may be a full path)
     QString filter;        // Qt filter string, e.g. "Tipps (*.ztp);;Alle (*)"
     QString defaultSuffix; // without dot
+    bool confirmOverwrite = true; // save dialogs: ask before an existing file is chosen
 };
 
 class Prompter {
@@ -73,6 +74,7 @@ public:
         QString text;      // message text, input label, or dialog caption
         Buttons buttons = 0;
         QString proposal;  // input default or proposed file name
+        bool confirmOverwrite = true; // save dialogs: the request's setting
     };
 
     ScriptedPrompter();  // installs itself

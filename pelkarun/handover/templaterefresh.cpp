@@ -1,14 +1,10 @@
 #include "pelkarun/handover/templaterefresh.h"
 
+#include "platform/httpclient.h"
 #include "platform/settings.h"
 #include "platform/textcodec.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 
 #include <sodium.h>
 
@@ -31,29 +27,19 @@ QByteArray &keyOverride()
 
 HttpAnswer httpGet(const QUrl &url, int timeoutMs)
 {
+    platform::HttpClient client;
+    client.options().userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    client.options().accept = QStringLiteral("text/html, */*");
+    client.options().connectTimeoutMs = timeoutMs;
+    client.options().readTimeoutMs = timeoutMs;
+    const platform::HttpResult r = client.getAndWait(url);
     HttpAnswer answer;
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit); // guards the connect phase as well
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!reply->isFinished()) {
-        reply->abort();
-        delete reply;
-        return answer;
-    }
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.ok = reply->error() == QNetworkReply::NoError && answer.status == 200;
+    answer.status = r.status;
+    answer.ok = r.ok && r.status == 200;
     if (answer.ok) {
-        answer.body = reply->readAll();
-        answer.lastModified = reply->header(QNetworkRequest::LastModifiedHeader).toDateTime();
+        answer.body = r.body;
+        answer.lastModified = r.lastModified;
     }
-    delete reply;
     return answer;
 }
 

@@ -9,8 +9,7 @@
 
 namespace pelkarun {
 
-// One GET with a time-out. The only network code of the refresh, so it can move to the shared
-// HTTP client unchanged.
+// One GET through the shared HTTP client with the refresh's own user agent and time-out.
 struct HttpAnswer {
     bool ok = false;        // finished without a network error and with status 200
     int status = 0;

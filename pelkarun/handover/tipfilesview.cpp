@@ -13,7 +13,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QEvent>
 #include <QListWidget>
+#include <functional>
 
 namespace pelkarun {
 
@@ -32,6 +34,24 @@ void reportError(const QString &text)
     platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
 }
 
+// A double click anywhere in the list box, on a line or below the last one.
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, std::function<void()> action)
+        : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_action();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 void TForm1::wireTipFiles()
@@ -45,6 +65,9 @@ void TForm1::wireTipFiles()
     for (const auto &[name, handler] : buttons)
         if (auto *b = TabSheet1->findChild<QAbstractButton *>(name))
             connect(b, &QAbstractButton::clicked, this, [this, b, h = handler] { (this->*h)(b); });
+    if (Gewinnzahlen)
+        Gewinnzahlen->viewport()->installEventFilter(
+            new DoubleClickFilter(Gewinnzahlen, [this] { GewinnzahlenDblClick(Gewinnzahlen); }));
 }
 
 QString TForm1::defaultTipFileName() const
@@ -70,6 +93,7 @@ void TForm1::SpeedButton15Click(QObject *)
     request.fileName = request.directory + QLatin1Char('/') + defaultTipFileName();
     request.filter = QStringLiteral("Tippdatei (*.ztp)");
     request.defaultSuffix = QStringLiteral("ztp");
+    request.confirmOverwrite = false; // the tip file of a date is replaced as a matter of course
     SaveDialog1FileName = request.fileName;
     QDir().mkpath(request.directory);
     const QString chosen = platform::prompter().saveFile(request);
@@ -127,6 +151,13 @@ void TForm1::BitBtn7Click(QObject *)
         return;
     }
     platform::shell().openFile(path);
+}
+
+void TForm1::GewinnzahlenDblClick(QObject *)
+{
+    SpeedButton15Click(this);
+    // The saved file, or the proposed name when the dialog was cancelled.
+    platform::shell().openFile(SaveDialog1FileName);
 }
 
 void TForm1::OnlineTippClick(QObject *)

@@ -310,6 +310,7 @@ public:
     void SpeedButton15Click(QObject *Sender); // save the tips to a tip file
     void SpeedButton16Click(QObject *Sender); // load a tip file
     void BitBtn7Click(QObject *Sender);       // the listing "Tipp.txt"
+    void GewinnzahlenDblClick(QObject *Sender); // save the list, then open the tip file
     // Writes the tip file (list form in the list mode, else row form); false after reporting.
     bool TippdateiSchreiben(const QString &path);
     // The default tip file name, "yyyymmdd.ztp" of the end date plus seven days.

@@ -129,6 +129,36 @@ private slots:
         QCOMPARE(w().Gewinnzahlen->item(1)->text(), QStringLiteral("1\t2\t3\t4\t5\t6\t7"));
     }
 
+    void doubleClickOnTheListSavesAndOpens_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("saved") << true;
+        QTest::newRow("dialog cancelled") << false;
+    }
+    void doubleClickOnTheListSavesAndOpens()
+    {
+        QFETCH(bool, confirm);
+        w().setListMode(true);
+        w().Gewinnzahlen->addItems({QStringLiteral("3\t14\t25\t36\t47\t\t\t2\t9")});
+        const QString chosen = w().Home + QStringLiteral("Tipps/doppel.ztp");
+        const QString proposed = w().Home + QStringLiteral("Tipps/20170331.ztp");
+        if (confirm)
+            prompts->answer(chosen);
+        else
+            prompts->cancel();
+        QWidget *viewport = w().Gewinnzahlen->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+        QCOMPARE(prompts->pendingAnswers(), 0);
+        QCOMPARE(prompts->entries.size(), 1);
+        QVERIFY(!prompts->entries.first().confirmOverwrite); // a tip file is replaced without a question
+        QCOMPARE(QFile::exists(chosen), confirm);
+        if (confirm)
+            QCOMPARE(readAll(chosen), QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n"));
+        QCOMPARE(shell->calls.size(), 1);
+        QCOMPARE(shell->calls.first().what, QStringLiteral("openFile"));
+        QCOMPARE(shell->calls.first().target, confirm ? chosen : proposed);
+    }
+
     void failedSaveIsReported()
     {
         setRow(w(), 1, {"3", "14", "25", "36", "47", "2", "9"});
