@@ -7,11 +7,16 @@
 #include <QScreen>
 #include <memory>
 
+#include <unistd.h>
+
 namespace kelvoro {
 
 void prepareKelvoroApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to start its sandbox for root; without this the browser process dies.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 void setKelvoroIdentity()
