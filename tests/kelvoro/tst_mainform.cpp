@@ -4,6 +4,7 @@
 #include "kelvoro/tmainform.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "support/testhome.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -724,10 +725,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    testsupport::useTemporaryHome(home, true);
     prepareKelvoroApplication();
     QApplication app(argc, argv);
     setKelvoroIdentity();

@@ -2,6 +2,7 @@
 #include "kelvoro/pagecommands.h"
 #include "kelvoro/pagefixture.h"
 #include "platform/prompter.h"
+#include "support/testhome.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -408,10 +409,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    testsupport::useTemporaryHome(home, true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestPageCommands t;

@@ -14,6 +14,7 @@
 #include <QUrlQuery>
 
 #include "support/replyserver.h"
+#include "support/testhome.h"
 
 using pelkarun::DrawDownload;
 using pelkarun::TZiehung;
@@ -443,9 +444,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    testsupport::useTemporaryHome(home);
     QCoreApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tarvelin"));
     TestDrawDownload t;

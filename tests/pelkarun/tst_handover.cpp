@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "httpstub.h"
+#include "support/testhome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -396,9 +397,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    testsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
     QApplication::setApplicationName(QStringLiteral("Pelkarun"));

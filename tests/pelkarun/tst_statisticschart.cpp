@@ -1,6 +1,7 @@
 #include "pelkarun/generation/statisticschart.h"
 
 #include "platform/regional.h"
+#include "support/testhome.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -180,9 +181,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    testsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     TestStatisticsChart t;
     return QTest::qExec(&t, argc, argv);

@@ -2,6 +2,7 @@
 #include "pelkarun/mainwindow/tform6.h"
 #include "pelkarun/mainwindow/tipediting.h"
 #include "platform/prompter.h"
+#include "support/testhome.h"
 
 #include <QApplication>
 #include <QDate>
@@ -490,9 +491,7 @@ void TestTForm6::euroPair()
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    testsupport::useTemporaryHome(home);
     QApplication app(argc, argv);
     TestTForm6 t;
     return QTest::qExec(&t, argc, argv);

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "support/replyserver.h"
+#include "support/testhome.h"
 
 using pelkarun::TForm9;
 using testsupport::ReplyServer;
@@ -310,9 +311,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    testsupport::useTemporaryHome(home);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,4 +1,5 @@
 #include "platform/httpclient.h"
+#include "support/testhome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -231,9 +232,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    testsupport::useTemporaryHome(home);
     QCoreApplication app(argc, argv);
     TestHttpClient t;
     return QTest::qExec(&t, argc, argv);

@@ -1,6 +1,7 @@
 // The sealed form of the secret store, used where no keyring answers.
 #include "platform/secretstore.h"
 #include "platform/settings.h"
+#include "support/testhome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -127,9 +128,7 @@ private slots:
 int main(int argc, char **argv)
 {
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    testsupport::useTemporaryHome(home);
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     QCoreApplication app(argc, argv);
