@@ -1,8 +1,7 @@
 #pragma once
 // Shared set-up of Pelkarun's window tests: private folders for data and settings, created
 // before the application, and a fresh pair of folders for every test function.
-#include "pelkarun/common/drawrecord.h"
-#include "platform/regional.h"
+#include "drawrecords.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,33 +44,12 @@ inline QString settingsFile()
         .fileName();
 }
 
-inline pelkarun::TZiehung draw(const QDate &date, std::initializer_list<int> main, int e1, int e2, int sixth = 0)
-{
-    pelkarun::TZiehung z;
-    z.Ziehungsdatum = platform::dateToDayNumber(date);
-    int i = 0;
-    for (int n : main)
-        z.Ziehungszahlen[i++] = std::uint8_t(n);
-    z.Ziehungszahlen[5] = std::uint8_t(sixth);
-    z.Ziehungszahlen[6] = std::uint8_t(e1);
-    z.Ziehungszahlen[7] = std::uint8_t(e2);
-    return z;
-}
-
 inline void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
-}
-
-inline QByteArray recordsBytes(const QVector<pelkarun::TZiehung> &records)
-{
-    QByteArray out;
-    for (const auto &z : records)
-        out += z.toBytes();
-    return out;
 }
 
 } // namespace testsupport

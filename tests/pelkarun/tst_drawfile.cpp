@@ -17,14 +17,6 @@ using namespace pelkarun;
 using testsupport::draw;
 
 namespace {
-// Three draws on Fridays, oldest first.
-QVector<TZiehung> threeDraws()
-{
-    return {draw(QDate(2024, 1, 5), {3, 9, 12, 33, 41}, 5, 7),
-            draw(QDate(2024, 1, 12), {1, 2, 3, 4, 5}, 1, 2),
-            draw(QDate(2024, 1, 19), {10, 20, 30, 40, 50}, 9, 10)};
-}
-
 QByteArray oldRecord(double date, std::initializer_list<int> bytes)
 {
     QByteArray r(16, '\0');
@@ -166,7 +158,7 @@ private slots:
         QFETCH(int, position);
         QFETCH(QDate, shown);
         QFETCH(QString, line);
-        writeDrawFile(threeDraws());
+        writeDrawFile(testsupport::threeFridayDraws());
         showDate(chosen);
         TForm1 &w = window();
         QCOMPARE(w.Position, position);
@@ -175,7 +167,7 @@ private slots:
         QCOMPARE(w.Label35->text(), line);
         QCOMPARE(w.DateTimePicker1->date(), shown);
         QCOMPARE(w.aktDatum, platform::dateToDayNumber(chosen));
-        const TZiehung expected = threeDraws()[position];
+        const TZiehung expected = testsupport::threeFridayDraws()[position];
         int sum = 0;
         for (int i = 1; i <= 8; ++i)
             QCOMPARE(w.Zahl[i], int(expected.Ziehungszahlen[i - 1]));
@@ -190,7 +182,7 @@ private slots:
 
     void timeOfDayFromNoonCountsAsTheNextDay()
     {
-        writeDrawFile(threeDraws());
+        writeDrawFile(testsupport::threeFridayDraws());
         TForm1 &w = window();
         w.DateTimePicker1->setDateTime(QDateTime(QDate(2024, 1, 12), QTime(13, 0)));
         w.SpeedButton5Click(nullptr);
@@ -245,7 +237,7 @@ private slots:
 
     void previousAndNextStopAtTheEnds()
     {
-        writeDrawFile(threeDraws());
+        writeDrawFile(testsupport::threeFridayDraws());
         TForm1 &w = window();
         showDate(QDate(2024, 1, 5));
         w.SpeedButton6Click(nullptr);
@@ -270,7 +262,7 @@ private slots:
 
     void theButtonsShowTheirDraws()
     {
-        writeDrawFile(threeDraws());
+        writeDrawFile(testsupport::threeFridayDraws());
         TForm1 &w = window();
         w.DateTimePicker1->setDate(QDate(2024, 1, 12));
         w.SpeedButton5->click();
@@ -286,7 +278,7 @@ private slots:
 
     void previousAndNextTakeTheAnalysisStart()
     {
-        writeDrawFile(threeDraws());
+        writeDrawFile(testsupport::threeFridayDraws());
         TForm1 &w = window();
         w.DateTimePicker2->setDate(QDate(2020, 2, 2));
         showDate(QDate(2024, 1, 12));
@@ -306,7 +298,7 @@ private slots:
 
     void sizeNotAMultipleOf32()
     {
-        QByteArray bytes = testsupport::recordsBytes(threeDraws());
+        QByteArray bytes = testsupport::recordsBytes(testsupport::threeFridayDraws());
         bytes += QByteArray(20, '\x7f');
         testsupport::writeBytes(window().drawFilePath(), bytes);
         showDate(QDate(2030, 1, 1));
@@ -336,7 +328,7 @@ private slots:
 
     void translatedEuroNamesAppearInTheLine()
     {
-        writeDrawFile(threeDraws());
+        writeDrawFile(testsupport::threeFridayDraws());
         window().Label22->setToolTip("S1");
         window().Label23->setToolTip("S2");
         showDate(QDate(2024, 1, 12));
@@ -354,7 +346,7 @@ private slots:
     void damagedBytesNeverBreakTheReaders()
     {
         QFETCH(double, badDate);
-        QVector<TZiehung> records = threeDraws();
+        QVector<TZiehung> records = testsupport::threeFridayDraws();
         TZiehung bad = draw(QDate(2024, 1, 26), {255, 0, 200, 99, 7}, 255, 254, 255);
         bad.Ziehungsdatum = badDate;
         records.insert(1, bad);

@@ -4,6 +4,7 @@
 #include "pelkarun/generation/generator.h"
 #include "platform/regional.h"
 #include "drawcsv.h"
+#include "drawrecords.h"
 
 #include <QHash>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <map>
 
 using namespace pelkarun;
+using testsupport::draw;
 
 namespace {
 
@@ -73,36 +75,6 @@ GeneratorParams allOff()
     p.DateTimePicker2 = QDate(2012, 3, 23);
     p.DateTimePicker1 = QDate(2030, 1, 1);
     return p;
-}
-
-TZiehung draw(const QDate &d, std::array<int, 5> main, int e1, int e2)
-{
-    TZiehung z;
-    z.Ziehungsdatum = platform::dateToDayNumber(d);
-    for (int k = 0; k < 5; ++k)
-        z.Ziehungszahlen[std::size_t(k)] = std::uint8_t(main[std::size_t(k)]);
-    z.Ziehungszahlen[6] = std::uint8_t(e1);
-    z.Ziehungszahlen[7] = std::uint8_t(e2);
-    return z;
-}
-
-// Fourteen weekly draws from 5 January 2024.
-QVector<TZiehung> fixtureDraws()
-{
-    const std::array<std::array<int, 7>, 14> rows{{
-        {5, 12, 23, 34, 45, 1, 2},  {3, 14, 15, 27, 41, 3, 4},  {7, 8, 19, 30, 44, 5, 6},
-        {2, 11, 26, 33, 48, 7, 8},  {9, 17, 21, 38, 50, 9, 10}, {1, 6, 25, 36, 47, 1, 3},
-        {4, 13, 22, 31, 40, 2, 5},  {10, 16, 28, 39, 42, 4, 7}, {18, 20, 29, 35, 46, 6, 9},
-        {5, 14, 24, 32, 49, 8, 10}, {3, 12, 27, 37, 43, 1, 4},  {8, 15, 21, 33, 45, 2, 6},
-        {6, 11, 19, 30, 41, 3, 8},  {2, 17, 23, 36, 44, 5, 9},
-    }};
-    QVector<TZiehung> out;
-    QDate d(2024, 1, 5);
-    for (const auto &r : rows) {
-        out.append(draw(d, {r[0], r[1], r[2], r[3], r[4]}, r[5], r[6]));
-        d = d.addDays(7);
-    }
-    return out;
 }
 
 struct Outcome {
@@ -749,7 +721,7 @@ private slots:
         QFETCH(int, seed);
         QFETCH(QStringList, expected);
         QFETCH(int, counter);
-        const QVector<TZiehung> draws = fixtureDraws();
+        const QVector<TZiehung> draws = testsupport::fourteenWeeklyDraws();
         GeneratorParams p;
         if (settings == "off") {
             p = allOff();
@@ -784,7 +756,7 @@ private slots:
 
     void defaultsShareExactlyTwo()
     {
-        const QVector<TZiehung> draws = fixtureDraws();
+        const QVector<TZiehung> draws = testsupport::fourteenWeeklyDraws();
         GeneratorParams p;
         p.UpDown8 = 12;
         p.DateTimePicker2 = QDate(2023, 12, 1);

@@ -28,25 +28,6 @@ using testsupport::draw;
 
 namespace {
 
-// Fourteen weekly draws from 5 January 2024.
-QVector<TZiehung> fixtureDraws()
-{
-    const int rows[14][7] = {
-        {5, 12, 23, 34, 45, 1, 2},  {3, 14, 15, 27, 41, 3, 4},  {7, 8, 19, 30, 44, 5, 6},
-        {2, 11, 26, 33, 48, 7, 8},  {9, 17, 21, 38, 50, 9, 10}, {1, 6, 25, 36, 47, 1, 3},
-        {4, 13, 22, 31, 40, 2, 5},  {10, 16, 28, 39, 42, 4, 7}, {18, 20, 29, 35, 46, 6, 9},
-        {5, 14, 24, 32, 49, 8, 10}, {3, 12, 27, 37, 43, 1, 4},  {8, 15, 21, 33, 45, 2, 6},
-        {6, 11, 19, 30, 41, 3, 8},  {2, 17, 23, 36, 44, 5, 9},
-    };
-    QVector<TZiehung> out;
-    QDate d(2024, 1, 5);
-    for (const auto &r : rows) {
-        out.append(draw(d, {r[0], r[1], r[2], r[3], r[4]}, r[5], r[6]));
-        d = d.addDays(7);
-    }
-    return out;
-}
-
 QString builtin(int index) { return TForm1::builtInMessages().value(index); }
 
 } // namespace
@@ -111,7 +92,7 @@ private slots:
         testsupport::freshFolders();
         prompts = new platform::ScriptedPrompter;
         createWindows();
-        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(fixtureDraws()));
+        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testsupport::fourteenWeeklyDraws()));
         w().DateTimePicker2->setDate(QDate(2023, 12, 1));
         w().DateTimePicker1->setDate(QDate(2024, 4, 5));
         w().SpeedButton5Click(nullptr);
@@ -188,9 +169,9 @@ private slots:
         p.DateTimePicker2 = QDate(2023, 12, 1);
         p.DateTimePicker1 = QDate(2024, 4, 5);
         p.SternenzahlMax = w().SternenzahlMax;
-        p.lastDraws = lastThreeDraws(fixtureDraws(), p.DateTimePicker1);
+        p.lastDraws = lastThreeDraws(testsupport::fourteenWeeklyDraws(), p.DateTimePicker1);
         Random::setSeed(815);
-        GeneratorRun headless(p, fixtureDraws(), makeStatisticsProvider(DrawSource::fromRecords(fixtureDraws())), builtin);
+        GeneratorRun headless(p, testsupport::fourteenWeeklyDraws(), makeStatisticsProvider(DrawSource::fromRecords(testsupport::fourteenWeeklyDraws())), builtin);
         QVERIFY(headless.buildPool());
         while (headless.step()) {
         }

@@ -32,13 +32,6 @@ void sendMouse(QWidget *w, QEvent::Type type)
     QApplication::sendEvent(w, &e);
 }
 
-QVector<TZiehung> fixture()
-{
-    return {draw(QDate(2024, 1, 5), {3, 9, 12, 33, 41}, 5, 7),
-            draw(QDate(2024, 1, 12), {1, 2, 3, 4, 5}, 1, 2),
-            draw(QDate(2024, 1, 19), {10, 20, 30, 40, 50}, 9, 10)};
-}
-
 // The real history, one record per line "yyyy-mm-dd,n1..n5,e1,e2".
 QVector<TZiehung> historyRecords(const QString &csv)
 {
@@ -81,7 +74,7 @@ private slots:
 
     void startShowsTheNewestDrawAndClosingWritesTheSettings()
     {
-        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(fixture()));
+        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(testsupport::threeFridayDraws()));
         createWindows();
         w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w()));
@@ -126,7 +119,7 @@ private slots:
 
     void theProgramStartsAsAUserStartsIt()
     {
-        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(fixture()));
+        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(testsupport::threeFridayDraws()));
         QProcess p;
         p.setProgram(QStringLiteral(PELKARUN_EXE));
         p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());

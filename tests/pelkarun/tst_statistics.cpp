@@ -1,5 +1,6 @@
 #include "pelkarun/generation/statistics.h"
 #include "pelkarun/drawcsv.h"
+#include "pelkarun/drawrecords.h"
 
 #include "platform/regional.h"
 
@@ -12,22 +13,11 @@
 #include <limits>
 
 using namespace pelkarun;
+using testsupport::draw;
 
 Q_DECLARE_METATYPE(pelkarun::Statistic)
 
 namespace {
-
-TZiehung draw(const QDate &d, std::initializer_list<int> main, int e1, int e2)
-{
-    TZiehung z;
-    z.Ziehungsdatum = platform::dateToDayNumber(d);
-    int k = 0;
-    for (int n : main)
-        z.Ziehungszahlen[k++] = std::uint8_t(n);
-    z.Ziehungszahlen[6] = std::uint8_t(e1);
-    z.Ziehungszahlen[7] = std::uint8_t(e2);
-    return z;
-}
 
 // Draws around the window 03.01.2020 .. 31.01.2020; the last one inside holds bytes outside
 // 1..50 and euro bytes 0, 11 and 12 occur, all of which every statistic must skip.

@@ -1,5 +1,6 @@
 #include "pelkarun/generation/statisticschart.h"
 
+#include "pelkarun/drawrecords.h"
 #include "platform/regional.h"
 #include "support/testhome.h"
 
@@ -14,20 +15,9 @@
 #include <QValueAxis>
 
 using namespace pelkarun;
+using testsupport::draw;
 
 namespace {
-
-TZiehung draw(const QDate &d, std::initializer_list<int> main, int e1, int e2)
-{
-    TZiehung z;
-    z.Ziehungsdatum = platform::dateToDayNumber(d);
-    int k = 0;
-    for (int n : main)
-        z.Ziehungszahlen[k++] = std::uint8_t(n);
-    z.Ziehungszahlen[6] = std::uint8_t(e1);
-    z.Ziehungszahlen[7] = std::uint8_t(e2);
-    return z;
-}
 
 const DrawSource &source()
 {
