@@ -75,6 +75,20 @@ void TForm1::checkShownDraw(QObject *Sender)
         Komplettcheck();
 }
 
+void TForm1::showDrawAtPosition(const QVector<TZiehung> &records, QObject *Sender)
+{
+    const TZiehung z = recordAtOrLast(records, Position);
+    // A damaged date (no number) is shown as no draw.
+    Datum1 = std::isfinite(z.Ziehungsdatum) ? z.Ziehungsdatum : 0.0;
+    if (Datum1 > 0) {
+        takeNumbers(Zahl, z);
+        showDrawLine(2, 3);
+        Label35->setText(Label29->text());
+    }
+    setPickerDate(DateTimePicker1, Datum1);
+    checkShownDraw(Sender);
+}
+
 void TForm1::SpeedButton5Click(QObject *Sender)
 {
     const QString path = drawFilePath();
@@ -115,16 +129,7 @@ void TForm1::SpeedButton6Click(QObject *Sender)
         showError(error);
         return;
     }
-    const TZiehung z = recordAtOrLast(records, Position);
-    // A damaged date (no number) is shown as no draw.
-    Datum1 = std::isfinite(z.Ziehungsdatum) ? z.Ziehungsdatum : 0.0;
-    if (Datum1 > 0) {
-        takeNumbers(Zahl, z);
-        showDrawLine(2, 3);
-        Label35->setText(Label29->text());
-    }
-    setPickerDate(DateTimePicker1, Datum1);
-    checkShownDraw(Sender);
+    showDrawAtPosition(records, Sender);
 }
 
 void TForm1::SpeedButton7Click(QObject *Sender)
@@ -137,15 +142,7 @@ void TForm1::SpeedButton7Click(QObject *Sender)
         return;
     }
     Position = records.isEmpty() ? 0 : std::min(Position + 1, int(records.size()) - 1);
-    const TZiehung z = recordAtOrLast(records, Position);
-    Datum1 = std::isfinite(z.Ziehungsdatum) ? z.Ziehungsdatum : 0.0;
-    if (Datum1 > 0) {
-        takeNumbers(Zahl, z);
-        showDrawLine(2, 3);
-        Label35->setText(Label29->text());
-    }
-    setPickerDate(DateTimePicker1, Datum1);
-    checkShownDraw(Sender);
+    showDrawAtPosition(records, Sender);
 }
 
 } // namespace pelkarun

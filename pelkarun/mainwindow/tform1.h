@@ -342,6 +342,7 @@ private:
     void wireHandlers();
     void showDrawLine(int firstGap, int secondGap);
     void checkShownDraw(QObject *Sender);
+    void showDrawAtPosition(const QVector<TZiehung> &records, QObject *Sender);
     void readSettings();
     void writeSettings();
     void saveTipList();
