@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -14,6 +13,7 @@
 #include <QUrlQuery>
 
 #include "support/replyserver.h"
+#include "support/standindrawserver.h"
 #include "support/testhome.h"
 
 using pelkarun::DrawDownload;
@@ -347,8 +347,7 @@ private slots:
 
     void standInServerAnswersBothPaths()
     {
-        const QString tool = QStringLiteral(TARVELIN_TOOLS_DIR "/drawserver");
-        if (!QFile::exists(tool))
+        if (!testsupport::StandInDrawServer::built())
             QSKIP("stand-in server not built");
         const QString csv = m_dir.filePath(QStringLiteral("small.csv"));
         {
@@ -356,10 +355,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,40,50,11,12\n");
         }
-        QProcess p;
-        p.start(tool, {csv, QStringLiteral("0")});
-        QVERIFY(p.waitForReadyRead(5000));
-        const QString address = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(p.readLine().trimmed()));
+        testsupport::StandInDrawServer server;
+        QVERIFY(server.start(csv));
+        const QString address = server.address();
         const QString file = m_dir.filePath(QStringLiteral("standin.dat"));
         QVERIFY(writeRecords(file, {record(QDate(2019, 12, 27), {1, 2, 3, 4, 5, 0, 1, 2})}));
 
@@ -369,8 +367,7 @@ private slots:
         DrawDownload::Options o{file, address, {}, QStringLiteral("80"), {}, QDate(2020, 1, 16), 2000};
         QVERIFY(d.start(o));
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        p.kill();
-        p.waitForFinished(5000);
+        server.stop();
         const QVector<TZiehung> got = pelkarun::readDrawRecords(file);
         QCOMPARE(got.size(), 3); // the Tuesday draw is never asked for
         QCOMPARE(got[1].toBytes(), record(QDate(2020, 1, 3), {3, 15, 22, 34, 49, 0, 2, 8}).toBytes());
@@ -380,10 +377,9 @@ private slots:
     void wholeRealHistory()
     {
         const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
-        const QString tool = QStringLiteral(TARVELIN_TOOLS_DIR "/drawserver");
         if (!QFile::exists(csv))
             QSKIP("real draw history absent");
-        if (!QFile::exists(tool))
+        if (!testsupport::StandInDrawServer::built())
             QSKIP("stand-in server not built");
         QFile in(csv);
         QVERIFY(in.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -415,10 +411,9 @@ private slots:
         }
         QVERIFY(weeks > 700);
 
-        QProcess p;
-        p.start(tool, {csv, QStringLiteral("0")});
-        QVERIFY(p.waitForReadyRead(5000));
-        const QString address = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(p.readLine().trimmed()));
+        testsupport::StandInDrawServer server;
+        QVERIFY(server.start(csv));
+        const QString address = server.address();
         const QString file = m_dir.filePath(QStringLiteral("history.dat"));
         QVERIFY(writeRecords(file, {}));
         DrawDownload d;
@@ -432,8 +427,7 @@ private slots:
         // A signal spy's own event loop, not a polling wait, so that the requests run at full pace.
         QVERIFY(spy.wait(50000));
         QVERIFY(done);
-        p.kill();
-        p.waitForFinished(5000);
+        server.stop();
         QVERIFY(messages.isEmpty());
         QCOMPARE(d.requestCount(), weeks);
         QCOMPARE(fileBytes(file).size(), expected.size());

@@ -5,13 +5,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QToolButton>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "support/replyserver.h"
+#include "support/standindrawserver.h"
 #include "support/testhome.h"
 
 using pelkarun::TForm9;
@@ -274,8 +274,7 @@ private slots:
 
     void standInServerQuotas()
     {
-        const QString tool = QStringLiteral(TARVELIN_TOOLS_DIR "/drawserver");
-        if (!QFile::exists(tool))
+        if (!testsupport::StandInDrawServer::built())
             QSKIP("stand-in server not built");
         QTemporaryDir dir;
         const QString csv = dir.filePath(QStringLiteral("h.csv"));
@@ -284,14 +283,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("2014-10-10,1,2,3,4,5,1,2\n");
         }
-        QProcess p;
-        p.start(tool, {csv, QStringLiteral("0")});
-        QVERIFY(p.waitForReadyRead(5000));
+        testsupport::StandInDrawServer server;
+        QVERIFY(server.start(csv));
         TForm9 f;
-        f.quotaServer = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(p.readLine().trimmed()));
+        f.quotaServer = server.address();
         QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2014, 10, 10), oneIn({{2, 1}})));
-        p.kill();
-        p.waitForFinished(5000);
+        server.stop();
         QCOMPARE(f.statusText(0), QStringLiteral("Angabe ohne Gewähr"));
         for (int r = 0; r < TForm9::kRows; ++r)
             QVERIFY2(f.quotaEdit[r]->text() != QLatin1String("-"), qPrintable(QString::number(r)));
