@@ -75,7 +75,7 @@ double windowRun(const QVector<TZiehung> &draws, const QDate &end, std::int32_t 
     {
         QFile f(w.drawFilePath());
         QDir().mkpath(w.Home);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testdata::toDrawFile(draws)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0)
             return -1;
     }
     w.DateTimePicker2->setDate(QDate(2012, 3, 23));
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testdata::toDrawFile(draws)) < 0) {
+        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

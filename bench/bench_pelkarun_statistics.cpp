@@ -39,7 +39,7 @@ int main(int argc, char **argv)
     const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testdata::toDrawFile(records)) < 0) {
+        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(records)) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

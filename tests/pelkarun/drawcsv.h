@@ -1,6 +1,7 @@
 #pragma once
 // Turns the shared draw history (lines "yyyy-mm-dd,n1..n5,e1,e2") into draw records, the way the
 // program stores them, so tests and benchmarks can use the real history without copying it.
+#include "drawrecords.h"
 #include "pelkarun/common/drawrecord.h"
 #include "platform/regional.h"
 
@@ -31,14 +32,6 @@ inline QVector<pelkarun::TZiehung> drawsFromCsv(const QString &path)
         z.Ziehungszahlen[7] = std::uint8_t(parts[7].toInt());
         out.append(z);
     }
-    return out;
-}
-
-inline QByteArray toDrawFile(const QVector<pelkarun::TZiehung> &records)
-{
-    QByteArray out;
-    for (const pelkarun::TZiehung &z : records)
-        out += z.toBytes();
     return out;
 }
 

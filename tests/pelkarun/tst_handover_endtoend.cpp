@@ -95,7 +95,7 @@ private slots:
         shell = new platform::RecordingShell;
         shell->passThroughStarts = true;
         createWindows();
-        testsupport::writeBytes(w().drawFilePath(), testdata::toDrawFile(testdata::drawsFromCsv(
+        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testdata::drawsFromCsv(
                                                         QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv"))));
         w().DateTimePicker1->setDate(QDate::currentDate());
         w().SpeedButton5Click(nullptr);

@@ -247,7 +247,7 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(testdata::toDrawFile(records));
+        f.write(testsupport::recordsBytes(records));
     }
     const DrawSource src(path);
     QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0);
@@ -262,7 +262,7 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
-        f.write(testdata::toDrawFile(records));
+        f.write(testsupport::recordsBytes(records));
         f.close();
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
@@ -275,7 +275,7 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
     {
         QSaveFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(testdata::toDrawFile(records));
+        f.write(testsupport::recordsBytes(records));
         QVERIFY(f.commit());
     }
     QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0);
@@ -329,7 +329,7 @@ void TestStatistics::realHistory()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(testdata::toDrawFile(records));
+        f.write(testsupport::recordsBytes(records));
     }
     const DrawSource src(path);
     const DateWindow all{QDate(2012, 3, 23), QDate(2030, 1, 1)};
@@ -406,7 +406,7 @@ void TestStatistics::damagedFile()
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(testdata::toDrawFile(records) + QByteArray(17, char(0xff)));
+        f.write(testsupport::recordsBytes(records) + QByteArray(17, char(0xff)));
     }
     const DrawSource src(path);
     const DateWindow window{QDate(2012, 1, 1), QDate(2030, 1, 1)};
