@@ -2,6 +2,7 @@
 // session bus, against pages served on 127.0.0.1 by the test.
 #include "kelvoro/ddeserver.h"
 #include "kelvoro/pagefixture.h"
+#include "support/filebytes.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -20,12 +21,6 @@ namespace {
 const char kShop[] = R"(<!DOCTYPE html><html><head><title>Laden</title></head><body>
 <form name="suche" action="/answer" method="get"><input name="q"><input type="submit" value="Los"></form>
 </body></html>)";
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -122,8 +117,8 @@ private slots:
         QVERIFY(finished(*p));
         QCOMPARE(p->exitCode(), 0);
         // The password came through the environment, never the argument list.
-        QCOMPARE(readFile(m_work.filePath(QStringLiteral("vorher.txt"))), QByteArray("a b\r\n12,5\r\ngeheim\r\n3\r\n"));
-        QCOMPARE(readFile(m_work.filePath(QStringLiteral("daten.txt"))), QByteArray("a b\r\n12,5\r\na+b\r\n3\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("vorher.txt"))), QByteArray("a b\r\n12,5\r\ngeheim\r\n3\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("daten.txt"))), QByteArray("a b\r\n12,5\r\na+b\r\n3\r\n"));
     }
 
     void scriptFileForm()
@@ -131,7 +126,7 @@ private slots:
         const QString s = script(QStringLiteral("ERSTES.ZCR"), "SAVEDATEN:erstes.txt\r\nQUIT\r\n");
         auto p = start({s, QStringLiteral("2"), QStringLiteral("t1"), QStringLiteral("4"), QStringLiteral("t2")});
         QVERIFY(finished(*p));
-        QCOMPARE(readFile(m_work.filePath(QStringLiteral("erstes.txt"))), QByteArray("t1\r\n2\r\nt2\r\n4\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("erstes.txt"))), QByteArray("t1\r\n2\r\nt2\r\n4\r\n"));
     }
 
     void brimmoralRunsTheDemoAndCloses()
@@ -142,7 +137,7 @@ private slots:
                           "SETTEXT1=demo\r\nSAVEDATEN:" + m_work.filePath(QStringLiteral("demo.txt")).toUtf8() + "\r\n"));
         auto p = start({QStringLiteral("brimmoral")});
         QVERIFY(finished(*p)); // closed at the end of the script
-        QCOMPARE(readFile(m_work.filePath(QStringLiteral("demo.txt"))), QByteArray("demo\r\n0\r\n\r\n0\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("demo.txt"))), QByteArray("demo\r\n0\r\n\r\n0\r\n"));
         QFile::remove(folder + QStringLiteral("/brimmoral5.exe"));
     }
 
@@ -168,7 +163,7 @@ private slots:
         QVERIFY(serviceUp(busName(*p)));
         QTest::qWait(500); // the command line is applied when the window is first shown
         QVERIFY(execute(busName(*p), QStringLiteral("SCRIPT\r\n") + s));
-        QTRY_COMPARE_WITH_TIMEOUT(readFile(out), expected, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(testsupport::fileBytes(out), expected, 30000);
         QVERIFY(execute(busName(*p), QStringLiteral("quit")));
         QVERIFY(finished(*p));
     }

@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "support/testhome.h"
+#include "support/filebytes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,12 +93,6 @@ private:
         });
     }
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -351,7 +346,7 @@ private slots:
         QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(m_form->text1(), QStringLiteral("eins"));
-        QCOMPARE(readAll(QStringLiteral("Test.zcr")), QByteArray("SETTEXT1=eins\r\nWARTEZEIT:1000\r\nSETTEXT1=nie\r\n"));
+        QCOMPARE(testsupport::fileBytes(QStringLiteral("Test.zcr")), QByteArray("SETTEXT1=eins\r\nWARTEZEIT:1000\r\nSETTEXT1=nie\r\n"));
         m_form->Button5Click();
         QVERIFY(!m_form->isRunning());
         QVERIFY(!m_form->isTimer1Active());
@@ -417,7 +412,7 @@ private slots:
                                  "BEDINGUNG:<\nSETTEXT2=falsch\nSETTEXT2=richtig\nSAVEDATENZEILE:%2;[TEXT1] [TEXT2]")
                       .arg(m_server->url(QStringLiteral("/a.html")), out));
         QVERIFY(runToEnd());
-        QCOMPARE(readAll(out), QByteArray("groesser richtig\r\n"));
+        QCOMPARE(testsupport::fileBytes(out), QByteArray("groesser richtig\r\n"));
     }
 
     void dataFilesByteForByte()
@@ -433,9 +428,9 @@ private slots:
                                  "SAVEDATEN:%1\nSAVEDATENZEILE:%2;a;b:c [ZAHL1]\nADDDATENZEILE:%3;neu [TEXT1]\nADDDATENZEILE:%3;noch")
                       .arg(all, line, add));
         QVERIFY(runToEnd());
-        QCOMPARE(readAll(all), QByteArray("Gr\xc3\xbcn\r\n1234,5\r\ngeheim\r\n2\r\n"));
-        QCOMPARE(readAll(line), QByteArray("a;b:c 1234,5\r\n"));
-        QCOMPARE(readAll(add), QByteArray("alt\r\nneu Gr\xc3\xbcn\r\nnoch\r\n"));
+        QCOMPARE(testsupport::fileBytes(all), QByteArray("Gr\xc3\xbcn\r\n1234,5\r\ngeheim\r\n2\r\n"));
+        QCOMPARE(testsupport::fileBytes(line), QByteArray("a;b:c 1234,5\r\n"));
+        QCOMPARE(testsupport::fileBytes(add), QByteArray("alt\r\nneu Gr\xc3\xbcn\r\nnoch\r\n"));
         QCOMPARE(QFile(all).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(m_form->registerDisplay(), QStringLiteral("Daten gespeichert :") + add);
         QVERIFY(!m_form->Memo2->toPlainText().contains(QStringLiteral("geheim")));
@@ -472,7 +467,7 @@ private slots:
         setScript(QStringLiteral("ADDDATENZEILE:%1;neu").arg(path));
         QVERIFY(runToEnd());
         QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QCOMPARE(readAll(path), QByteArray("alt\r\n"));
+        QCOMPARE(testsupport::fileBytes(path), QByteArray("alt\r\n"));
         QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ") + path));
     }
 
@@ -671,7 +666,7 @@ private slots:
         QCOMPARE(list.size(), 3);
         closeForm(f);
 
-        QCOMPARE(readAll(TMainForm::programFolder() + QStringLiteral("/Adressen.txt")),
+        QCOMPARE(testsupport::fileBytes(TMainForm::programFolder() + QStringLiteral("/Adressen.txt")),
                  (list.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         platform::SettingsStore store(QStringLiteral("Drovanik"));
         QCOMPARE(QFile(store.fileName()).permissions() & 0x0077, QFileDevice::Permissions());

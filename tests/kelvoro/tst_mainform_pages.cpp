@@ -5,6 +5,7 @@
 #include "kelvoro/tmainform.h"
 #include "platform/prompter.h"
 #include "support/testhome.h"
+#include "support/filebytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,12 +28,6 @@ const char kShop[] = R"(<!DOCTYPE html><html><head><title>Laden</title></head><b
 <div id="preis">Preis: [1.234,50] EUR</div>
 <div style="height:3000px"></div><a name="unten" id="unten">unten</a>
 </body></html>)";
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -108,7 +103,7 @@ private slots:
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/answer"));
         QCOMPARE(m_form->zahl1(), 1234.5);
         QCOMPARE(m_form->text1(), QStringLiteral("Kaffee"));
-        QCOMPARE(readFile(m_work.filePath(QStringLiteral("antwort.txt"))),
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("antwort.txt"))),
                  "Kaffee\r\n1234,5\r\nHallo Welt\r\n" + index.toUtf8() + "\r\n");
         QCOMPARE(m_form->registerDisplay(), QStringLiteral("Daten gespeichert :antwort.txt"));
     }
@@ -172,7 +167,7 @@ private slots:
         QTest::keyClick(target, Qt::Key_F4);
         QVERIFY(m_form->isRunning());
         QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
-        QCOMPARE(readFile(m_work.filePath(QStringLiteral("Test.zcr"))), QByteArray("SETZAHL1=5\r\nWARTEZEIT:1000\r\nSETZAHL1=6\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("Test.zcr"))), QByteArray("SETZAHL1=5\r\nWARTEZEIT:1000\r\nSETZAHL1=6\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(m_form->zahl1(), 5.0, 10000);
         QVERIFY(!m_form->Memo1->toPlainText().startsWith(QLatin1String("SETZAHL1=5")));
         QTest::keyClick(target, Qt::Key_F4);

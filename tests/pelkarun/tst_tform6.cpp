@@ -3,6 +3,7 @@
 #include "pelkarun/mainwindow/tipediting.h"
 #include "platform/prompter.h"
 #include "support/testhome.h"
+#include "support/filebytes.h"
 
 #include <QApplication>
 #include <QDate>
@@ -36,12 +37,6 @@ void rightPress(QWidget *w)
 {
     QTest::mousePress(w, Qt::RightButton, {}, onIndicator(w));
     QTest::mouseRelease(w, Qt::RightButton, {}, onIndicator(w));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl"); }
@@ -295,7 +290,7 @@ void TestTForm6::saveValueList()
     const QString path = dir.filePath("list.zwl");
     prompter.answer(path);
     f.SpeedButton1Click();
-    QTEST(readAll(path), "bytes");
+    QTEST(testsupport::fileBytes(path), "bytes");
     QCOMPARE(prompter.entries.size(), 1);
     QCOMPARE(prompter.entries[0].proposal, today());
 }
@@ -325,7 +320,7 @@ void TestTForm6::saveFailureChangesNothing()
     const QString good = dir.filePath("list.zwl");
     prompter.answer(good);
     f.SpeedButton1Click();
-    QCOMPARE(readAll(good), QByteArray("1\r\n1\r\n1\r\n1\r\n1\r\n"));
+    QCOMPARE(testsupport::fileBytes(good), QByteArray("1\r\n1\r\n1\r\n1\r\n1\r\n"));
     QCOMPARE(f.hint(2), QStringLiteral("1"));
 }
 

@@ -1,6 +1,7 @@
 // Tip files in row and list form, the folding on load, damaged lines, failed saves, the listing.
 #include "pelkarun/handover/tipfile.h"
 #include "platform/regional.h"
+#include "support/filebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,11 +28,6 @@ QList<TipRowTexts> twelveRows()
     return QList<TipRowTexts>(12);
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 } // namespace
 
 class TestTipFile : public QObject {
@@ -74,7 +70,7 @@ private slots:
                                   QStringLiteral("1\t2\t3\t4\t5\t\t\t1\t10")};
         const QString path = m_dir.filePath(QStringLiteral("list.ztp"));
         QVERIFY(writeTipFile(path, list));
-        QCOMPARE(readAll(path), QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n1\t2\t3\t4\t5\t\t\t1\t10\r\n"));
+        QCOMPARE(testsupport::fileBytes(path), QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n1\t2\t3\t4\t5\t\t\t1\t10\r\n"));
         const auto lines = readTipFileLines(path);
         QVERIFY(lines);
         QCOMPARE(*lines, list);
@@ -177,7 +173,7 @@ private slots:
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!ok);
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readAll(path), QByteArray("1,2,3,4,5,1,2\r\n"));
+        QCOMPARE(testsupport::fileBytes(path), QByteArray("1,2,3,4,5,1,2\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("alt.ztp")});
     }
 
