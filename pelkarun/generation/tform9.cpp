@@ -1,5 +1,6 @@
 #include "pelkarun/generation/tform9.h"
 
+#include "pelkarun/common/textfields.h"
 #include "pelkarun/mainwindow/drawdownload.h"
 #include "platform/httpclient.h"
 #include "platform/prompter.h"
@@ -87,17 +88,6 @@ std::optional<double> germanNumber(const QString &text)
     if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
-}
-
-// Takes the text up to the next ';' and removes it with the ';'; empty when none follows.
-QString takeField(QString &rest)
-{
-    const qsizetype semi = rest.indexOf(QLatin1Char(';'));
-    if (semi < 0)
-        return {};
-    const QString field = rest.left(semi);
-    rest.remove(0, semi + 1);
-    return field;
 }
 
 } // namespace
@@ -330,10 +320,10 @@ std::optional<TForm9::QuotaReply> TForm9::parseQuotaReply(const QString &text)
     const qsizetype comma = rest.indexOf(QLatin1Char(','));
     if (comma >= 0)
         rest.remove(0, comma + 1);
-    reply.numbers = takeField(rest);
-    reply.stake = germanNumber(withoutThousandDots(takeField(rest).trimmed()));
+    reply.numbers = takeField(rest, QLatin1Char(';'));
+    reply.stake = germanNumber(withoutThousandDots(takeField(rest, QLatin1Char(';')).trimmed()));
     for (int k = 0; k < 12; ++k)
-        reply.quotas[k] = parseGermanQuota(takeField(rest));
+        reply.quotas[k] = parseGermanQuota(takeField(rest, QLatin1Char(';')));
     return reply;
 }
 

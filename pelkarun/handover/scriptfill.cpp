@@ -1,5 +1,6 @@
 #include "pelkarun/handover/scriptfill.h"
 
+#include "pelkarun/common/textfields.h"
 #include "platform/regional.h"
 
 namespace pelkarun {
@@ -7,16 +8,6 @@ namespace pelkarun {
 namespace {
 
 const QString kReady = QStringLiteral("Please check the numbers, then you are ready to play.");
-
-QString takeField(QString &line)
-{
-    const qsizetype at = line.indexOf(QLatin1Char(','));
-    if (at < 0)
-        return {};
-    const QString field = line.left(at);
-    line.remove(0, at + 1);
-    return field;
-}
 
 std::optional<int> strictWholeNumber(const QString &text)
 {
@@ -44,7 +35,7 @@ std::optional<Tip> parseTipLine(const QString &line, int euroMax, QString *why)
 
     std::array<QString, 7> fields;
     for (size_t k = 0; k < 6; ++k)
-        fields[k] = takeField(s);
+        fields[k] = takeField(s, QLatin1Char(','));
     fields[6] = s;
 
     Tip tip;

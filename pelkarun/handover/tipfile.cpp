@@ -1,5 +1,6 @@
 #include "pelkarun/handover/tipfile.h"
 
+#include "pelkarun/common/textfields.h"
 #include "platform/regional.h"
 #include "platform/textcodec.h"
 
@@ -21,17 +22,6 @@ QString trimBlanksAndControls(const QString &s)
     while (e > b && isBlankOrControl(s.at(e - 1)))
         --e;
     return s.mid(b, e - b);
-}
-
-// Takes the text up to the next separator off the line; empty (line kept) when there is none.
-QString takeField(QString &line, QChar separator)
-{
-    const qsizetype at = line.indexOf(separator);
-    if (at < 0)
-        return {};
-    const QString field = line.left(at);
-    line.remove(0, at + 1);
-    return field;
 }
 
 std::optional<int> toWholeNumber(const QString &text)
