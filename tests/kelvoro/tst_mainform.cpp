@@ -4,7 +4,7 @@
 #include "kelvoro/tmainform.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "support/testhome.h"
+#include "kelvoro/windowtestmain.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
@@ -717,16 +717,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    testsupport::useTemporaryHome(home, true);
-    prepareKelvoroApplication();
-    QApplication app(argc, argv);
-    setKelvoroIdentity();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TestMainForm t;
-    return QTest::qExec(&t, argc, argv);
-}
+KELVORO_WINDOW_TEST_MAIN(TestMainForm)
 
 #include "tst_mainform.moc"

@@ -4,7 +4,7 @@
 #include "kelvoro/startup.h"
 #include "kelvoro/tmainform.h"
 #include "platform/prompter.h"
-#include "support/testhome.h"
+#include "kelvoro/windowtestmain.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
@@ -186,16 +186,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    testsupport::useTemporaryHome(home, true);
-    prepareKelvoroApplication();
-    QApplication app(argc, argv);
-    setKelvoroIdentity();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TestMainFormPages t;
-    return QTest::qExec(&t, argc, argv);
-}
+KELVORO_WINDOW_TEST_MAIN(TestMainFormPages)
 
 #include "tst_mainform_pages.moc"
