@@ -121,6 +121,13 @@
     sucheIndex: sucheIndex,
     scrollBy: function (x, y) { window.scrollBy(x, y); return true; },
     scrollPosition: function () { return [window.scrollX, window.scrollY]; },
+    // The recorder: the selection's type; a text selection is cleared when asked.
+    selectionType: function (clear) {
+      var sel = window.getSelection();
+      var type = sel ? sel.type : 'None';
+      if (clear && type === 'Text') sel.removeAllRanges();
+      return type;
+    },
     focusedEditable: function () {
       var el = document.activeElement;
       while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
