@@ -65,6 +65,13 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             auto *m = static_cast<QMouseEvent *>(event);
+            // The user's own input only; a press handed on to the parents counts once.
+            if (!event->spontaneous() || (m == m_lastMouse && event->type() == m_lastMouseType &&
+                                          m->timestamp() == m_lastMouseTime))
+                break;
+            m_lastMouse = m;
+            m_lastMouseType = event->type();
+            m_lastMouseTime = m->timestamp();
             const QPoint global = m->globalPosition().toPoint();
             m_form->m_recorderCursor = global;
             const bool press = event->type() != QEvent::MouseMove ? m->button() == Qt::LeftButton
@@ -76,7 +83,10 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto *k = static_cast<QKeyEvent *>(event);
-            // One key event is offered to the window, the widget and its parents: written once.
+            // Only the user's own keys (the browser hands unused keys on as copies), and one
+            // event offered to the widget and its parents is written once.
+            if (!event->spontaneous())
+                break;
             if (k == m_lastKey && event->type() == m_lastType && k->key() == m_lastCode &&
                 k->timestamp() == m_lastTime)
                 break;
@@ -100,6 +110,9 @@ private:
     QEvent::Type m_lastType = QEvent::None;
     int m_lastCode = 0;
     quint64 m_lastTime = 0;
+    const QMouseEvent *m_lastMouse = nullptr;
+    QEvent::Type m_lastMouseType = QEvent::None;
+    quint64 m_lastMouseTime = 0;
 };
 
 void TMainForm::buildEditorButtons(QWidget *panel)
@@ -148,7 +161,7 @@ void TMainForm::templateClick(int button)
         ScriptLines lines = scriptLines();
         QStringList l = lines.lines();
         l.append(QStringLiteral("EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"));
-        setScriptLines(ScriptLines(platform::joinLines(l, false) + QLatin1Char('\n')));
+        setScriptLines(ScriptLines(platform::joinLines(l, false)));
         return;
     }
     const QStringList block = blocks.value(button);
@@ -198,7 +211,7 @@ void TMainForm::appendRecordedLine(const QString &line)
 {
     QStringList l = scriptLines().lines();
     l.append(line);
-    setScriptLines(ScriptLines(platform::joinLines(l, false) + QLatin1Char('\n')));
+    setScriptLines(ScriptLines(platform::joinLines(l, false)));
     Memo1->moveCursor(QTextCursor::End);
 }
 
