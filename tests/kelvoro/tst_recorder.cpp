@@ -205,8 +205,15 @@ private slots:
         QCOMPARE(m_prompter->entries.last().kind, platform::ScriptedPrompter::Kind::SaveFile);
     }
 
+    void pressWithASelectionAsksForASearch_data()
+    {
+        QTest::addColumn<bool>("inThePage");
+        QTest::newRow("press beside the page") << false;
+        QTest::newRow("press into the page, which ends the selection") << true;
+    }
     void pressWithASelectionAsksForASearch()
     {
+        QFETCH(bool, inThePage);
         QVERIFY(loadForm());
         QCOMPARE(js(QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
                                    "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
@@ -214,7 +221,8 @@ private slots:
         m_prompter->answer(QStringLiteral("Gewinnzahlen"));
         m_prompter->answer(QString(""));
         m_prompter->cancel();
-        recordSteps({[this] { QTest::mouseClick(m_form->Panel, Qt::LeftButton, {}, QPoint(900, 50)); },
+        recordSteps({inThePage ? clickPage(500, 500)
+                               : std::function<void()>([this] { QTest::mouseClick(m_form->Panel, Qt::LeftButton, {}, QPoint(900, 50)); }),
                      clickPage(520, 400), stopButton()});
         const QStringList l = lines();
         QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
@@ -262,6 +270,20 @@ private slots:
         QVERIFY2(l.size() == 2, qPrintable(l.join(QStringLiteral(" | "))));
         QVERIFY(l.at(0).endsWith(pressLine(300, 300)));
         QCOMPARE(l.at(1), address);
+    }
+
+    // Last: the window is closed.
+    void closingTheWindowEndsTheRecording()
+    {
+        bool ended = false;
+        QTimer::singleShot(300, m_form, [this] { m_form->close(); });
+        QTimer::singleShot(0, m_form, [this, &ended] {
+            m_form->BitBtn1Click();
+            ended = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return ended; }, 5000));
+        QCOMPARE(m_form->BitBtn1->text(), QStringLiteral("Record"));
+        QCOMPARE(m_prompter->entries.size(), 0); // no save dialog: the program ends
     }
 };
 
