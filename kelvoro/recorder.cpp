@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -125,6 +126,13 @@ void TMainForm::buildEditorButtons(QWidget *panel)
                    {18, "Fehler"}, {19, "Mittelung"},      {20, "Bedingung Zahl"}, {21, "Bedingung Text"},
                    {22, "Exec"}};
     auto *layout = qobject_cast<QVBoxLayout *>(panel->layout());
+    // Two columns of small buttons above "Laden", "TEST" and "Speichern".
+    auto *templates = new QWidget(panel);
+    templates->setObjectName(QStringLiteral("Vorlagen"));
+    auto *grid = new QGridLayout(templates);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    int slot = 0;
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromLatin1(b.caption), panel);
         button->setObjectName(QStringLiteral("Button%1").arg(b.number));
@@ -132,9 +140,19 @@ void TMainForm::buildEditorButtons(QWidget *panel)
             button->setToolTip(QStringLiteral("Bedingung vergleicht Zahl1 und Zahl2 mit m\u00f6glichen Operatoren > < = <=  >= <>"));
         const int number = b.number;
         connect(button, &QPushButton::clicked, this, [this, number] { templateClick(number); });
-        if (layout)
-            layout->insertWidget(layout->count() - 3, button);
+        button->setMinimumWidth(40);
+        if (b.number >= 20) { // long captions get a whole row
+            slot += slot % 2;
+            grid->addWidget(button, slot / 2, 0, 1, 2);
+            slot += 2;
+        } else {
+            grid->addWidget(button, slot / 2, slot % 2);
+            ++slot;
+        }
     }
+    if (layout)
+        layout->insertWidget(layout->count() - 3, templates);
+    panel->setMinimumHeight(templates->sizeHint().height() + 3 * 26 + 8);
 }
 
 void TMainForm::templateClick(int button)
