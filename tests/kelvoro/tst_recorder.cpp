@@ -38,6 +38,16 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Answers like the scripted prompter, after the user took a while over each input box.
+class SlowPrompter : public platform::ScriptedPrompter {
+public:
+    bool input(const QString &title, const QString &label, QString &value) override
+    {
+        QTest::qWait(1200);
+        return ScriptedPrompter::input(title, label, value);
+    }
+};
+
 } // namespace
 
 class TestRecorder : public QObject {
@@ -232,6 +242,29 @@ private slots:
         QVERIFY(js(QStringLiteral("getSelection().type")) != QLatin1String("Range")); // cleared
         QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Was soll gesucht werden?"));
         QCOMPARE(m_prompter->entries.at(1).title, QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"));
+    }
+
+    void timeInTheSearchQuestionsIsNotCounted()
+    {
+        QVERIFY(loadForm());
+        QCOMPARE(js(QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
+                                   "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
+                 QStringLiteral("Range"));
+        m_prompter.reset();
+        auto slow = std::make_unique<SlowPrompter>();
+        slow->answer(QStringLiteral("Woche"));
+        slow->answer(QStringLiteral("anders.zcr"));
+        slow->cancel();
+        recordSteps({clickPage(500, 500), clickPage(520, 500), stopButton()});
+        slow.reset();
+        m_prompter = std::make_unique<platform::ScriptedPrompter>();
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
+        QCOMPARE(l.at(0), QStringLiteral("SUCHE:Woche"));
+        QCOMPARE(l.at(1), QStringLiteral("anders.zcr"));
+        // 2.4 s in the two boxes; the press came right after them
+        const double seconds = readRegionalNumber(l.at(2).section(QLatin1Char(';'), 0, 0)).value_or(-1);
+        QVERIFY2(seconds >= 0 && seconds < 1.5, qPrintable(l.at(2)));
     }
 
     void recordedSessionReplaysTheSame()
