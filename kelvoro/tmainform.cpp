@@ -132,6 +132,7 @@ void TMainForm::buildWindow()
     grid->addWidget(laden);
     grid->addWidget(Button5);
     grid->addWidget(speichern);
+    buildEditorButtons(panel8);
     splitter->addWidget(Memo1);
     splitter->addWidget(panel8);
     splitter->setSizes({400, 138});
@@ -290,6 +291,7 @@ void TMainForm::buildWindow()
     connect(SpeedButton5, &QToolButton::toggled, this, [this] { m_settings.right = flat(5); });
     connect(Button23, &QPushButton::clicked, this, &TMainForm::Button23Click);
     connect(button24, &QPushButton::clicked, this, &TMainForm::Button24Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
     connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
     connect(laden, &QPushButton::clicked, this, [this] {
@@ -299,18 +301,7 @@ void TMainForm::buildWindow()
         if (!path.isEmpty() && loadScriptFile(path))
             m_openDialogFileName = path;
     });
-    connect(speichern, &QPushButton::clicked, this, [this] {
-        platform::FileDialogRequest r{QStringLiteral("Script speichern"), programFolder(), m_saveDialogFileName,
-                                      QStringLiteral("Travelins Klick Script (*.zcr)"), QStringLiteral("zcr")};
-        const QString path = platform::prompter().saveFile(r);
-        if (path.isEmpty())
-            return;
-        QString error;
-        if (!platform::writeTextFile(path, platform::joinLines(scriptLines().lines(), true), &error))
-            platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
-        else
-            m_saveDialogFileName = path;
-    });
+    connect(speichern, &QPushButton::clicked, this, &TMainForm::saveScriptWithDialog);
     Status->installEventFilter(this);
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TMainForm::Button5Click);
@@ -418,6 +409,7 @@ void TMainForm::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    FAufnahmeLaeuft = false; // a running recorder loop ends, so that the program can end
     stopRun();
     m_settings.right = flat(5);
     if (!writeDrovanikSettings(m_settings))
@@ -549,6 +541,8 @@ void TMainForm::GoClick()
     const QString text = Address->currentText().trimmed();
     if (text.isEmpty())
         return;
+    if (BitBtn1->text() == QLatin1String("Stop Rec"))
+        recordNavigation(text);
     currentView()->setUrl(QUrl::fromUserInput(text));
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -124,6 +125,15 @@ public:
     void startRun(int firstIntervalMs);
     // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
     void stopRun();
+
+    // == recorder and editor ==
+    // Record toggle: starts the recorder loop (returns when it ends) or ends a running one.
+    void BitBtn1Click();
+    bool recording() const { return FAufnahmeLaeuft; }
+    // Template buttons 8..22: insert their lines in front of the caret line ("Exec" appends).
+    void templateClick(int button);
+    // Speichern: save dialog (proposing the loaded file), then the editor to the chosen file.
+    bool saveScriptWithDialog();
 
 signals:
     void registersChanged();
@@ -273,6 +283,23 @@ private:
     quint64 m_stepToken = 0; // the run token at the start of the current step
     quint64 m_pageStepToken = 0; // the token of the page step in progress, 0 when none
     QHash<QString, QString> m_pageValues; // resolved page placeholders of the current step
+
+    // == recorder and editor ==
+    void buildEditorButtons(QWidget *panel);
+    void recorderPresses();               // handles the presses seen since the last poll
+    void recordPress(const QPoint &global);
+    void recordKey(QKeyEvent *event);
+    void recordNavigation(const QString &address);
+    void appendRecordedLine(const QString &line);
+    QString recordedSeconds() const;
+    void addDialogTime();
+    bool pageHasTextSelection();          // clears the selection when there is one
+    bool FAufnahmeLaeuft = false;
+    QDateTime FLetzteAufnahme;
+    QList<QPoint> m_recordedPresses;      // presses seen by the filter, not yet polled
+    QPoint m_recorderCursor;              // the cursor as the filter last saw it
+    QObject *m_recorderFilter = nullptr;
+    friend class RecorderFilter;
 
     friend class RemoteBrowserWindow;
     friend class MainFormPageHost;

@@ -114,6 +114,12 @@
     return 0;
   }
 
+  var pressSelection = null;
+  window.addEventListener('mousedown', function () {
+    var sel = window.getSelection();
+    pressSelection = sel && sel.type === 'Range' ? 'Text' : 'None';
+  }, true);
+
   var api = {
     hasBody: function () { return !!document.body; },
     bodyHtml: function () { return document.body ? document.body.innerHTML : null; },
@@ -121,6 +127,16 @@
     sucheIndex: sucheIndex,
     scrollBy: function (x, y) { window.scrollBy(x, y); return true; },
     scrollPosition: function () { return [window.scrollX, window.scrollY]; },
+    // The recorder: "Text" when the page held a text selection at the latest press (the press
+    // itself may already have removed it) or holds one now; it is cleared when asked.
+    selectionType: function (clear) {
+      var sel = window.getSelection();
+      var now = sel && sel.type === 'Range' ? 'Text' : (sel ? sel.type : 'None');
+      var type = pressSelection !== null ? pressSelection : now;
+      pressSelection = null;
+      if (clear && now === 'Text') sel.removeAllRanges();
+      return type;
+    },
     focusedEditable: function () {
       var el = document.activeElement;
       while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
