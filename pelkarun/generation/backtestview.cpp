@@ -96,6 +96,10 @@ void TForm1::wireHistorySearchAndBacktests()
     RichEdit1 = new QPlainTextEdit(TabSheetDatenbank);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->hide();
+    BitBtn19 = new QPushButton(QStringLiteral("Historische Analyse beginnend mit dem oben gewähltem Datum"), TabSheetDatenbank);
+    BitBtn19->setObjectName(QStringLiteral("BitBtn19"));
+    BitBtn19->setGeometry(20, 200, 480, 28);
+    connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(BitBtn19); });
     new CloseDuringBacktest(this);
     if (SpeedButton4)
         connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
@@ -267,6 +271,89 @@ void TForm1::BitBtn9Click(QObject *Sender)
         return;
     }
     giveBack();
+}
+
+void TForm1::BitBtn19Click(QObject *Sender)
+{
+    const QString question = messageText(55) + QLatin1Char(' ')
+                             + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                             + messageText(56);
+    if (platform::prompter().ask(messageText(57), question, platform::Yes | platform::No, platform::Icon::Question)
+        != platform::Yes)
+        return;
+    SpeedButton5Click(Sender);
+    PageControl1->setCurrentWidget(TabSheet1);
+    const std::optional<int> threshold = askWholeNumber(messageText(58), messageText(59), QStringLiteral("5"));
+    if (!threshold)
+        return;
+
+    const QVector<TZiehung> records = readDrawRecords(drawFilePath());
+    const double newest = records.isEmpty() ? 0.0 : records.last().Ziehungsdatum;
+    std::array<int, 7> earlier{};
+    std::array<int, 7> next{};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool firstStep = true;
+    // Each step moves the shown draw one record on, so the steps end at the file's last record
+    // whatever dates a damaged file holds.
+    do {
+        SpeedButton11Click(Sender);
+        const int euro[2] = {Zahl[7], Zahl[8]};
+        for (int c = 1; c <= 5; ++c)
+            tipEdit(1, c)->setText(QString::number(Zahl[std::size_t(c)]));
+        tipEdit(1, 6)->setText(QString::number(euro[0]));
+        tipEdit(1, 7)->setText(QString::number(euro[1]));
+        const QDate limit = firstStep ? DateTimePicker1->date().addDays(10) : platform::dayNumberToDate(newest);
+        setStatusText(0, QLocale().toString(limit, QLocale::ShortFormat));
+        setStatusText(1, QLocale().toString(platform::dayNumberToDate(Datum1), QLocale::ShortFormat));
+        repaint();
+        if (statisticsChart) {
+            statisticsChart->series1()->setVisible(false);
+            statisticsChart->series2()->clear();
+        }
+        const double end = pickerDayNumber(DateTimePicker1);
+        const TipTexts row1 = tipRowTexts(1);
+        for (const TZiehung &record : records) {
+            const double day = record.Ziehungsdatum;
+            if (!(day >= aktDatum && day < end))
+                continue;
+            Datum1 = day;
+            Zahl = drawNumbers(record);
+            Zettelcheck(row1[0], row1[1], row1[2], row1[3], row1[4], row1[5], row1[6]);
+            ++earlier[std::size_t(hitClassRow(Gewinn))];
+            if (Gewinn >= *threshold) {
+                const QString text = messageText(60) + QStringLiteral(" :  ")
+                                     + QLocale().toString(platform::dayNumberToDate(day), QLocale::ShortFormat)
+                                     + QStringLiteral(". ") + messageText(61);
+                if (platform::prompter().ask(messageText(62), text, platform::Yes | platform::No,
+                                             platform::Icon::Question)
+                    != platform::Yes) {
+                    QApplication::restoreOverrideCursor();
+                    return;
+                }
+            }
+        }
+        SpeedButton7Click(Sender);
+        ++next[std::size_t(hitClassRow(Gewinn))];
+        firstStep = false;
+    } while (newest > Datum1);
+    QApplication::restoreOverrideCursor();
+
+    QStringList lines;
+    lines << messageText(63);
+    for (int i = 0; i <= 5; ++i)
+        lines << QString::number(i) + QStringLiteral("x    =>") + QString::number(earlier[std::size_t(i)]);
+    lines << QStringLiteral(" ") << messageText(64);
+    for (int i = 0; i <= 5; ++i)
+        lines << QString::number(i) + QStringLiteral("x    =>") + QString::number(next[std::size_t(i)]);
+    RichEdit1->clear();
+    RichEdit1->setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    const QString reportPath = Home + QStringLiteral("Test.txt");
+    QString error;
+    if (!platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error)) {
+        showErrorBox(error);
+        return;
+    }
+    platform::shell().openFile(reportPath);
 }
 
 } // namespace pelkarun

@@ -273,6 +273,103 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w().isHidden(), 5000);
     }
 
+    void databaseAnalysis_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("earlierTotal");
+        QTest::addColumn<QString>("nextLine5");
+        QTest::newRow("newest draw") << QDate(2024, 4, 5) << 1 << 0 << "5x    =>1";
+        QTest::newRow("second newest") << QDate(2024, 3, 29) << 1 << 0 << "5x    =>0";
+        // From the second step on, every draw from the chart window's start is compared.
+        QTest::newRow("third newest") << QDate(2024, 3, 22) << 2 << 12 << "5x    =>0";
+    }
+    void databaseAnalysis()
+    {
+        QFETCH(QDate, from);
+        QFETCH(int, steps);
+        QFETCH(int, earlierTotal);
+        QFETCH(QString, nextLine5);
+        w().DateTimePicker1->setDate(from);
+        prompts->answer(platform::Yes);
+        prompts->answer(QStringLiteral("6"));
+        for (int i = 0; i < steps; ++i)
+            prompts->answer(platform::Yes); // clearing the rows
+        w().findChild<QPushButton *>("BitBtn19")->click();
+        QCOMPARE(prompts->pendingAnswers(), 0);
+        QCOMPARE(prompts->entries[0].title, builtin(57));
+        QCOMPARE(prompts->entries[1].title, builtin(58));
+        QCOMPARE(prompts->entries[1].proposal, QStringLiteral("5"));
+        QCOMPARE(prompts->entries.size(), 2 + steps);
+        const QStringList lines = readFile(reportPath()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 16);
+        QCOMPARE(lines[0], builtin(63));
+        QCOMPARE(lines[7], QStringLiteral(" "));
+        QCOMPARE(lines[8], builtin(64));
+        int earlier = 0, next = 0;
+        for (int i = 0; i <= 5; ++i) {
+            QVERIFY(lines[1 + i].startsWith(QString::number(i) + "x    =>"));
+            earlier += lines[1 + i].mid(8).toInt();
+            next += lines[9 + i].mid(8).toInt();
+        }
+        QCOMPARE(earlier, earlierTotal);
+        QCOMPARE(next, steps);
+        QCOMPARE(lines[14], nextLine5);
+        QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 4, 5)));
+        QCOMPARE(w().tipEdit(1, 1)->text().isEmpty(), false);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void databaseAnalysisEndsAtNo()
+    {
+        w().DateTimePicker1->setDate(QDate(2024, 3, 22));
+        prompts->answer(platform::Yes);
+        prompts->answer(QStringLiteral("0"));
+        prompts->answer(platform::Yes);
+        prompts->answer(platform::Yes);
+        prompts->answer(platform::No); // the first earlier draw of the second step
+        w().findChild<QPushButton *>("BitBtn19")->click();
+        QCOMPARE(prompts->pendingAnswers(), 0);
+        QCOMPARE(prompts->entries.last().title, builtin(62));
+        QCOMPARE(prompts->entries.last().text, builtin(60) + " :  05.01.24. " + builtin(61));
+        QVERIFY(!QFile::exists(reportPath()));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void damagedDrawFileEnds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QVector<TZiehung> odd = fixtureDraws();
+        odd[12].Ziehungszahlen = {255, 0, 60, 12, 12, 200, 11, 12};
+        odd[13].Ziehungsdatum = 1e300; // a date no picker takes
+        QTest::newRow("foreign values, odd last date") << testsupport::recordsBytes(odd) + QByteArray(5, '\x7f');
+        QVector<TZiehung> back = fixtureDraws();
+        back[13].Ziehungsdatum = platform::dateToDayNumber(QDate(2024, 1, 1)); // out of order
+        QTest::newRow("last draw dated back") << testsupport::recordsBytes(back);
+    }
+    void damagedDrawFileEnds()
+    {
+        QFETCH(QByteArray, bytes);
+        testsupport::writeBytes(w().drawFilePath(), bytes);
+        w().DateTimePicker1->setDate(QDate(2024, 3, 15));
+        prompts->answer(platform::Yes);
+        prompts->answer(QStringLiteral("815"));
+        for (int i = 0; i < 100; ++i)
+            prompts->answer(platform::Ok); // any box a run may show
+        w().BitBtn9->click();
+        QVERIFY(!w().backtestRunning);
+        QVERIFY(QFile::exists(reportPath()));
+        QFile::remove(reportPath());
+        prompts->clear();
+        w().DateTimePicker1->setDate(QDate(2024, 3, 15));
+        prompts->answer(platform::Yes);
+        prompts->answer(QStringLiteral("6"));
+        for (int i = 0; i < 100; ++i)
+            prompts->answer(platform::Yes);
+        w().findChild<QPushButton *>("BitBtn19")->click();
+        QVERIFY(QFile::exists(reportPath()));
+    }
+
     void realHistory()
     {
         const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
