@@ -178,6 +178,7 @@ TForm1::TForm1(QWidget *parent)
     wireHandlers();
     wireGenerator();
     wireTipFiles();
+    wireHistorySearchAndBacktests();
 
     FormCreate(this);
 }

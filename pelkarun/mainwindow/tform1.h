@@ -320,6 +320,20 @@ public:
     // dialog proposes it.
     QString SaveDialog1FileName;
 
+    // == history search and back-tests ==
+    void SpeedButton4Click(QObject *Sender);
+    void BitBtn9Click(QObject *Sender);
+    void BitBtn19Click(QObject *Sender); // the database analysis
+    // Ends a running back-test after its current week (the button again, or a close).
+    void stopBacktest();
+    void wireHistorySearchAndBacktests();
+    QToolButton *SpeedButton4 = nullptr;
+    QPushButton *BitBtn9 = nullptr;
+    QPushButton *BitBtn19 = nullptr;
+    QPlainTextEdit *RichEdit1 = nullptr; // hidden: the report's lines before they are saved
+    bool backtestRunning = false;
+    bool backtestStopRequested = false;
+
     // == draw file upkeep ==
 
     // == languages ==
