@@ -377,7 +377,7 @@ private slots:
             QSKIP("no real draw history here");
         const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
         QVERIFY(records.size() > 10);
-        testsupport::writeBytes(w().drawFilePath(), testdata::toDrawFile(records));
+        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(records));
         const QDate newest = records.last().date();
         const QDate from = records[records.size() - 4].date();
         w().downloadToday = newest.addDays(30);
