@@ -3,9 +3,12 @@
 // before the application, and a fresh pair of folders for every test function.
 #include "drawrecords.h"
 
+#include "pelkarun/mainwindow/tform1.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -50,6 +53,19 @@ inline void writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The twelve tip rows as texts, one row a string ("1 2 3 4 5 6 7", empty rows "").
+inline QStringList rowTexts(const pelkarun::TForm1 &w)
+{
+    QStringList out;
+    for (int r = 1; r <= 12; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 7; ++c)
+            cells << w.tipEdit(r, c)->text();
+        out << cells.join(QLatin1Char(' ')).trimmed();
+    }
+    return out;
 }
 
 } // namespace testsupport

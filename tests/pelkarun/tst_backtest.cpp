@@ -64,17 +64,7 @@ class TestBacktest : public QObject {
     TForm1 &w() { return *Form1; }
     QString reportPath() { return w().Home + QStringLiteral("Test.txt"); }
 
-    QStringList rowTexts()
-    {
-        QStringList out;
-        for (int r = 1; r <= 12; ++r) {
-            QStringList cells;
-            for (int c = 1; c <= 7; ++c)
-                cells << w().tipEdit(r, c)->text();
-            out << cells.join(QLatin1Char(' ')).trimmed();
-        }
-        return out;
-    }
+    QStringList rowTexts() { return testsupport::rowTexts(w()); }
     // Few rules, three tips a run: each week's run is short.
     void quickSettings()
     {

@@ -38,17 +38,7 @@ class TestGeneratorView : public QObject {
 
     TForm1 &w() { return *Form1; }
 
-    QStringList rowTexts()
-    {
-        QStringList out;
-        for (int r = 1; r <= 12; ++r) {
-            QStringList cells;
-            for (int c = 1; c <= 7; ++c)
-                cells << w().tipEdit(r, c)->text();
-            out << cells.join(QLatin1Char(' ')).trimmed();
-        }
-        return out;
-    }
+    QStringList rowTexts() { return testsupport::rowTexts(w()); }
     void lockRow(int row, const QStringList &texts)
     {
         w().setLocked(row, true);
