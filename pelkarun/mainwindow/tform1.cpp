@@ -179,6 +179,7 @@ TForm1::TForm1(QWidget *parent)
     wireGenerator();
     wireTipFiles();
     wireHistorySearchAndBacktests();
+    wireDrawFileUpkeep();
 
     FormCreate(this);
 }

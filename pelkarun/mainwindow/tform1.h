@@ -335,6 +335,11 @@ public:
     bool backtestStopRequested = false;
 
     // == draw file upkeep ==
+    void BitBtn8Click(QObject *Sender); // enter or correct a draw
+    void BitBtn4Click(QObject *Sender); // BitBtn6: delete the shown draw after asking
+    // Shows why the draw file cannot be changed now; true while a download writes it.
+    bool refuseWhileDownloading();
+    void wireDrawFileUpkeep();
 
     // == languages ==
     void SpracheSetzen();
