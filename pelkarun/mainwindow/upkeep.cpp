@@ -24,25 +24,21 @@ void showError(const QString &text)
     platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
 }
 
-// The whole records of the draw file; a missing file reads as empty. false when unreadable.
-bool readAll(const QString &path, QVector<TZiehung> &records, bool &partialTail, QString &error)
+// The whole records of the draw file (a missing file reads as empty); reports and returns false
+// when the file cannot be read. partialTail tells whether a cut-off record follows them.
+bool readForRewrite(const QString &path, QVector<TZiehung> &records, bool &partialTail)
 {
-    records.clear();
-    partialTail = false;
-    QFile f(path);
-    if (!f.exists())
+    const QFileInfo info(path);
+    partialTail = info.exists() && info.size() % TZiehung::kSize != 0;
+    if (!info.exists()) {
+        records.clear();
         return true;
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
     }
-    const QByteArray all = f.readAll();
-    const qsizetype n = all.size() / TZiehung::kSize;
-    partialTail = all.size() % TZiehung::kSize != 0;
-    records.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        records.append(TZiehung::fromBytes(all.constData() + i * TZiehung::kSize));
-    return true;
+    bool ok = false;
+    records = readDrawRecords(path, &ok);
+    if (!ok)
+        showError(QStringLiteral("%1 kann nicht gelesen werden.").arg(path));
+    return ok;
 }
 
 QByteArray toBytes(const QVector<TZiehung> &records)
@@ -91,10 +87,8 @@ void TForm1::BitBtn8Click(QObject *Sender)
     QVector<TZiehung> records;
     bool partialTail = false;
     QString error;
-    if (!readAll(path, records, partialTail, error)) {
-        showError(error);
+    if (!readForRewrite(path, records, partialTail))
         return;
-    }
 
     TZiehung templ;
     if (records.isEmpty()) {
@@ -155,10 +149,8 @@ void TForm1::BitBtn4Click(QObject *Sender)
     QVector<TZiehung> records;
     bool partialTail = false;
     QString error;
-    if (!readAll(path, records, partialTail, error)) {
-        showError(error);
+    if (!readForRewrite(path, records, partialTail))
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QVector<TZiehung> kept;
     kept.reserve(records.size());
