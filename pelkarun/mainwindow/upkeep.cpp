@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
