@@ -1,0 +1,313 @@
+#pragma once
+// The tip generator without widgets: the weighted number pool, the euro-number strategies, the
+// rules and the attempt loop. The main window fills GeneratorParams from its controls, lets one
+// GeneratorRun build the pool and then steps it one attempt at a time, running pending events in
+// between, and writes the finished rows back.
+#include "pelkarun/core/draws/drawrecord.h"
+#include "pelkarun/core/generation/statistics.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pelkarun {
+
+// Message indexes of the message table that a run shows.
+namespace GeneratorMessage {
+constexpr int Stop = 20;          // "Stoppen": the start button's caption while a run goes on
+constexpr int Pairs = 21;
+constexpr int Runs3 = 22;
+constexpr int Runs4 = 23;
+constexpr int Distribution = 24;
+constexpr int Overdue = 25;
+constexpr int Neighbours = 26;
+constexpr int Begin = 27;
+constexpr int Tip = 28;
+constexpr int OutOfAttempts = 29;
+constexpr int Done = 30;
+constexpr int Chance = 52;        // number-choice dialog: "Zufall"
+constexpr int Halt = 53;          // number-choice dialog: "Stopp"
+} // namespace GeneratorMessage
+
+// The statistics the generator reads: one bar per number (or per first number of a group of
+// consecutive numbers, or per euro number), with the smallest and the largest bar.
+enum class StatisticKind {
+    Pairs,         // 49 bars: pair (i+1, i+2)
+    Runs3,         // 48 bars: run i+1 .. i+3
+    Runs4,         // 50 bars: run i+1 .. i+4 (the last three always 0)
+    Frequency,     // 50 bars: how often i+1 was drawn
+    Overdue,       // 50 bars: age of i+1
+    EuroFrequency, // SternenzahlMax bars
+    EuroOverdue,   // SternenzahlMax bars
+};
+
+struct StatisticBars {
+    std::vector<double> bars;
+    double min = 0.0;
+    double max = 0.0;
+    bool ok = true;  // false: the statistic could not be computed (error says why)
+    QString error;
+};
+
+struct GeneratorParams;
+// Computes one statistic over the window of the pickers in the parameters (DateTimePicker2 to
+// DateTimePicker1) for SternenzahlMax euro numbers.
+using StatisticsProvider = std::function<StatisticBars(StatisticKind, const GeneratorParams &)>;
+
+// A draw's eight number bytes as the shown-draw field holds them: five main numbers, the unused
+// sixth slot, euro 1, euro 2.
+using DrawNumbers = std::array<int, 8>;
+
+struct TipRowInput {
+    bool locked = false;            // the row label is red
+    std::array<QString, 7> texts;   // five main numbers, euro 1, euro 2 as the edits hold them
+};
+
+// Every control value a run reads, named as the controls.
+struct GeneratorParams {
+    // Pool phases (tab "Statistisch").
+    bool CheckBox1 = false;   // frequent pairs
+    bool CheckBox11 = false;  // rarest pairs
+    bool CheckBox6 = false;   // frequent runs of three
+    bool CheckBox12 = false;  // rarest runs of three
+    bool CheckBox7 = false;   // frequent runs of four
+    bool CheckBox13 = false;  // rarest runs of four
+    bool CheckBox2 = false;   // most frequent numbers
+    int UpDown12 = 30;
+    bool CheckBox14 = false;  // rarest numbers
+    int UpDown14 = 20;
+    bool CheckBox10 = true;   // overdue numbers
+    int UpDown13 = 34;
+    bool CheckBox19 = false;  // neighbours of the last draw
+    bool CheckBox15 = false;  // no base entries
+    bool CheckBox29 = false;  // drop 1..12
+    bool CheckBox30 = false;  // one entry fewer for 1..31
+    bool CheckBox20 = false;  // show the pool in the number-choice dialog
+
+    // Last three draws (pool exclusion at 0, rule above 0).
+    bool CheckBox4 = true;
+    int UpDown4 = 0;
+    bool CheckBox5 = true;
+    int UpDown5 = 1;
+    bool CheckBox23 = true;
+    int UpDown11 = 2;
+
+    // Rules.
+    int UpDown7 = 50;          // attempt limit in thousands
+    int UpDown8 = 5;           // number of tips
+    bool CheckBox27 = true;    // overlap bounds against every earlier tip
+    bool CheckBox3 = true;
+    int UpDown3 = 2;           // upper overlap bound
+    bool CheckBox24 = true;
+    int UpDown9 = 2;           // lower overlap bound
+    bool CheckBox8 = false;    // force a pair
+    bool CheckBox18 = true;    // no runs
+    int UpDown1 = 50;          // sum window
+    int UpDown2 = 200;
+    bool CheckBox31 = false;   // euro hits count in the history rules
+    bool CheckBox25 = false;
+    int UpDown15 = 2;          // at least this many even numbers
+    bool CheckBox26 = false;
+    int UpDown16 = 2;          // at least this many odd numbers
+    bool CheckBox9 = true;
+    int UpDown6 = 4;           // no draw of the statistics window with this many hits
+    int UpDown6Max = 5;        // the spinner's maximum (7 with CheckBox31, else 5)
+    bool CheckBox28 = true;
+    int UpDown17 = 3;          // no draw of the recent window with this many hits
+    int UpDown18 = 50;         // recent window in fortnights
+    bool CheckBox22 = false;
+    int UpDown10 = 2;          // at least this many primes
+
+    // Euro numbers (tab "Eurozahlen").
+    int RadioGroup1 = 0;       // 0 random, 1 rarest, 2 longest overdue
+    bool CheckBox16 = false;
+    int UpDown19 = 1;
+    int RadioGroup2 = 0;
+    bool CheckBox17 = false;
+    int UpDown20 = 1;
+    int SternenzahlMax = 10;
+
+    // Statistics window: after DateTimePicker2 (or on it), up to DateTimePicker1.
+    QDate DateTimePicker1;
+    QDate DateTimePicker2;
+
+    // The tip rows and the tip list.
+    std::array<TipRowInput, 12> rows{};
+    bool listMode = false;     // the tip list is shown
+    QStringList listLines;     // Gewinnzahlen
+
+    // LetzteZiehung, VorletzteZiehung, VorvorletzteZiehung.
+    std::array<DrawNumbers, 3> lastDraws{};
+};
+
+// The statistics of a draw source, as the generator reads them.
+StatisticsProvider makeStatisticsProvider(DrawSource source);
+
+// The draw shown for an end date and the two before it, as the draw display finds them: the
+// first draw on or after the date (the newest when none is), then its predecessors; the first
+// record repeats when there are none. All zero for an empty history.
+std::array<DrawNumbers, 3> lastThreeDraws(const QVector<TZiehung> &draws, const QDate &endDate);
+
+// The weighted pool: a number occurs as often as it is preferred; at most 501 entries.
+class NumberPool {
+public:
+    static constexpr int kCapacity = 501;
+
+    void clear() { m_entries.clear(); }
+    bool full() const { return int(m_entries.size()) >= kCapacity; }
+    // Appends one entry; a number outside 1..50 or a full pool appends nothing.
+    bool append(int number);
+    // ZahlInPoolLegen: weight 0 counts as 1, a negative weight appends nothing.
+    void appendWeighted(int number, int weight);
+    // ZahlImPoolZaehlen
+    int count(int number) const;
+    int size() const { return int(m_entries.size()); }
+    int at(int index) const { return m_entries[std::size_t(index)]; }
+    const std::vector<std::uint8_t> &entries() const { return m_entries; }
+    // Removes the entries for which remove[position] is true, keeping the order of the rest.
+    void compact(const std::vector<bool> &remove);
+    // PoolAusZahlenwahl: rebuilds from the number-choice dialog in ascending number order.
+    // checked[n-1] and weights[n-1] (the hint texts) for n = 1..50. Returns the first checked
+    // number whose weight is not a whole number; the pool is then left as it was.
+    std::optional<int> rebuildFromChoice(const std::array<bool, 50> &checked,
+                                         const std::array<QString, 50> &weights);
+
+private:
+    std::vector<std::uint8_t> m_entries;
+};
+
+// One finished tip row: the seven numbers (0 = empty) and how it came about.
+struct TipRowResult {
+    std::array<int, 7> numbers{};
+    bool kept = false;          // a locked full row, written back unchanged
+    int sum = 0;                // the sum label of a drawn row (0 for an empty one)
+    bool empty() const { return numbers[0] == 0; }
+};
+
+// Rule checks on one tip, open for tests. z: the five main numbers in ascending order.
+namespace rules {
+int overlap(const std::array<int, 5> &tip, const std::array<int, 5> &row);
+bool overlapPasses(const std::array<int, 5> &tip, const std::vector<std::array<int, 5>> &rows,
+                   const GeneratorParams &p);
+bool pairPasses(const std::array<int, 5> &z, const GeneratorParams &p);
+bool noRunsPasses(const std::array<int, 5> &z, const GeneratorParams &p);
+bool sumPasses(int sum, const GeneratorParams &p);
+// Hits of a tip on one draw, counted as the tip check counts them; euro hits only when asked.
+int hits(const std::array<int, 7> &tip, const DrawNumbers &draw, bool withEuro);
+int evenCount(const std::array<int, 7> &tip);
+int oddCount(const std::array<int, 7> &tip);
+int primeCount(const std::array<int, 7> &tip);
+bool isPrime(int n);
+} // namespace rules
+
+class GeneratorRun {
+public:
+    GeneratorRun(GeneratorParams params, QVector<TZiehung> draws, StatisticsProvider statistics,
+                 MessageLookup messages);
+
+    // Status texts of the pool phases (status panel 1) as they come.
+    std::function<void(const QString &)> onStatus;
+
+    // Steps 2 and 5 to 8 of the start: the overlap table from the list and the pool. False when
+    // a statistic failed; error() says why.
+    bool buildPool();
+    NumberPool &pool() { return m_pool; }
+    const NumberPool &pool() const { return m_pool; }
+
+    // Runs the drawing up to the next attempt that waits for pending events. True: let events
+    // run once, then call again. False: the run has ended (or failed: error() not empty).
+    bool step();
+    // The stop click: the attempt in progress finishes without euro numbers.
+    void stop() { m_stopped = true; }
+    bool stopped() const { return m_stopped; }
+    bool finished() const { return m_phase == Phase::Finished; }
+
+    // The controls as the run sees them now (the relaxation changes CheckBox8, UpDown4..6).
+    GeneratorParams &params() { return m_p; }
+    const GeneratorParams &params() const { return m_p; }
+    // Replaces the control values between steps (the window reads its controls anew).
+    void setParams(const GeneratorParams &p);
+
+    int laufMax() const { return m_laufMax; }
+    int counter() const { return m_counter; }
+    int listLineCount() const { return m_listLines; }
+    int rowsWritten() const { return m_rowsWritten; }
+    const TipRowResult &row(int index) const { return m_rows[std::size_t(index)]; }
+    const std::array<TipRowResult, 12> &rows() const { return m_rows; }
+    // The tip being drawn and its status line (formatted on demand).
+    int currentTip() const { return m_tip + 1; }
+    QString statusText() const;
+    // 29 when the attempts ran out, else 30; valid once finished.
+    int endMessage() const { return m_counter < m_laufMax ? GeneratorMessage::Done : GeneratorMessage::OutOfAttempts; }
+    QString error() const { return m_error; }
+
+    // The rules on one tip as the tip at position tipPosition (1..12) would meet them now.
+    bool tipPasses(std::array<int, 7> tip, int tipPosition);
+
+    // The euro numbers of one attempt (EurozahlenWaehlen); tip positions 5 and 6 of aktTipp.
+    void chooseEuroNumbers(std::array<int, 7> &aktTipp);
+
+private:
+    enum class Phase { Start, AttemptHead, AfterEvents, Finished };
+
+    QString message(int index) const { return m_messages ? m_messages(index) : QString(); }
+    void status(const QString &text);
+    bool statistic(StatisticKind kind, StatisticBars &out);
+    bool buildPhases();
+    void applyExclusions();
+    void prepareWindows();
+    const StatisticBars &euroStatistic(StatisticKind kind);
+
+    bool beginRow();           // true: the row needs attempts
+    void finishRow();
+    bool runAttemptTail();     // steps 3 to 17 after the events; true when the tip passed
+    bool checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const;
+    bool databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window, int x) const;
+    void emptyTip();
+    int keptNumbersFromRow();
+
+    GeneratorParams m_p;
+    QVector<TZiehung> m_draws;
+    StatisticsProvider m_statistics;
+    MessageLookup m_messages;
+
+    NumberPool m_pool;
+    std::array<bool, 51> m_inPool{};
+    int m_poolDistinct = 0;
+    std::vector<std::array<int, 5>> m_table;  // TippTabelle
+    int m_listLines = 0;                      // d
+
+    std::vector<DrawNumbers> m_statWindow;    // draws of the statistics window
+    std::vector<DrawNumbers> m_recentWindow;  // draws of the recent window
+    QDate m_windowEnd, m_windowStart;
+    int m_recentFortnights = -1;
+    int m_euroMax = -1;
+    StatisticBars m_euroAge, m_euroCount;
+    bool m_euroCached = false;
+
+    Phase m_phase = Phase::Start;
+    int m_laufMax = 0;
+    int m_counter = 0;
+    int m_tip = 0;            // 0-based tip position t - 1
+    int m_fill = 1;           // next main-number position (1..6)
+    std::array<int, 7> m_akt{};
+    std::array<TipRowResult, 12> m_rows{};
+    int m_rowsWritten = 0;
+    bool m_stopped = false;
+    QString m_error;
+
+    // The last attempt's status line parts.
+    int m_statusTip = 0;
+    std::array<int, 5> m_statusZ{};
+    int m_statusSum = 0;
+    int m_statusE1 = 0;
+    QString m_status;
+};
+
+} // namespace pelkarun
