@@ -1,8 +1,7 @@
 #pragma once
 // Shows a statistic's result in the chart page's bar chart. The chart is only a view: the
-// generator reads the result itself. The value axis is modelled as the program's classic chart
-// axis behaved (it refuses a minimum above its maximum and a maximum below its minimum), so the
-// pairs-with chart ends quietly where that axis refused its floor.
+// generator reads the result itself. The value axis refuses a minimum above its maximum and a
+// maximum below its minimum, so the pairs-with chart ends quietly where the axis refuses its floor.
 #include "pelkarun/core/generation/statistics.h"
 
 #include <QChart>

@@ -1,6 +1,6 @@
 #pragma once
-// The program's windows live from start to end; like the classic global instances, every window
-// reaches the others through these pointers (set by the start-up in creation order).
+// The program's windows live from start to end; every window reaches the others through these
+// global pointers (set by the start-up in creation order).
 
 namespace pelkarun {
 
