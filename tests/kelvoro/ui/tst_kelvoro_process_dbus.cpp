@@ -1,6 +1,6 @@
 // Kelvoro started as a process in each command-line form, and driven from outside over the
 // session bus, against pages served on 127.0.0.1 by the test.
-#include "kelvoro/ddeserver.h"
+#include "kelvoro/core/ddeserver.h"
 #include "kelvoro/pagefixture.h"
 #include "support/filebytes.h"
 

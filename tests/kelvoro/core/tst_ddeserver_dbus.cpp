@@ -1,4 +1,4 @@
-#include "kelvoro/ddeserver.h"
+#include "kelvoro/core/ddeserver.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
