@@ -64,8 +64,8 @@ StatisticsProvider makeStatisticsProvider(DrawSource source)
         case StatisticKind::EuroOverdue: s = Statistic::EuroOverdue; break;
         }
         StatisticsOptions o;
-        o.sternenzahlMax = p.SternenzahlMax;
-        const StatisticsResult r = computeStatistic(s, source, DateWindow{p.DateTimePicker2, p.DateTimePicker1}, o);
+        o.sternenzahlMax = p.euroMax;
+        const StatisticsResult r = computeStatistic(s, source, DateWindow{p.windowStart, p.windowEnd}, o);
         StatisticBars out;
         out.bars.reserve(std::size_t(r.count()));
         for (const StatisticBar &b : r.bars)
@@ -175,21 +175,21 @@ bool overlapPasses(const std::array<int, 5> &tip, const std::vector<std::array<i
     int mx = INT_MIN;
     for (const auto &row : rows) {
         const int c = overlap(tip, row);
-        if (p.CheckBox27 && (c > p.UpDown3 || c < p.UpDown9))
+        if (p.overlapAgainstEveryTip && (c > p.overlapMax || c < p.overlapMin))
             marked = true;
         mn = std::min(mn, c);
         mx = std::max(mx, c);
     }
-    if (mn > p.UpDown3 && p.CheckBox3)
+    if (mn > p.overlapMax && p.overlapMaxOn)
         return false;
-    if (mx < p.UpDown9 && p.CheckBox24)
+    if (mx < p.overlapMin && p.overlapMinOn)
         return false;
     return !marked;
 }
 
 bool pairPasses(const std::array<int, 5> &z, const GeneratorParams &p)
 {
-    if (!p.CheckBox8)
+    if (!p.requirePair)
         return true;
     for (int i = 0; i < 4; ++i)
         if (z[std::size_t(i)] + 1 == z[std::size_t(i + 1)])
@@ -199,7 +199,7 @@ bool pairPasses(const std::array<int, 5> &z, const GeneratorParams &p)
 
 bool noRunsPasses(const std::array<int, 5> &z, const GeneratorParams &p)
 {
-    if (!p.CheckBox18)
+    if (!p.forbidRuns)
         return true;
     for (int i = 0; i < 3; ++i)
         if (z[std::size_t(i)] + 1 == z[std::size_t(i + 1)] && z[std::size_t(i)] + 2 == z[std::size_t(i + 2)])
@@ -207,7 +207,7 @@ bool noRunsPasses(const std::array<int, 5> &z, const GeneratorParams &p)
     return z[3] + 1 != z[4];
 }
 
-bool sumPasses(int sum, const GeneratorParams &p) { return p.UpDown1 <= sum && sum <= p.UpDown2; }
+bool sumPasses(int sum, const GeneratorParams &p) { return p.sumMin <= sum && sum <= p.sumMax; }
 
 int hits(const std::array<int, 7> &tip, const DrawNumbers &draw, bool withEuro)
 {
@@ -264,7 +264,7 @@ GeneratorRun::GeneratorRun(GeneratorParams params, QVector<TZiehung> draws, Stat
     : m_p(std::move(params)), m_draws(std::move(draws)), m_statistics(std::move(statistics)),
       m_messages(std::move(messages))
 {
-    m_laufMax = m_p.UpDown7 * 1000;
+    m_laufMax = m_p.attemptThousands * 1000;
     prepareWindows();
 }
 
@@ -297,13 +297,13 @@ bool GeneratorRun::statistic(StatisticKind kind, StatisticBars &out)
 
 void GeneratorRun::prepareWindows()
 {
-    if (m_windowEnd == m_p.DateTimePicker1 && m_windowStart == m_p.DateTimePicker2
-        && m_recentFortnights == m_p.UpDown18 && m_euroMax == m_p.SternenzahlMax && m_recentFortnights >= 0)
+    if (m_windowEnd == m_p.windowEnd && m_windowStart == m_p.windowStart
+        && m_recentFortnights == m_p.recentFortnights && m_euroMax == m_p.euroMax && m_recentFortnights >= 0)
         return;
-    m_euroMax = m_p.SternenzahlMax;
-    m_windowEnd = m_p.DateTimePicker1;
-    m_windowStart = m_p.DateTimePicker2;
-    m_recentFortnights = m_p.UpDown18;
+    m_euroMax = m_p.euroMax;
+    m_windowEnd = m_p.windowEnd;
+    m_windowStart = m_p.windowStart;
+    m_recentFortnights = m_p.recentFortnights;
     m_euroCached = false;
     const double inf = std::numeric_limits<double>::infinity();
     const double end = m_windowEnd.isValid() ? platform::dateToDayNumber(m_windowEnd) : inf;
@@ -357,9 +357,9 @@ bool GeneratorRun::buildPhases()
         int size;
     };
     const Group groups[] = {
-        {m_p.CheckBox1, m_p.CheckBox11, StatisticKind::Pairs, GeneratorMessage::Pairs, 2},
-        {m_p.CheckBox6, m_p.CheckBox12, StatisticKind::Runs3, GeneratorMessage::Runs3, 3},
-        {m_p.CheckBox7, m_p.CheckBox13, StatisticKind::Runs4, GeneratorMessage::Runs4, 4},
+        {m_p.poolFrequentPairs, m_p.poolRarestPairs, StatisticKind::Pairs, Msg::ComputingPairs, 2},
+        {m_p.poolFrequentRunsOf3, m_p.poolRarestRunsOf3, StatisticKind::Runs3, Msg::ComputingRunsOf3, 3},
+        {m_p.poolFrequentRunsOf4, m_p.poolRarestRunsOf4, StatisticKind::Runs4, Msg::ComputingRunsOf4, 4},
     };
     for (const Group &g : groups) {
         if (!g.frequent && !g.rarest)
@@ -401,13 +401,13 @@ bool GeneratorRun::buildPhases()
         }
     };
 
-    if (m_p.CheckBox2 || m_p.CheckBox14) {
+    if (m_p.poolFrequentNumbers || m_p.poolRarestNumbers) {
         StatisticBars s;
-        status(message(GeneratorMessage::Distribution));
+        status(message(Msg::ComputingDistribution));
         if (!statistic(StatisticKind::Frequency, s))
             return false;
-        if (m_p.CheckBox2) {
-            const double p = m_p.UpDown12;
+        if (m_p.poolFrequentNumbers) {
+            const double p = m_p.frequentNumbersPercent;
             const int hi = roundToInt(s.max);
             int lo = roundToInt(s.max - p / 100.0 * (s.max - s.min));
             status(boundsText(lo, hi, false));
@@ -416,8 +416,8 @@ bool GeneratorRun::buildPhases()
             status(boundsText(lo, hi, false));
             numberWindow(s, lo, hi, 1);
         }
-        if (m_p.CheckBox14) {
-            const double p = m_p.UpDown14;
+        if (m_p.poolRarestNumbers) {
+            const double p = m_p.rarestNumbersPercent;
             const int lo = roundToInt(s.min);
             int hi = roundToInt(s.min + p / 100.0 * (s.max - s.min));
             status(boundsText(lo, hi, false));
@@ -428,12 +428,12 @@ bool GeneratorRun::buildPhases()
         }
     }
 
-    if (m_p.CheckBox10) {
+    if (m_p.poolOverdueNumbers) {
         StatisticBars s;
-        status(message(GeneratorMessage::Overdue));
+        status(message(Msg::ComputingOverdue));
         if (!statistic(StatisticKind::Overdue, s))
             return false;
-        const int x = m_p.UpDown13;
+        const int x = m_p.overdueMinAge;
         const int hi = roundToInt(s.max);
         status(boundsText(x, hi, true));
         numberWindow(s, x, hi, 2);
@@ -443,8 +443,8 @@ bool GeneratorRun::buildPhases()
         numberWindow(s, int(lo), hi, 1);
     }
 
-    if (m_p.CheckBox19) {
-        status(message(GeneratorMessage::Neighbours));
+    if (m_p.poolNeighboursOfLastDraw) {
+        status(message(Msg::ComputingNeighbours));
         for (int i = 0; i < 5; ++i) {
             const int z = m_p.lastDraws[0][std::size_t(i)];
             if (z < 1 || z > 50)
@@ -458,7 +458,7 @@ bool GeneratorRun::buildPhases()
         }
     }
 
-    if (!m_p.CheckBox15) {
+    if (!m_p.poolWithoutBaseEntries) {
         for (int n = 1; n <= 50; ++n)
             m_pool.append(n);
         m_pool.append(1);
@@ -476,17 +476,17 @@ void GeneratorRun::applyExclusions()
                 if (e[i] == draw[std::size_t(k)])
                     remove[i] = true;
     };
-    if (m_p.UpDown4 == 0 && m_p.CheckBox4)
+    if (m_p.lastDrawMaxHits == 0 && m_p.excludeLastDraw)
         removeDraw(m_p.lastDraws[0]);
-    if (m_p.UpDown5 == 0 && m_p.CheckBox5)
+    if (m_p.secondLastDrawMaxHits == 0 && m_p.excludeSecondLastDraw)
         removeDraw(m_p.lastDraws[1]);
-    if (m_p.UpDown11 == 0 && m_p.CheckBox23)
+    if (m_p.thirdLastDrawMaxHits == 0 && m_p.excludeThirdLastDraw)
         removeDraw(m_p.lastDraws[2]);
-    if (m_p.CheckBox29)
+    if (m_p.poolDrop1To12)
         for (std::size_t i = 0; i < e.size(); ++i)
             if (e[i] < 13)
                 remove[i] = true;
-    if (m_p.CheckBox30)
+    if (m_p.poolOneFewer1To31)
         for (int n = 1; n <= 31; ++n)
             for (std::size_t i = 0; i < e.size(); ++i)
                 if (!remove[i] && e[i] == n) {
@@ -532,7 +532,7 @@ QString GeneratorRun::statusText() const
     const int t = m_statusTip;
     QString s = QStringLiteral("%1.%2:  %3 %4  %5  %6  %7")
                     .arg(t)
-                    .arg(message(GeneratorMessage::Tip))
+                    .arg(message(Msg::Tip))
                     .arg(m_statusZ[0])
                     .arg(m_statusZ[1])
                     .arg(m_statusZ[2])
@@ -586,7 +586,7 @@ bool GeneratorRun::beginRow()
         if (in.locked && !in.texts[4].isEmpty()) {
             TipRowResult &r = m_rows[std::size_t(m_tip)];
             for (int k = 0; k < 7; ++k)
-                r.numbers[std::size_t(k)] = editValue(in.texts[std::size_t(k)], k < 5 ? 50 : m_p.SternenzahlMax);
+                r.numbers[std::size_t(k)] = editValue(in.texts[std::size_t(k)], k < 5 ? 50 : m_p.euroMax);
             r.kept = true;
             r.sum = 0;
             m_table.push_back({r.numbers[0], r.numbers[1], r.numbers[2], r.numbers[3], r.numbers[4]});
@@ -595,7 +595,7 @@ bool GeneratorRun::beginRow()
             ++m_tip;
             continue;
         }
-        if (m_tip == 0 || (m_counter < m_laufMax && m_tip < m_p.UpDown8)) {
+        if (m_tip == 0 || (m_counter < m_laufMax && m_tip < m_p.tipCount)) {
             m_phase = Phase::AttemptHead;
             return true;
         }
@@ -628,17 +628,17 @@ bool GeneratorRun::runAttemptTail()
     keptNumbersFromRow();
     ++m_counter;
     if (double(m_counter) == m_laufMax / 2.0)
-        m_p.CheckBox8 = false;
+        m_p.requirePair = false;
     if (m_tip >= 2) {
         if (m_counter == m_laufMax - 20000)
-            m_p.UpDown6 = std::min(6, m_p.UpDown6Max);
+            m_p.historyHitLimit = std::min(6, m_p.historyHitLimitMax);
         if (m_counter == m_laufMax - 10000) {
-            m_p.UpDown5 = 2;
-            m_p.UpDown4 = 1;
+            m_p.secondLastDrawMaxHits = 2;
+            m_p.lastDrawMaxHits = 1;
         }
         if (m_counter == m_laufMax - 5000) {
-            m_p.UpDown5 = 3;
-            m_p.UpDown4 = 2;
+            m_p.secondLastDrawMaxHits = 3;
+            m_p.lastDrawMaxHits = 2;
         }
     }
 
@@ -671,7 +671,7 @@ bool GeneratorRun::runAttemptTail()
         }
     }
 
-    if (!m_stopped && (m_tip == 0 || m_tip < m_p.UpDown8))
+    if (!m_stopped && (m_tip == 0 || m_tip < m_p.tipCount))
         chooseEuroNumbers(m_akt);
 
     const int sum = m_akt[0] + m_akt[1] + m_akt[2] + m_akt[3] + m_akt[4];
@@ -692,7 +692,7 @@ bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vect
                                   int x) const
 {
     for (const DrawNumbers &d : window)
-        if (rules::hits(tip, d, m_p.CheckBox31) >= x)
+        if (rules::hits(tip, d, m_p.euroHitsCount) >= x)
             return false;
     return true;
 }
@@ -721,29 +721,29 @@ bool GeneratorRun::checkRules(const std::array<int, 7> &tip, int sum, int tipInd
         int limit;
         const DrawNumbers &draw;
     } last[] = {
-        {m_p.CheckBox4, m_p.UpDown4, m_p.lastDraws[0]},
-        {m_p.CheckBox5, m_p.UpDown5, m_p.lastDraws[1]},
-        {m_p.CheckBox23, m_p.UpDown11, m_p.lastDraws[2]},
+        {m_p.excludeLastDraw, m_p.lastDrawMaxHits, m_p.lastDraws[0]},
+        {m_p.excludeSecondLastDraw, m_p.secondLastDrawMaxHits, m_p.lastDraws[1]},
+        {m_p.excludeThirdLastDraw, m_p.thirdLastDrawMaxHits, m_p.lastDraws[2]},
     };
     for (const auto &l : last)
-        if (l.on && l.limit > 0 && rules::hits(tip, l.draw, m_p.CheckBox31) > l.limit)
+        if (l.on && l.limit > 0 && rules::hits(tip, l.draw, m_p.euroHitsCount) > l.limit)
             return false;
-    if (m_p.CheckBox25 && rules::evenCount(tip) < m_p.UpDown15)
+    if (m_p.minEvenOn && rules::evenCount(tip) < m_p.minEven)
         return false;
-    if (m_p.CheckBox26 && rules::oddCount(tip) < m_p.UpDown16)
+    if (m_p.minOddOn && rules::oddCount(tip) < m_p.minOdd)
         return false;
-    if (m_p.CheckBox9 && !databasePasses(tip, m_statWindow, m_p.UpDown6))
+    if (m_p.historyHitLimitOn && !databasePasses(tip, m_statWindow, m_p.historyHitLimit))
         return false;
-    if (m_p.CheckBox28 && !databasePasses(tip, m_recentWindow, m_p.UpDown17))
+    if (m_p.recentHitLimitOn && !databasePasses(tip, m_recentWindow, m_p.recentHitLimit))
         return false;
-    if (m_p.CheckBox22 && rules::primeCount(tip) < m_p.UpDown10)
+    if (m_p.minPrimesOn && rules::primeCount(tip) < m_p.minPrimes)
         return false;
     return true;
 }
 
 void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
 {
-    const int smax = std::max(1, m_p.SternenzahlMax);
+    const int smax = std::max(1, m_p.euroMax);
     akt[5] = 0;
     const StatisticBars &ageStat = euroStatistic(StatisticKind::EuroOverdue);
     if (!m_error.isEmpty())
@@ -777,7 +777,7 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
     int m = smallest();
 
     while (akt[5] == 0) {
-        switch (m_p.RadioGroup1) {
+        switch (m_p.euro1Choice) {
         case 1:
             akt[5] = rarest(m);
             break;
@@ -788,7 +788,7 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
             akt[5] = int(Random::choose(std::uint32_t(smax))) + 1;
             break;
         }
-        if (m_p.CheckBox16 && m_p.UpDown19 >= age[std::size_t(akt[5])]) {
+        if (m_p.euro1SkipRecentOn && m_p.euro1SkipRecent >= age[std::size_t(akt[5])]) {
             count[std::size_t(akt[5])] = 999999;
             akt[5] = 0;
             m = smallest();
@@ -811,7 +811,7 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
 
     akt[6] = 0;
     while (akt[6] == 0 || akt[6] == e1) {
-        switch (m_p.RadioGroup2) {
+        switch (m_p.euro2Choice) {
         case 1:
             akt[6] = rarest(m);
             break;
@@ -822,7 +822,7 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
             akt[6] = int(Random::choose(std::uint32_t(smax))) + 1;
             break;
         }
-        if (m_p.CheckBox17 && m_p.UpDown20 >= age[std::size_t(akt[6])]) {
+        if (m_p.euro2SkipRecentOn && m_p.euro2SkipRecent >= age[std::size_t(akt[6])]) {
             count[std::size_t(akt[6])] = 999999;
             akt[6] = 0;
             m = smallest();
@@ -847,7 +847,7 @@ bool GeneratorRun::step()
                 m_inPool[v] = true;
                 ++m_poolDistinct;
             }
-        status(message(GeneratorMessage::Begin));
+        status(message(Msg::ComputingTips));
         euroStatistic(StatisticKind::EuroFrequency);
         if (!m_error.isEmpty()) {
             m_phase = Phase::Finished;
