@@ -1,6 +1,8 @@
+// A generator run: the statistics it reads, the drawing of the tips step by step, the euro numbers.
 #include "pelkarun/core/generation/generator.h"
 
 #include "pelkarun/core/common/random.h"
+#include "pelkarun/core/generation/generatorsupport.h"
 #include "platform/regional.h"
 
 #include <algorithm>
@@ -11,19 +13,6 @@
 namespace pelkarun {
 
 namespace {
-
-// Half to even; values a faulty statistic could give (NaN, huge) end up in int range.
-int roundToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double r = std::nearbyint(v);
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return int(r);
-}
 
 double barAt(const StatisticBars &s, int index)
 {
@@ -46,9 +35,10 @@ DrawNumbers numbersOf(const TZiehung &z)
     return d;
 }
 
-void sortMain(std::array<int, 7> &t) { std::sort(t.begin(), t.begin() + 5); }
-
 } // namespace
+
+using generation::roundToInt;
+using generation::sortMain;
 
 StatisticsProvider makeStatisticsProvider(DrawSource source)
 {
@@ -98,166 +88,6 @@ std::array<DrawNumbers, 3> lastThreeDraws(const QVector<TZiehung> &draws, const 
     }
     return out;
 }
-
-// ---------------------------------------------------------------- pool
-
-bool NumberPool::append(int number)
-{
-    if (number < 1 || number > 50 || full())
-        return false;
-    m_entries.push_back(std::uint8_t(number));
-    return true;
-}
-
-void NumberPool::appendWeighted(int number, int weight)
-{
-    if (weight == 0)
-        weight = 1;
-    for (int i = 0; i < weight; ++i)
-        if (!append(number))
-            break;
-}
-
-int NumberPool::count(int number) const
-{
-    return int(std::count(m_entries.begin(), m_entries.end(), std::uint8_t(number < 0 || number > 255 ? 0 : number)));
-}
-
-void NumberPool::compact(const std::vector<bool> &remove)
-{
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (i >= remove.size() || !remove[i])
-            m_entries[out++] = m_entries[i];
-    m_entries.resize(out);
-}
-
-std::optional<int> NumberPool::rebuildFromChoice(const std::array<bool, 50> &checked,
-                                                 const std::array<QString, 50> &weights)
-{
-    std::array<int, 50> w{};
-    for (int n = 1; n <= 50; ++n) {
-        if (!checked[std::size_t(n - 1)])
-            continue;
-        bool ok = false;
-        w[std::size_t(n - 1)] = weights[std::size_t(n - 1)].trimmed().toInt(&ok);
-        if (!ok)
-            return n;
-    }
-    clear();
-    for (int n = 1; n <= 50; ++n)
-        if (checked[std::size_t(n - 1)])
-            appendWeighted(n, w[std::size_t(n - 1)]);
-    return std::nullopt;
-}
-
-// ---------------------------------------------------------------- rules
-
-namespace rules {
-
-int overlap(const std::array<int, 5> &tip, const std::array<int, 5> &row)
-{
-    int c = 0;
-    for (int a : tip)
-        for (int b : row)
-            if (a == b)
-                ++c;
-    return c;
-}
-
-bool overlapPasses(const std::array<int, 5> &tip, const std::vector<std::array<int, 5>> &rows,
-                   const GeneratorParams &p)
-{
-    if (rows.empty())
-        return true;
-    bool marked = false;
-    int mn = INT_MAX;
-    int mx = INT_MIN;
-    for (const auto &row : rows) {
-        const int c = overlap(tip, row);
-        if (p.overlapAgainstEveryTip && (c > p.overlapMax || c < p.overlapMin))
-            marked = true;
-        mn = std::min(mn, c);
-        mx = std::max(mx, c);
-    }
-    if (mn > p.overlapMax && p.overlapMaxOn)
-        return false;
-    if (mx < p.overlapMin && p.overlapMinOn)
-        return false;
-    return !marked;
-}
-
-bool pairPasses(const std::array<int, 5> &z, const GeneratorParams &p)
-{
-    if (!p.requirePair)
-        return true;
-    for (int i = 0; i < 4; ++i)
-        if (z[std::size_t(i)] + 1 == z[std::size_t(i + 1)])
-            return true;
-    return false;
-}
-
-bool noRunsPasses(const std::array<int, 5> &z, const GeneratorParams &p)
-{
-    if (!p.forbidRuns)
-        return true;
-    for (int i = 0; i < 3; ++i)
-        if (z[std::size_t(i)] + 1 == z[std::size_t(i + 1)] && z[std::size_t(i)] + 2 == z[std::size_t(i + 2)])
-            return false;
-    return z[3] + 1 != z[4];
-}
-
-bool sumPasses(int sum, const GeneratorParams &p) { return p.sumMin <= sum && sum <= p.sumMax; }
-
-int hits(const std::array<int, 7> &tip, const DrawNumbers &draw, bool withEuro)
-{
-    int g = 0;
-    for (int i = 0; i < 5; ++i)
-        for (int k = 0; k < 5; ++k)
-            if (tip[std::size_t(k)] == draw[std::size_t(i)])
-                ++g;
-    if (withEuro) {
-        if (tip[5] == draw[6] || tip[5] == draw[7])
-            ++g;
-        if (tip[6] == draw[6] || tip[6] == draw[7])
-            ++g;
-    }
-    return g;
-}
-
-int evenCount(const std::array<int, 7> &tip)
-{
-    int n = 0;
-    for (int i = 0; i < 5; ++i)
-        if (tip[std::size_t(i)] % 2 == 0)
-            ++n;
-    return n;
-}
-
-int oddCount(const std::array<int, 7> &tip) { return 5 - evenCount(tip); }
-
-bool isPrime(int n)
-{
-    if (n < 2)
-        return false;
-    for (int d = 2; d * d <= n; ++d)
-        if (n % d == 0)
-            return false;
-    return true;
-}
-
-int primeCount(const std::array<int, 7> &tip)
-{
-    int n = 0;
-    for (int i = 0; i < 5; ++i)
-        if (isPrime(tip[std::size_t(i)]))
-            ++n;
-    return n;
-}
-
-} // namespace rules
-
-// ---------------------------------------------------------------- run
 
 GeneratorRun::GeneratorRun(GeneratorParams params, QVector<TZiehung> draws, StatisticsProvider statistics,
                            MessageLookup messages)
@@ -337,192 +167,6 @@ const StatisticBars &GeneratorRun::euroStatistic(StatisticKind kind)
                 m_error = b->error.isEmpty() ? QStringLiteral("no euro statistics") : b->error;
     }
     return kind == StatisticKind::EuroOverdue ? m_euroAge : m_euroCount;
-}
-
-bool GeneratorRun::buildPhases()
-{
-    auto boundsText = [this](int lo, int hi, bool oneBlank) {
-        return QStringLiteral("Min: %1%2%3  %4")
-            .arg(lo)
-            .arg(oneBlank ? QStringLiteral(" Max: ") : QStringLiteral("  Max: "))
-            .arg(hi)
-            .arg(m_pool.size());
-    };
-
-    struct Group {
-        bool frequent;
-        bool rarest;
-        StatisticKind kind;
-        int message;
-        int size;
-    };
-    const Group groups[] = {
-        {m_p.poolFrequentPairs, m_p.poolRarestPairs, StatisticKind::Pairs, Msg::ComputingPairs, 2},
-        {m_p.poolFrequentRunsOf3, m_p.poolRarestRunsOf3, StatisticKind::Runs3, Msg::ComputingRunsOf3, 3},
-        {m_p.poolFrequentRunsOf4, m_p.poolRarestRunsOf4, StatisticKind::Runs4, Msg::ComputingRunsOf4, 4},
-    };
-    for (const Group &g : groups) {
-        if (!g.frequent && !g.rarest)
-            continue;
-        StatisticBars s;
-        status(message(g.message));
-        if (!statistic(g.kind, s))
-            return false;
-        const int count = int(s.bars.size());
-        auto goThrough = [&](int lo, int hi) {
-            for (int i = 0; i <= count - g.size; ++i) {
-                const double v = s.bars[std::size_t(i)];
-                if (lo < v && v <= hi)
-                    for (int k = 1; k <= g.size; ++k)
-                        m_pool.append(i + k);
-            }
-        };
-        if (g.frequent) {
-            const int lo = roundToInt(s.max - (s.max - s.min) * 0.3);
-            const int hi = roundToInt(s.max);
-            status(boundsText(lo, hi, false));
-            goThrough(lo, hi);
-        }
-        if (g.rarest) {
-            const int lo = 0;
-            const int hi = roundToInt(s.min + (s.max - s.min) * 0.3);
-            status(boundsText(lo, hi, g.kind == StatisticKind::Runs4));
-            goThrough(lo, hi);
-        }
-    }
-
-    auto numberWindow = [&](const StatisticBars &s, int lo, int hi, int times) {
-        const int count = int(s.bars.size());
-        for (int i = 0; i < count; ++i) {
-            const double v = s.bars[std::size_t(i)];
-            if (lo <= v && v <= hi)
-                for (int k = 0; k < times; ++k)
-                    m_pool.append(i + 1);
-        }
-    };
-
-    if (m_p.poolFrequentNumbers || m_p.poolRarestNumbers) {
-        StatisticBars s;
-        status(message(Msg::ComputingDistribution));
-        if (!statistic(StatisticKind::Frequency, s))
-            return false;
-        if (m_p.poolFrequentNumbers) {
-            const double p = m_p.frequentNumbersPercent;
-            const int hi = roundToInt(s.max);
-            int lo = roundToInt(s.max - p / 100.0 * (s.max - s.min));
-            status(boundsText(lo, hi, false));
-            numberWindow(s, lo, hi, 2);
-            lo = roundToInt(s.max - p / 200.0 * (s.max - s.min));
-            status(boundsText(lo, hi, false));
-            numberWindow(s, lo, hi, 1);
-        }
-        if (m_p.poolRarestNumbers) {
-            const double p = m_p.rarestNumbersPercent;
-            const int lo = roundToInt(s.min);
-            int hi = roundToInt(s.min + p / 100.0 * (s.max - s.min));
-            status(boundsText(lo, hi, false));
-            numberWindow(s, lo, hi, 2);
-            hi = roundToInt(s.min + p / 200.0 * (s.max - s.min));
-            status(boundsText(lo, hi, false));
-            numberWindow(s, lo, hi, 1);
-        }
-    }
-
-    if (m_p.poolOverdueNumbers) {
-        StatisticBars s;
-        status(message(Msg::ComputingOverdue));
-        if (!statistic(StatisticKind::Overdue, s))
-            return false;
-        const int x = m_p.overdueMinAge;
-        const int hi = roundToInt(s.max);
-        status(boundsText(x, hi, true));
-        numberWindow(s, x, hi, 2);
-        // hi - x cannot overflow for the spinner's range 5..75 and a bounded hi.
-        const long long lo = (long long)x + ((long long)hi - x) / 2;
-        status(boundsText(int(lo), hi, false));
-        numberWindow(s, int(lo), hi, 1);
-    }
-
-    if (m_p.poolNeighboursOfLastDraw) {
-        status(message(Msg::ComputingNeighbours));
-        for (int i = 0; i < 5; ++i) {
-            const int z = m_p.lastDraws[0][std::size_t(i)];
-            if (z < 1 || z > 50)
-                continue; // a damaged draw byte has no neighbours
-            if (z > 1)
-                for (int k = 0; k < 4; ++k)
-                    m_pool.append(z - 1);
-            if (z < 50)
-                for (int k = 0; k < 4; ++k)
-                    m_pool.append(z + 1);
-        }
-    }
-
-    if (!m_p.poolWithoutBaseEntries) {
-        for (int n = 1; n <= 50; ++n)
-            m_pool.append(n);
-        m_pool.append(1);
-    }
-    return true;
-}
-
-void GeneratorRun::applyExclusions()
-{
-    const auto &e = m_pool.entries();
-    std::vector<bool> remove(e.size(), false);
-    auto removeDraw = [&](const DrawNumbers &draw) {
-        for (std::size_t i = 0; i < e.size(); ++i)
-            for (int k = 0; k < 5; ++k)
-                if (e[i] == draw[std::size_t(k)])
-                    remove[i] = true;
-    };
-    if (m_p.lastDrawMaxHits == 0 && m_p.excludeLastDraw)
-        removeDraw(m_p.lastDraws[0]);
-    if (m_p.secondLastDrawMaxHits == 0 && m_p.excludeSecondLastDraw)
-        removeDraw(m_p.lastDraws[1]);
-    if (m_p.thirdLastDrawMaxHits == 0 && m_p.excludeThirdLastDraw)
-        removeDraw(m_p.lastDraws[2]);
-    if (m_p.poolDrop1To12)
-        for (std::size_t i = 0; i < e.size(); ++i)
-            if (e[i] < 13)
-                remove[i] = true;
-    if (m_p.poolOneFewer1To31)
-        for (int n = 1; n <= 31; ++n)
-            for (std::size_t i = 0; i < e.size(); ++i)
-                if (!remove[i] && e[i] == n) {
-                    remove[i] = true;
-                    break;
-                }
-    m_pool.compact(remove);
-}
-
-bool GeneratorRun::buildPool()
-{
-    m_error.clear();
-    // The overlap table starts with the list lines; a line without five whole numbers holds
-    // no tip and constrains nothing.
-    m_table.clear();
-    m_listLines = 0;
-    if (m_p.listMode) {
-        m_listLines = int(m_p.listLines.size());
-        for (QString line : m_p.listLines) {
-            line.replace(QStringLiteral("\t\t\t"), QStringLiteral("\t"));
-            const QStringList fields = line.split(QLatin1Char('\t'));
-            if (fields.size() < 5)
-                continue;
-            std::array<int, 5> row{};
-            bool all = true;
-            for (int k = 0; k < 5 && all; ++k)
-                row[std::size_t(k)] = fields[k].trimmed().toInt(&all);
-            if (all)
-                m_table.push_back(row);
-        }
-    }
-    m_pool.clear();
-    if (!buildPhases())
-        return false;
-    applyExclusions();
-    return true;
 }
 
 QString GeneratorRun::statusText() const
@@ -685,59 +329,6 @@ bool GeneratorRun::runAttemptTail()
         emptyTip();
         return false;
     }
-    return true;
-}
-
-bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window,
-                                  int x) const
-{
-    for (const DrawNumbers &d : window)
-        if (rules::hits(tip, d, m_p.euroHitsCount) >= x)
-            return false;
-    return true;
-}
-
-bool GeneratorRun::tipPasses(std::array<int, 7> tip, int tipPosition)
-{
-    const int sum = tip[0] + tip[1] + tip[2] + tip[3] + tip[4];
-    sortMain(tip);
-    prepareWindows();
-    return checkRules(tip, sum, tipPosition - 1);
-}
-
-bool GeneratorRun::checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const
-{
-    const std::array<int, 5> z{tip[0], tip[1], tip[2], tip[3], tip[4]};
-    if (tipIndex >= 1 && !rules::overlapPasses(z, m_table, m_p))
-        return false;
-    if (!rules::pairPasses(z, m_p))
-        return false;
-    if (!rules::noRunsPasses(z, m_p))
-        return false;
-    if (!rules::sumPasses(sum, m_p))
-        return false;
-    const struct {
-        bool on;
-        int limit;
-        const DrawNumbers &draw;
-    } last[] = {
-        {m_p.excludeLastDraw, m_p.lastDrawMaxHits, m_p.lastDraws[0]},
-        {m_p.excludeSecondLastDraw, m_p.secondLastDrawMaxHits, m_p.lastDraws[1]},
-        {m_p.excludeThirdLastDraw, m_p.thirdLastDrawMaxHits, m_p.lastDraws[2]},
-    };
-    for (const auto &l : last)
-        if (l.on && l.limit > 0 && rules::hits(tip, l.draw, m_p.euroHitsCount) > l.limit)
-            return false;
-    if (m_p.minEvenOn && rules::evenCount(tip) < m_p.minEven)
-        return false;
-    if (m_p.minOddOn && rules::oddCount(tip) < m_p.minOdd)
-        return false;
-    if (m_p.historyHitLimitOn && !databasePasses(tip, m_statWindow, m_p.historyHitLimit))
-        return false;
-    if (m_p.recentHitLimitOn && !databasePasses(tip, m_recentWindow, m_p.recentHitLimit))
-        return false;
-    if (m_p.minPrimesOn && rules::primeCount(tip) < m_p.minPrimes)
-        return false;
     return true;
 }
 
