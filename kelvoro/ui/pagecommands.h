@@ -4,6 +4,7 @@
 // the working line and the raw script lines; the command ends through the done callback, once,
 // with the lines to delete and how the step ends. Nothing here touches the step timer: the
 // engine keeps its busy flag set until done arrives and checks its run token there.
+#include "kelvoro/core/pagetext.h"
 #include "kelvoro/core/scriptengine.h"
 
 #include <QString>
@@ -62,15 +63,6 @@ public:
     // text, 0 when none; nullopt when the page cannot be searched.
     static void sucheIndex(PageCommandHost &host, const QString &text,
                            std::function<void(std::optional<int>)> done);
-
-    // The window reading of SUCHEZAHL/SUCHETEXT after the anchor: followingLines are the raw
-    // script lines after the command. Returns how many of them are consumed and the value found.
-    struct WindowRead {
-        int consumedLines = 0;
-        std::optional<QString> text; // the text between the markers, cleaned of up to two quotes
-        QStringList testMessages;    // the boxes shown under TESTON, in order
-    };
-    static WindowRead readFromWindow(bool numbers, QString window, const QStringList &followingLines);
 };
 
 } // namespace kelvoro

@@ -51,7 +51,7 @@ bool belongsToProgram(QObject *o)
 } // namespace
 
 // Watches our own widgets while the recorder runs: left presses (and drags) are queued for the
-// next poll, keys are written at once, as the message hook of the classic program did.
+// next poll, keys are written at once.
 class RecorderFilter : public QObject {
 public:
     explicit RecorderFilter(TMainForm *form) : QObject(form), m_form(form) {}

@@ -495,7 +495,7 @@ QString TMainForm::statusBarText(int panel) const { return panel == 0 ? m_panel0
 
 QString TMainForm::registerDisplay() const { return Label1->text(); }
 
-bool TMainForm::isRunning() const { return !BitBtn2->isEnabled(); }
+bool TMainForm::isRunning() const { return m_engine->running(); }
 
 bool TMainForm::isTimer1Active() const { return Timer1->isActive(); }
 

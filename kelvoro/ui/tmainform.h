@@ -7,8 +7,6 @@
 #include "kelvoro/ui/pagecommands.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -118,7 +116,7 @@ public:
     void scheduledStart();
     bool beendenAmScriptende() const { return m_engine->quitAtEnd(); }
     bool loadInFlight() const;
-    // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: FTimerTempo).
+    // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: the tempo).
     void startRun(int firstIntervalMs);
     // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
     void stopRun();
