@@ -18,7 +18,7 @@ namespace pelkarun {
 
 // The run's own texts.
 inline constexpr const char *kCartNotConfiguredText =
-    "Die Adressen für den Warenkorb sind noch nicht eingerichtet (Einstellungen \"%1\"). Es wurde nichts übergeben.";
+    "Die Adressen für den Warenkorb sind noch nicht eingerichtet (Einstellung %1 in Pelkarun.ini). Es wurde nichts übergeben.";
 inline constexpr const char *kCartBadPortText = "'%1' ist keine gültige Portnummer.";
 inline constexpr const char *kCartTipTooLongText =
     "Der %1. Tipp ist länger als 255 Zeichen. Es wurde nichts übergeben.";
