@@ -55,7 +55,8 @@ void BrokerCartRun::onReply(const platform::HttpResult &r)
 {
     QString templateText;
     if (r.ok) {
-        templateText = platform::decodeText(r.body);
+        // A line break after the address would end it before the appended keys.
+        templateText = platform::decodeText(r.body).trimmed();
     } else if (r.status >= 400) {
         const QString body = platform::decodeText(r.errorBody);
         if (isMakerMessage(body)) {

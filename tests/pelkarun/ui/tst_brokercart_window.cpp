@@ -161,6 +161,7 @@ private slots:
             setRow(r, QStringLiteral("%1 %2 %3 %4 %5 1 2").arg(r).arg(r + 10).arg(r + 20).arg(r + 30).arg(r + 40));
         w().UpDown[8]->setValue(5);
         w().Lottoportal->setCurrentText(QStringLiteral("Lottoland"));
+        server->body = "http://cart.test/order?\r\n";
         run();
         QCOMPARE(server->targets, QStringList{"/lotto/lotto.asp?Spiel=Pelkarun&Wo=Lottoland&Tipps=5"});
         QCOMPARE(server->userAgent, QByteArray("Zifferon"));
@@ -257,6 +258,20 @@ private slots:
         // Kept for the next start.
         QSettings s(testsupport::settingsFile(), QSettings::IniFormat);
         QCOMPARE(s.value(QLatin1String(kCartTicketNumberSetting)).toString(), number);
+    }
+
+    void hostileBrokerNameStaysOneValue()
+    {
+        setRow(1, QStringLiteral("1 2 3 4 5 1 2"));
+        w().Lottoportal->setCurrentText(QStringLiteral("A&Tipps=99 #ä"));
+        whenDialogShown("BitBtn3");
+        run();
+        QCOMPARE(server->targets.size(), 1);
+        const QUrlQuery q(QUrl(server->targets.first()).query(QUrl::FullyEncoded));
+        QCOMPARE(q.queryItems().size(), 3);
+        QCOMPARE(q.queryItemValue(QStringLiteral("Wo"), QUrl::FullyDecoded), QStringLiteral("A&Tipps=99 #ä"));
+        QCOMPARE(q.allQueryItemValues(QStringLiteral("Tipps")), QStringList{"5"});
+        QCOMPARE(opened().size(), 1);
     }
 
     void serverMessageIsShownNotOpened()
