@@ -349,12 +349,12 @@ TicketSearchResult searchTicketNumber(const TicketDigits &ticket, const QVector<
 QString ticketSearchMessage(const TicketSearchResult &r)
 {
     if (!r.found)
-        return QStringLiteral("Losnummer noch nie als Super6 oder Spiel 77 Gewinnzahl gezogen");
+        return QString::fromUtf8(kTicketNeverDrawnText);
     TZiehung z;
     z.Ziehungsdatum = r.date;
     const QString date = platform::formatRegionalDate(z.date());
-    return QStringLiteral("LosNr. wurde am ") + date +
-           (r.super6 ? QStringLiteral(" bei der Super 6 gezogen") : QStringLiteral(" im Spiel 77 gezogen"));
+    return QString::fromUtf8(kTicketDrawnOnText) + date +
+           QString::fromUtf8(r.super6 ? kTicketDrawnInSuper6Text : kTicketDrawnInSpiel77Text);
 }
 
 } // namespace pelkarun

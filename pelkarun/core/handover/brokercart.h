@@ -139,6 +139,11 @@ struct TicketSearchResult {
 };
 // The first record whose Spiel 77 equals all seven digits or whose Super 6 equals the last six.
 TicketSearchResult searchTicketNumber(const TicketDigits &ticket, const QVector<TZiehung> &history);
+inline constexpr const char *kTicketDrawnOnText = "LosNr. wurde am ";
+inline constexpr const char *kTicketDrawnInSuper6Text = " bei der Super 6 gezogen";
+inline constexpr const char *kTicketDrawnInSpiel77Text = " im Spiel 77 gezogen";
+inline constexpr const char *kTicketNeverDrawnText = "Losnummer noch nie als Super6 oder Spiel 77 Gewinnzahl gezogen";
+// The search's answer: the match's date in the regional short format and its game.
 QString ticketSearchMessage(const TicketSearchResult &result);
 
 } // namespace pelkarun
