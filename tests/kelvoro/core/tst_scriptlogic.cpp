@@ -1,5 +1,5 @@
 // The widget-free parts of the click-script interpreter.
-#include "kelvoro/scriptlogic.h"
+#include "kelvoro/core/scriptlogic.h"
 
 #include <QFile>
 #include <QLocale>

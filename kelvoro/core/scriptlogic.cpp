@@ -1,4 +1,4 @@
-#include "kelvoro/scriptlogic.h"
+#include "kelvoro/core/scriptlogic.h"
 
 #include "platform/regional.h"
 #include "platform/textcodec.h"
