@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 using namespace pelkarun;
@@ -402,6 +403,33 @@ private slots:
         QVERIFY2(asked.first().contains(message), qPrintable(asked.first()));
         QCOMPARE(cellHeight, derived ? QStringLiteral("136") : QStringLiteral("5"));
         QCOMPARE(printed.size(), 0);
+    }
+
+    // The buttons beside template and picture only change the names; "Einstellungen einlesen"
+    // loads them, and a picture that is nowhere leaves the template's own.
+    void choosingTemplateAndPictureChangesOnlyTheNames()
+    {
+        fillRows(1);
+        const QString other = testsupport::home() + QStringLiteral("schein.fr3");
+        prompts->answer(other);
+        prompts->answer(QStringLiteral("/nowhere/bild.png"));
+        QString loadedBefore, loadedAfter, picture, pictureName;
+        openSlipDialog([&] {
+            dialog().SpeedButton1->click();
+            dialog().SpeedButton2->click();
+            loadedBefore = dialog().report().fileName();
+            dialog().BitBtn2->click();
+            loadedAfter = dialog().report().fileName();
+            picture = dialog().report().page().backgroundPicture;
+            pictureName = dialog().BackImage->text();
+        });
+        QCOMPARE(prompts->entries.size(), 2);
+        QCOMPARE(prompts->entries[0].kind, platform::ScriptedPrompter::Kind::OpenFile);
+        QCOMPARE(loadedBefore, testsupport::home() + QStringLiteral("PN_Sachsen.fr3"));
+        QCOMPARE(loadedAfter, other);
+        QCOMPARE(pictureName, QString());
+        QCOMPARE(picture, testsupport::home() + QStringLiteral("schein.png"));
+        QCOMPARE(dialog().Edit16->text(), QStringLiteral("110")); // the slip 76 units in on A4
     }
 
     void aLineWithEmptyEuroFieldsStopsWithItsNumber()
