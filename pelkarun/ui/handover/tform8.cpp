@@ -56,6 +56,10 @@ QTableWidget *previewGrid(const char *name)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionMode(QAbstractItemView::NoSelection);
     g->setFocusPolicy(Qt::NoFocus);
+    // Cells are as small as the slip's cells; two digits must still fit.
+    g->setTextElideMode(Qt::ElideNone);
+    g->setWordWrap(false);
+    g->setStyleSheet(QStringLiteral("QTableWidget::item { padding: 0px; }"));
     QFont f = g->font();
     f.setPointSize(6);
     g->setFont(f);

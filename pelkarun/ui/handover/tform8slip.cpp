@@ -179,6 +179,8 @@ void TForm8::FormShow(QObject *)
     oeffnen = true;
     Memo1->setPlainText(normaliseSlipText(Memo1->toPlainText()));
     restoreLayout();
+    // The euro grid numbers up to the euro numbers of this print.
+    Button1Click(this);
 }
 
 void TForm8::restoreLayout()
