@@ -240,7 +240,7 @@ void ScriptEngine::registersUpdated(RegisterDisplay display)
 
 QString ScriptEngine::evaluate(const QString &text)
 {
-    const QString r = rechneAusdruck(text);
+    const QString r = evaluateExpression(text);
     if (m_testMode)
         platform::prompter().message(r + QStringLiteral(" => diese Zahl wurde berechnet!"));
     return r;
