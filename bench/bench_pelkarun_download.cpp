@@ -1,6 +1,6 @@
 // Full download of the whole real draw history from the local stand-in server into an empty
 // draw file; prints requests per second (goal: the whole history in under 5 s).
-#include "pelkarun/mainwindow/drawdownload.h"
+#include "pelkarun/core/draws/drawdownload.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

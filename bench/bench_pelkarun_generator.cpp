@@ -1,23 +1,14 @@
 // Runs the tip generator headless on the real draw history for several lucky numbers and
 // settings, stepping it one attempt at a time as the window does, and prints attempts per second
 // and the time per run. Each setting runs twice per lucky number to show that the tips repeat.
-#include "pelkarun/common/random.h"
-#include "pelkarun/generation/generator.h"
-#include "pelkarun/generation/statistics.h"
-#include "pelkarun/mainwindow/forms.h"
-#include "pelkarun/mainwindow/startup.h"
-#include "pelkarun/mainwindow/tform1.h"
-#include "platform/prompter.h"
-#include "../tests/pelkarun/drawcsv.h"
+// bench_pelkarun_generator_window measures the same run started from the window.
+#include "pelkarun/core/common/random.h"
+#include "pelkarun/core/generation/generator.h"
+#include "pelkarun/core/generation/statistics.h"
+#include "tests/pelkarun/drawcsv.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
-#include <QLabel>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -66,41 +57,9 @@ Result runOnce(const GeneratorParams &p, const QVector<TZiehung> &draws, const S
 
 } // namespace
 
-// The same run started from the window's button, with the window's events let in once per
-// attempt (offscreen, private folders).
-double windowRun(const QVector<TZiehung> &draws, const QDate &end, std::int32_t lucky, QString *status)
-{
-    createWindows();
-    TForm1 &w = *Form1;
-    {
-        QFile f(w.drawFilePath());
-        QDir().mkpath(w.Home);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0)
-            return -1;
-    }
-    w.DateTimePicker2->setDate(QDate(2012, 3, 23));
-    w.DateTimePicker1->setDate(end);
-    w.UpDown[8]->setValue(12);
-    w.CheckBox[22]->setChecked(true);
-    w.UpDown[10]->setValue(6);
-    Random::setSeed(lucky);
-    const auto t0 = std::chrono::steady_clock::now();
-    w.BitBtn4->click();
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    *status = w.statusText(1);
-    destroyWindows();
-    return secs;
-}
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir folders;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
-    QApplication app(argc, argv);
-    platform::ScriptedPrompter quietPrompts;
+    QCoreApplication app(argc, argv);
     const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
     const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
     if (draws.isEmpty()) {
@@ -120,9 +79,9 @@ int main(int argc, char **argv)
     const StatisticsProvider stats = makeStatisticsProvider(DrawSource(path));
 
     GeneratorParams base;
-    base.DateTimePicker2 = QDate(2012, 3, 23);
-    base.DateTimePicker1 = platform::dayNumberToDate(draws.last().Ziehungsdatum);
-    base.lastDraws = lastThreeDraws(draws, base.DateTimePicker1);
+    base.windowStart = QDate(2012, 3, 23);
+    base.windowEnd = platform::dayNumberToDate(draws.last().Ziehungsdatum);
+    base.lastDraws = lastThreeDraws(draws, base.windowEnd);
 
     struct Setting {
         const char *name;
@@ -132,32 +91,32 @@ int main(int argc, char **argv)
     {
         GeneratorParams p = base;
         settings.push_back({"design defaults, 5 tips", p});
-        p.UpDown8 = 12;
+        p.tipCount = 12;
         settings.push_back({"design defaults, 12 tips", p});
     }
     {
         GeneratorParams p = base;
-        p.UpDown8 = 12;
-        p.CheckBox1 = p.CheckBox6 = p.CheckBox2 = p.CheckBox19 = true;
-        p.CheckBox25 = p.CheckBox26 = p.CheckBox22 = true;
-        p.RadioGroup1 = 1;
-        p.RadioGroup2 = 2;
-        p.CheckBox16 = p.CheckBox17 = true;
+        p.tipCount = 12;
+        p.poolFrequentPairs = p.poolFrequentRunsOf3 = p.poolFrequentNumbers = p.poolNeighboursOfLastDraw = true;
+        p.minEvenOn = p.minOddOn = p.minPrimesOn = true;
+        p.euro1Choice = 1;
+        p.euro2Choice = 2;
+        p.euro1SkipRecentOn = p.euro2SkipRecentOn = true;
         settings.push_back({"statistical phases, counts, primes, euro strategies", p});
     }
     {
         // Every attempt passes the overlap, shape and history rules and fails only at the
         // last rule: all 50,000 attempts used, the most expensive run there is.
         GeneratorParams p = base;
-        p.UpDown8 = 12;
-        p.CheckBox22 = true;
-        p.UpDown10 = 6;
+        p.tipCount = 12;
+        p.minPrimesOn = true;
+        p.minPrimes = 6;
         settings.push_back({"all attempts used (rules always checked to the end)", p});
     }
 
     const std::int32_t luckyNumbers[] = {815, 4711, -2024, 99998};
-    std::printf("draws: %d, window %s .. %s\n", int(draws.size()), qPrintable(base.DateTimePicker2.toString(Qt::ISODate)),
-                qPrintable(base.DateTimePicker1.toString(Qt::ISODate)));
+    std::printf("draws: %d, window %s .. %s\n", int(draws.size()), qPrintable(base.windowStart.toString(Qt::ISODate)),
+                qPrintable(base.windowEnd.toString(Qt::ISODate)));
     bool repeatable = true;
     for (const Setting &s : settings) {
         std::printf("\n%s\n", s.name);
@@ -173,13 +132,6 @@ int main(int argc, char **argv)
             std::printf("    %s\n", qPrintable(a.tips));
         }
     }
-    std::printf("\nthrough the window (button click, events once per attempt), all attempts used\n");
-    for (std::int32_t lucky : luckyNumbers) {
-        QString status;
-        const double secs = windowRun(draws, base.DateTimePicker1, lucky, &status);
-        std::printf("  lucky %7d: %8.1f ms/run  (%s)\n", lucky, secs * 1000.0, qPrintable(status));
-    }
-
     std::printf("\nrepeatable: %s\n", repeatable ? "yes" : "NO");
     return repeatable ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Times every draw statistic over the real history, as the tip generator asks for them once per
 // attempt: uncached (file read and computation), cached, and the plain computation alone.
-#include "pelkarun/generation/statistics.h"
-#include "../tests/pelkarun/drawcsv.h"
+#include "pelkarun/core/generation/statistics.h"
+#include "tests/pelkarun/drawcsv.h"
 
 #include <QCoreApplication>
 #include <QFile>

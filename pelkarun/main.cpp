@@ -1,4 +1,4 @@
-#include "pelkarun/mainwindow/startup.h"
+#include "pelkarun/ui/mainwindow/startup.h"
 
 int main(int argc, char *argv[])
 {

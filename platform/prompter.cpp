@@ -1,106 +1,47 @@
 #include "platform/prompter.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
-#include <QMessageBox>
-#include <QWidget>
+#include <QDir>
 
 namespace platform {
 
 namespace {
-QtPrompter &qtPrompter()
-{
-    static QtPrompter p;
-    return p;
-}
-Prompter *g_prompter = nullptr;
 
-QString windowTitle(const QString &title)
-{
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
-}
+// Without a window library nobody can answer: every prompt ends as closing it would.
+class ClosedPrompter : public Prompter {
+public:
+    Button ask(const QString &, const QString &, Buttons buttons, Icon, Button) override
+    {
+        return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    }
+    bool input(const QString &, const QString &, QString &) override { return false; }
+    QString openFile(const FileDialogRequest &) override { return {}; }
+    QString saveFile(const FileDialogRequest &) override { return {}; }
+};
+
+Prompter *g_prompter = nullptr;
+Prompter *g_defaultPrompter = nullptr;
+
 } // namespace
 
-Prompter &prompter() { return g_prompter ? *g_prompter : qtPrompter(); }
+Prompter &prompter()
+{
+    if (g_prompter)
+        return *g_prompter;
+    if (g_defaultPrompter)
+        return *g_defaultPrompter;
+    static ClosedPrompter closed;
+    return closed;
+}
 void setPrompter(Prompter *p) { g_prompter = p; }
+void setDefaultPrompter(Prompter *p) { g_defaultPrompter = p; }
 
-Button QtPrompter::ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton)
+QString FileDialogRequest::startPath() const
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(windowTitle(title));
-    box.setTextFormat(Qt::PlainText); // texts may come from a server: never render them
-    box.setText(text);
-    switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    }
-    static const struct { Button ours; QMessageBox::StandardButton qt; } map[] = {
-        {Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes}, {No, QMessageBox::No},
-        {Abort, QMessageBox::Abort}, {Retry, QMessageBox::Retry}, {Ignore, QMessageBox::Ignore},
-        {YesToAll, QMessageBox::YesToAll}, {NoToAll, QMessageBox::NoToAll}};
-    QMessageBox::StandardButtons qtButtons;
-    for (const auto &m : map)
-        if (buttons & m.ours)
-            qtButtons |= m.qt;
-    if (!qtButtons)
-        qtButtons = QMessageBox::Ok;
-    box.setStandardButtons(qtButtons);
-    for (const auto &m : map)
-        if (m.ours == defaultButton)
-            box.setDefaultButton(m.qt);
-    const int r = box.exec();
-    for (const auto &m : map)
-        if (m.qt == r)
-            return m.ours;
-    return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
-}
-
-bool QtPrompter::input(const QString &title, const QString &label, QString &value)
-{
-    bool ok = false;
-    const QString r = QInputDialog::getText(QApplication::activeWindow(), windowTitle(title), label,
-                                            QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = r;
-    return ok;
-}
-
-static QString startPath(const FileDialogRequest &r)
-{
-    if (r.fileName.isEmpty())
-        return r.directory;
-    if (r.directory.isEmpty() || QDir::isAbsolutePath(r.fileName))
-        return r.fileName;
-    return QDir(r.directory).filePath(r.fileName);
-}
-
-QString QtPrompter::openFile(const FileDialogRequest &request)
-{
-    QFileDialog dlg(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    if (!request.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(request.defaultSuffix);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
-}
-
-QString QtPrompter::saveFile(const FileDialogRequest &request)
-{
-    QFileDialog dlg(QApplication::activeWindow(), request.caption, startPath(request), request.filter);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    if (!request.defaultSuffix.isEmpty())
-        dlg.setDefaultSuffix(request.defaultSuffix);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
+    if (fileName.isEmpty())
+        return directory;
+    if (directory.isEmpty() || QDir::isAbsolutePath(fileName))
+        return fileName;
+    return QDir(directory).filePath(fileName);
 }
 
 ScriptedPrompter::ScriptedPrompter() { setPrompter(this); }
@@ -149,14 +90,14 @@ bool ScriptedPrompter::input(const QString &title, const QString &label, QString
 
 QString ScriptedPrompter::openFile(const FileDialogRequest &request)
 {
-    entries.append({Kind::OpenFile, request.caption, request.caption, 0, startPath(request)});
+    entries.append({Kind::OpenFile, request.caption, request.caption, 0, request.startPath()});
     const QVariant a = next();
     return a.isValid() ? a.toString() : QString();
 }
 
 QString ScriptedPrompter::saveFile(const FileDialogRequest &request)
 {
-    entries.append({Kind::SaveFile, request.caption, request.caption, 0, startPath(request), request.confirmOverwrite});
+    entries.append({Kind::SaveFile, request.caption, request.caption, 0, request.startPath(), request.confirmOverwrite});
     const QVariant a = next();
     return a.isValid() ? a.toString() : QString();
 }

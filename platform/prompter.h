@@ -32,6 +32,9 @@ struct FileDialogRequest {
     QString filter;        // Qt filter string, e.g. "Tipps (*.ztp);;Alle (*)"
     QString defaultSuffix; // without dot
     bool confirmOverwrite = true; // save dialogs: ask before an existing file is chosen
+
+    // Where the dialog starts: the proposed file inside the initial folder.
+    QString startPath() const;
 };
 
 class Prompter {
@@ -51,18 +54,13 @@ public:
     void message(const QString &text, const QString &title = {}) { ask(title, text, Ok, Icon::Information); }
 };
 
-// The process-wide prompter (a Qt dialog one unless a test installed another).
+// The process-wide prompter: the one a test installed, else the program's default (the Qt dialog
+// one whenever platform_ui is linked), else one that answers every prompt as if it was closed.
 Prompter &prompter();
-// Installs a prompter (ownership stays with the caller; nullptr restores the Qt one).
+// Installs a prompter (ownership stays with the caller; nullptr restores the default).
 void setPrompter(Prompter *p);
-
-class QtPrompter : public Prompter {
-public:
-    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton) override;
-    bool input(const QString &title, const QString &label, QString &value) override;
-    QString openFile(const FileDialogRequest &request) override;
-    QString saveFile(const FileDialogRequest &request) override;
-};
+// Sets the default prompter (ownership stays with the caller; it must outlive every prompt).
+void setDefaultPrompter(Prompter *p);
 
 // For tests: records every prompt and answers from a queue.
 class ScriptedPrompter : public Prompter {

@@ -92,7 +92,7 @@ QString qtDateFormat(const QString &f)
             out += len >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
             i += len;
         } else if (lc.isLetter()) {
-            // Any other letter is literal text in the classic codes.
+            // Any other letter is literal text in the program's date codes.
             out += QLatin1Char('\'') + QString(c) + QLatin1Char('\'');
             ++i;
         } else {
@@ -103,14 +103,14 @@ QString qtDateFormat(const QString &f)
     return out;
 }
 
-QString formatDate(const QDate &date, const QString &classicFormat, const QLocale &locale)
+QString formatDate(const QDate &date, const QString &dateCodes, const QLocale &locale)
 {
-    return locale.toString(date, qtDateFormat(classicFormat));
+    return locale.toString(date, qtDateFormat(dateCodes));
 }
 
-QString formatDateTime(const QDateTime &dt, const QString &classicFormat, const QLocale &locale)
+QString formatDateTime(const QDateTime &dt, const QString &dateCodes, const QLocale &locale)
 {
-    return locale.toString(dt, qtDateFormat(classicFormat));
+    return locale.toString(dt, qtDateFormat(dateCodes));
 }
 
 QLocale regionalLocale()

@@ -1,5 +1,5 @@
 #pragma once
-// Dates as day numbers (days since 30 December 1899), the translation of the classic date codes
+// Dates as day numbers (days since 30 December 1899), the translation of the program's date codes
 // (dd.mm.yyyy, hh:nn, DDD, yyyymmdd) to Qt's, and numbers in the user's regional settings.
 #include <QDate>
 #include <QDateTime>
@@ -16,9 +16,9 @@ double dateTimeToDayNumber(const QDateTime &dt);
 QDateTime dayNumberToDateTime(double days);    // local time
 
 // "dd.mm.yyyy" -> "dd.MM.yyyy", "hh:nn" -> "hh:mm", "DDD" -> "ddd"; quoted text stays literal.
-QString qtDateFormat(const QString &classicFormat);
-QString formatDate(const QDate &date, const QString &classicFormat, const QLocale &locale = QLocale());
-QString formatDateTime(const QDateTime &dt, const QString &classicFormat, const QLocale &locale = QLocale());
+QString qtDateFormat(const QString &dateCodes);
+QString formatDate(const QDate &date, const QString &dateCodes, const QLocale &locale = QLocale());
+QString formatDateTime(const QDateTime &dt, const QString &dateCodes, const QLocale &locale = QLocale());
 
 // The user's regional settings: output omits group separators, input rejects them.
 QLocale regionalLocale();

@@ -2,7 +2,7 @@
 // Turns the shared draw history (lines "yyyy-mm-dd,n1..n5,e1,e2") into draw records, the way the
 // program stores them, so tests and benchmarks can use the real history without copying it.
 #include "drawrecords.h"
-#include "pelkarun/common/drawrecord.h"
+#include "pelkarun/core/draws/drawrecord.h"
 #include "platform/regional.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // Draw records for Pelkarun's tests: one record from its date and numbers, the bytes of a draw file,
 // and the small hand-made histories several tests share.
-#include "pelkarun/common/drawrecord.h"
+#include "pelkarun/core/draws/drawrecord.h"
 #include "platform/regional.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // before the application, and a fresh pair of folders for every test function.
 #include "drawrecords.h"
 
-#include "pelkarun/mainwindow/tform1.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
 
 #include <QApplication>
 #include <QDir>

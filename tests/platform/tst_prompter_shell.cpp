@@ -1,7 +1,7 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 
 class TestPrompterShell : public QObject {

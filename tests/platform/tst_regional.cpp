@@ -8,7 +8,7 @@ class TestRegional : public QObject {
 private slots:
     void dateCodes_data()
     {
-        QTest::addColumn<QString>("classic");
+        QTest::addColumn<QString>("codes");
         QTest::addColumn<QString>("qt");
         QTest::newRow("date") << "dd.mm.yyyy" << "dd.MM.yyyy";
         QTest::newRow("time") << "hh:nn" << "hh:mm";
@@ -18,9 +18,9 @@ private slots:
     }
     void dateCodes()
     {
-        QFETCH(QString, classic);
+        QFETCH(QString, codes);
         QFETCH(QString, qt);
-        QCOMPARE(platform::qtDateFormat(classic), qt);
+        QCOMPARE(platform::qtDateFormat(codes), qt);
     }
     void dayNumbers()
     {

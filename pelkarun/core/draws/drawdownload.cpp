@@ -1,0 +1,264 @@
+#include "pelkarun/core/draws/drawdownload.h"
+
+#include "platform/httpclient.h"
+#include "platform/regional.h"
+#include "platform/settings.h"
+#include "platform/textcodec.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace pelkarun {
+
+namespace {
+int g_busyDownloads = 0;
+
+QString settingOr(const char *name, const char *fallback)
+{
+    platform::SettingsStore s(QStringLiteral("Pelkarun"));
+    const std::optional<QString> v = s.readString(QLatin1String(name));
+    return v && !v->trimmed().isEmpty() ? v->trimmed() : QLatin1String(fallback);
+}
+
+// A whole number in range, read from a trimmed field.
+std::optional<int> readNumber(const QString &field, int low, int high)
+{
+    bool ok = false;
+    const int v = field.trimmed().toInt(&ok, 10);
+    if (!ok || v < low || v > high)
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+QString drawServerAddress() { return settingOr(kDrawServerSetting, kDefaultDrawServer); }
+QString quotaServerAddress() { return settingOr(kQuotaServerSetting, kDefaultQuotaServer); }
+
+QDate firstDrawDate() { return QDate(2012, 3, 23); }
+
+bool drawFileBusy() { return g_busyDownloads > 0; }
+
+QUrl makeServerUrl(const QString &server, const QString &path, const QDate &date)
+{
+    QUrl url(server.trimmed());
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + path);
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("Programm"), QStringLiteral("Pelkarun"));
+    q.addQueryItem(QStringLiteral("Datum"), date.toString(QStringLiteral("yyyyMMdd")));
+    url.setQuery(q);
+    return url;
+}
+
+QUrl drawRequestUrl(const QString &server, const QDate &date)
+{
+    return makeServerUrl(server, QStringLiteral("/lotto/pelkarun.asp"), date);
+}
+
+QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today)
+{
+    QDate d = lastStored && lastStored->isValid() ? *lastStored : pickerDate;
+    // The picker takes no date before the first draw.
+    if (!d.isValid() || d < firstDrawDate())
+        d = firstDrawDate();
+    QVector<QDate> out;
+    for (d = d.addDays(7); d <= today; d = d.addDays(7))
+        out.append(d);
+    return out;
+}
+
+std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested)
+{
+    QVector<TZiehung> out;
+    if (text.trimmed().isEmpty())
+        return out; // no draw on that date
+    const double day = platform::dateToDayNumber(requested);
+    for (const QString &line : platform::splitLines(text)) {
+        qsizetype comma = line.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            return std::nullopt;
+        QString rest = line.mid(comma + 1);
+        TZiehung z;
+        z.Ziehungsdatum = day;
+        for (int i = 0; i < 6; ++i) {
+            comma = rest.indexOf(QLatin1Char(','));
+            if (comma < 0)
+                return std::nullopt;
+            const std::optional<int> v = readNumber(rest.left(comma), 1, i < 5 ? 50 : 12);
+            if (!v)
+                return std::nullopt;
+            z.Ziehungszahlen[i < 5 ? i : 6] = std::uint8_t(*v);
+            rest = rest.mid(comma + 1);
+        }
+        const std::optional<int> e2 = readNumber(rest, 1, 12);
+        if (!e2)
+            return std::nullopt;
+        z.Ziehungszahlen[7] = std::uint8_t(*e2);
+        out.append(z);
+    }
+    return out;
+}
+
+QString shortenedReplyText(const QString &text, int maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    return text.left(maxChars) + QStringLiteral("\n…");
+}
+
+DrawDownload::DrawDownload(QObject *parent)
+    : QObject(parent)
+    , m_client(new platform::HttpClient(this))
+{
+    m_client->options().userAgent = QStringLiteral("Zifferon");
+}
+
+DrawDownload::~DrawDownload()
+{
+    if (m_running) {
+        m_client->disconnect(this);
+        delete m_file;
+        m_file = nullptr;
+        --g_busyDownloads;
+    }
+}
+
+bool DrawDownload::start(const Options &options)
+{
+    if (m_running)
+        return false;
+    m_options = options;
+    m_running = true;
+    ++g_busyDownloads;
+    m_stopRequested = false;
+    m_appended = false;
+    m_requests = 0;
+    m_lastAppended = {};
+    m_today = options.today.isValid() ? options.today : QDate::currentDate();
+
+    m_file = new QFile(options.drawFile);
+    if (!m_file->open(QIODevice::ReadWrite)) {
+        const QString error = m_file->errorString();
+        m_date = options.pickerDate;
+        QTimer::singleShot(0, this, [this, error] {
+            endWithFailure(tr("Die Ziehungsdatei kann nicht geöffnet werden: %1").arg(error));
+        });
+        return true;
+    }
+    // A cut-off piece at the end is never read; appending behind it would shift every new record.
+    const qint64 whole = m_file->size() - m_file->size() % TZiehung::kSize;
+    if (whole != m_file->size())
+        m_file->resize(whole);
+    std::optional<QDate> last;
+    if (whole >= TZiehung::kSize) {
+        m_file->seek(whole - TZiehung::kSize);
+        const QByteArray bytes = m_file->read(TZiehung::kSize);
+        if (bytes.size() == TZiehung::kSize) {
+            const TZiehung z = TZiehung::fromBytes(bytes.constData());
+            if (z.Ziehungsdatum > 0 && z.date().isValid())
+                last = z.date();
+        }
+    }
+    m_file->seek(whole);
+    QDate base = last ? *last : options.pickerDate;
+    if (!base.isValid() || base < firstDrawDate())
+        base = firstDrawDate();
+    m_date = base.addDays(7);
+    QTimer::singleShot(0, this, &DrawDownload::next);
+    return true;
+}
+
+void DrawDownload::stop() { m_stopRequested = true; }
+
+void DrawDownload::next()
+{
+    if (!m_running)
+        return;
+    if (m_stopRequested || m_date > m_today) {
+        end();
+        return;
+    }
+    bool ok = true;
+    const int port = m_options.proxyPort.trimmed().toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+        endWithFailure(tr("'%1' ist keine gültige Portnummer.").arg(m_options.proxyPort));
+        return;
+    }
+    platform::HttpOptions &o = m_client->options();
+    o.proxyHost = m_options.proxyHost;
+    o.proxyPort = quint16(port);
+    o.connectTimeoutMs = m_options.timeoutMs;
+    o.readTimeoutMs = m_options.timeoutMs;
+    o.followRedirects = true;
+    o.maxRedirects = 15;
+    ++m_requests;
+    emit requesting(m_date);
+    m_client->get(drawRequestUrl(m_options.server, m_date),
+                  [this](const platform::HttpResult &r) { onReply(r); });
+}
+
+void DrawDownload::onReply(const platform::HttpResult &result)
+{
+    emit replied(result.statusLine.isEmpty() ? result.errorText : result.statusLine);
+    if (result.ok) {
+        const QString text = platform::decodeText(result.body);
+        const std::optional<QVector<TZiehung>> records = parseDrawReply(text, m_date);
+        if (!records) {
+            emit unreadableReply(shortenedReplyText(text));
+            end();
+            return;
+        }
+        for (const TZiehung &z : *records) {
+            QString error;
+            if (!appendRecord(z, &error)) {
+                endWithFailure(tr("Die Ziehungsdatei kann nicht geschrieben werden: %1").arg(error));
+                return;
+            }
+            m_appended = true;
+            m_lastAppended = m_date;
+            emit recordAppended(z);
+        }
+    }
+    m_date = m_date.addDays(7);
+    // Let the user's events (the stop button) run before the next request.
+    QTimer::singleShot(0, this, &DrawDownload::next);
+}
+
+bool DrawDownload::appendRecord(const TZiehung &record, QString *error)
+{
+    const qint64 before = m_file->pos();
+    const QByteArray bytes = record.toBytes();
+    if (m_file->write(bytes) == bytes.size() && m_file->flush())
+        return true;
+    *error = m_file->errorString();
+    // Never leave half a record behind.
+    m_file->resize(before);
+    m_file->seek(before);
+    return false;
+}
+
+void DrawDownload::endWithFailure(const QString &message)
+{
+    // The user reads the error with the file closed, the buttons back and the newest draw shown.
+    end();
+    emit failed(message);
+}
+
+void DrawDownload::end()
+{
+    if (!m_running)
+        return;
+    if (m_file) {
+        m_file->close();
+        delete m_file;
+        m_file = nullptr;
+    }
+    m_running = false;
+    --g_busyDownloads;
+    emit finished(m_appended);
+}
+
+} // namespace pelkarun

@@ -1,0 +1,105 @@
+#pragma once
+// Fetching the missing draws week by week from the draw-data server and appending them to the
+// draw file, without any widget: the main window drives it and shows what it reports.
+#include "pelkarun/core/draws/drawrecord.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVector>
+#include <optional>
+
+class QFile;
+namespace platform {
+class HttpClient;
+struct HttpResult;
+}
+
+namespace pelkarun {
+
+// The maker's servers; the defaults lie under a reserved domain, so an unconfigured start fails
+// at once instead of reaching anybody.
+inline constexpr const char *kDrawServerSetting = "DrawDataServer";
+inline constexpr const char *kQuotaServerSetting = "QuotaServer";
+inline constexpr const char *kDefaultDrawServer = "http://ziehungen.tarvelin.example";
+inline constexpr const char *kDefaultQuotaServer = "http://quoten.tarvelin.example";
+QString drawServerAddress();
+QString quotaServerAddress();
+
+// The earliest date the draw picker accepts: 23 March 2012, the first draw.
+QDate firstDrawDate();
+
+// server + path, query "Programm=Pelkarun&Datum=yyyymmdd".
+QUrl makeServerUrl(const QString &server, const QString &path, const QDate &date);
+QUrl drawRequestUrl(const QString &server, const QDate &date);
+
+// The weekly request dates: from a week after the last stored draw (or after the picker's date
+// when the file holds no draw) up to and including today.
+QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today);
+
+// One reply: every line a draw of the requested date ("ignored,n1,n2,n3,n4,n5,e1,e2", blanks
+// around fields allowed). nullopt when any line cannot be read or holds a number out of range.
+std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested);
+// The reply text as a message shows it: cut when long.
+QString shortenedReplyText(const QString &text, int maxChars = 1500);
+
+// True while a download holds the draw file open; other writers of the draw file must wait.
+bool drawFileBusy();
+
+class DrawDownload : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString drawFile;
+        QString server;       // base address of the draw-data server
+        QString proxyHost;    // text of ProxyHostEdit
+        QString proxyPort;    // text of ProxyPortEdit
+        QDate pickerDate;     // what DateTimePicker1 shows; the start when the file holds no draw
+        QDate today;          // invalid: the real today
+        int timeoutMs = 5000; // connect and read time-outs each
+    };
+
+    explicit DrawDownload(QObject *parent = nullptr);
+    ~DrawDownload() override;
+
+    // Starts; false when a download is already running (nothing happens then). Every started
+    // download ends with finished(), also when it fails at once.
+    bool start(const Options &options);
+    // Ends the download before its next request; the request under way is finished first.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    bool appended() const { return m_appended; }
+    int requestCount() const { return m_requests; }
+    QDate pickerDate() const { return m_date; }           // the date the picker advanced to
+    QDate lastAppendedDate() const { return m_lastAppended; }
+
+signals:
+    void requesting(const QDate &date);           // a request goes out ("Loading")
+    void replied(const QString &statusLine);      // its status line, or the failure's text
+    void recordAppended(const pelkarun::TZiehung &record);
+    void unreadableReply(const QString &shownText); // the download ends after it
+    void failed(const QString &message);          // a failure outside the request; after finished()
+    void finished(bool appended);
+
+private:
+    void next();
+    void onReply(const platform::HttpResult &result);
+    void end();
+    void endWithFailure(const QString &message);
+    bool appendRecord(const TZiehung &record, QString *error);
+
+    Options m_options;
+    platform::HttpClient *m_client;
+    QFile *m_file = nullptr;
+    QDate m_date;
+    QDate m_today;
+    QDate m_lastAppended;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_appended = false;
+    int m_requests = 0;
+};
+
+} // namespace pelkarun

@@ -1,0 +1,726 @@
+#include "pelkarun/core/generation/statistics.h"
+
+#include "platform/regional.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace pelkarun {
+
+namespace {
+
+constexpr int kMaxNumber = 50;
+constexpr int kEuroTableSize = 256; // any euro limit a byte can name
+
+bool isPrime(int n)
+{
+    switch (n) {
+    case 2: case 3: case 5: case 7: case 11: case 13: case 17: case 19: case 23: case 29:
+    case 31: case 37: case 41: case 43: case 47:
+        return true;
+    default:
+        return false;
+    }
+}
+
+BarColour primeColour(int n) { return isPrime(n) ? BarColour::Red : BarColour::Green; }
+
+int clampEuroMax(int s) { return std::clamp(s, 0, kEuroTableSize - 1); }
+
+// ---- the draw file cache ---------------------------------------------------------------------
+
+struct FileIdentity {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t ctimeNs = 0;
+    bool operator==(const FileIdentity &o) const = default;
+};
+
+FileIdentity identityOf(const QString &path)
+{
+    FileIdentity id;
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.ctimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+struct FileEntry {
+    FileIdentity identity;
+    std::shared_ptr<const QVector<TZiehung>> records;
+    quint64 sourceId = 0;
+};
+
+// Results are cached as the numbers only; titles are built on each call from the messages.
+struct ResultKey {
+    quint64 sourceId;
+    int kind;
+    double start;
+    double end;
+    int sternenzahlMax;
+    int chosenNumber;
+    bool operator<(const ResultKey &o) const
+    {
+        return std::tie(sourceId, kind, start, end, sternenzahlMax, chosenNumber)
+            < std::tie(o.sourceId, o.kind, o.start, o.end, o.sternenzahlMax, o.chosenNumber);
+    }
+};
+
+struct Cache {
+    std::mutex mutex;
+    std::map<QString, FileEntry> files;
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
+}
+
+std::atomic<quint64> g_nextSourceId{1};
+
+constexpr std::size_t kMaxCachedResults = 512;
+constexpr std::size_t kMaxCachedFiles = 16;
+
+// ---- the statistics over records --------------------------------------------------------------
+
+struct Window {
+    double start;
+    double end;
+    bool startInclusive;
+    bool contains(double d) const
+    {
+        // NaN dates of a damaged record fail both tests
+        return (startInclusive ? start <= d : start < d) && d <= end;
+    }
+};
+
+Window windowFor(Statistic kind, const DateWindow &w)
+{
+    const double start = w.start.isValid() ? platform::dateToDayNumber(w.start) : 0.0;
+    const double end = w.end.isValid() ? platform::dateToDayNumber(w.end) : 0.0;
+    return Window{start, end, statisticTraits(kind).startInclusive};
+}
+
+bool validMain(int b) { return b >= 1 && b <= kMaxNumber; }
+
+// The set of a draw's valid main numbers as bits 1..50.
+std::uint64_t mainMask(const TZiehung &z)
+{
+    std::uint64_t m = 0;
+    for (int k = 0; k < 5; ++k) {
+        const int b = z.Ziehungszahlen[k];
+        if (validMain(b))
+            m |= std::uint64_t(1) << b;
+    }
+    return m;
+}
+
+void finishMinMax(StatisticsResult &r)
+{
+    if (r.bars.isEmpty()) {
+        r.minimum = r.maximum = 0.0;
+        return;
+    }
+    double lo = r.bars.first().y;
+    double hi = lo;
+    for (const StatisticBar &b : r.bars) {
+        lo = std::min(lo, b.y);
+        hi = std::max(hi, b.y);
+    }
+    r.minimum = lo;
+    r.maximum = hi;
+}
+
+// Fields kept for the titles, filled by compute and read by buildTitle.
+struct TitleData {
+    long long crossSumTotal = 0;
+    int crossSumDraws = 0;
+    // PairsWith
+    double overallMax = 0, overallMin = 0;
+    int maxX = 0, maxY = 0, minX = 0, minY = 0;
+    int chosenMaxPartner = 0, chosenMinPartner = 0;
+    long long chosenTotal = 0;
+};
+
+StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, const DateWindow &dw,
+                             const StatisticsOptions &o, TitleData &td)
+{
+    StatisticsResult r;
+    r.kind = kind;
+    const Window w = windowFor(kind, dw);
+    const int euroMax = clampEuroMax(o.sternenzahlMax);
+
+    switch (kind) {
+    case Statistic::Distribution: {
+        std::array<int, kMaxNumber + 1> count{};
+        for (const TZiehung &z : records) {
+            if (!w.contains(z.Ziehungsdatum))
+                continue;
+            ++r.draws;
+            int sum = 0;
+            bool complete = true;
+            for (int k = 0; k < 5; ++k) {
+                const int b = z.Ziehungszahlen[k];
+                if (validMain(b)) {
+                    ++count[b];
+                    sum += b;
+                } else {
+                    complete = false;
+                }
+            }
+            if (complete) {
+                td.crossSumTotal += sum;
+                ++td.crossSumDraws;
+            }
+        }
+        r.bars.reserve(kMaxNumber);
+        for (int n = 1; n <= kMaxNumber; ++n)
+            r.bars.append({n, double(count[n]), primeColour(n)});
+        finishMinMax(r);
+        r.limitsFixed = true;
+        r.axisFloor = 0;
+        break;
+    }
+    case Statistic::Pairs:
+    case Statistic::RunsOfThree:
+    case Statistic::RunsOfFour: {
+        const int len = kind == Statistic::Pairs ? 2 : kind == Statistic::RunsOfThree ? 3 : 4;
+        const int starts = kind == Statistic::Pairs ? 49 : 48;
+        const int points = kind == Statistic::Pairs ? 49 : kind == Statistic::RunsOfThree ? 48 : 50;
+        std::array<int, kMaxNumber + 1> count{};
+        const std::uint64_t run = (std::uint64_t(1) << len) - 1;
+        for (const TZiehung &z : records) {
+            if (!w.contains(z.Ziehungsdatum))
+                continue;
+            ++r.draws;
+            const std::uint64_t m = mainMask(z);
+            for (int i = 1; i <= starts && i + len - 1 <= kMaxNumber; ++i) {
+                if (((m >> i) & run) == run) {
+                    ++count[i];
+                    ++r.total;
+                }
+            }
+        }
+        r.bars.reserve(points);
+        for (int i = 1; i <= points; ++i)
+            r.bars.append({i, double(count[i]), BarColour::Series});
+        finishMinMax(r);
+        if (kind == Statistic::RunsOfFour) {
+            // automatic scaling of bars that start at 0: 0 to the largest bar
+            r.limitsFixed = false;
+            r.minimum = std::min(0.0, r.minimum);
+        } else {
+            r.limitsFixed = true;
+            r.axisFloor = 0;
+        }
+        break;
+    }
+    case Statistic::CrossSums: {
+        std::array<int, 280> count{};
+        int lo = 500, hi = 0;
+        for (const TZiehung &z : records) {
+            if (!w.contains(z.Ziehungsdatum))
+                continue;
+            ++r.draws;
+            int s = 0;
+            bool complete = true;
+            for (int k = 0; k < 5; ++k) {
+                const int b = z.Ziehungszahlen[k];
+                if (validMain(b))
+                    s += b;
+                else
+                    complete = false;
+            }
+            if (!complete)
+                continue; // a sum of fewer than five numbers is no cross sum
+            ++count[s];
+            lo = std::min(lo, s);
+            hi = std::max(hi, s);
+            td.crossSumTotal += s;
+            ++td.crossSumDraws;
+        }
+        for (int s = lo; s <= hi; ++s)
+            r.bars.append({s, double(count[s]), BarColour::Series});
+        finishMinMax(r);
+        r.limitsFixed = false;
+        r.minimum = std::min(0.0, r.minimum);
+        break;
+    }
+    case Statistic::Overdue: {
+        std::array<int, kMaxNumber + 1> age;
+        age.fill(1);
+        for (const TZiehung &z : records) {
+            if (!w.contains(z.Ziehungsdatum))
+                continue;
+            ++r.draws;
+            for (int &a : age)
+                ++a;
+            for (int k = 0; k < 5; ++k) {
+                const int b = z.Ziehungszahlen[k];
+                if (validMain(b))
+                    age[b] = 1;
+            }
+        }
+        r.bars.reserve(kMaxNumber);
+        for (int n = 1; n <= kMaxNumber; ++n)
+            r.bars.append({n, double(age[n]), primeColour(n)});
+        finishMinMax(r);
+        r.limitsFixed = true;
+        r.axisFloor = 0;
+        break;
+    }
+    case Statistic::EuroFrequency:
+    case Statistic::EuroOverdue: {
+        const bool overdue = kind == Statistic::EuroOverdue;
+        std::array<int, kEuroTableSize> v{};
+        for (const TZiehung &z : records) {
+            if (!w.contains(z.Ziehungsdatum))
+                continue;
+            ++r.draws;
+            if (overdue) {
+                for (int e = 1; e <= euroMax; ++e)
+                    ++v[e];
+            }
+            for (int k = 6; k < 8; ++k) {
+                const int b = z.Ziehungszahlen[k];
+                if (b < 1 || b > euroMax)
+                    continue;
+                if (overdue)
+                    v[b] = 1;
+                else
+                    ++v[b];
+            }
+        }
+        for (int e = 1; e <= euroMax; ++e)
+            r.bars.append({e, double(v[e]), BarColour::Series});
+        finishMinMax(r);
+        r.limitsFixed = true;
+        r.axisFloor = -100;
+        break;
+    }
+    case Statistic::PairsWith: {
+        const int chosen = std::clamp(o.chosenNumber, 1, kMaxNumber);
+        std::array<std::array<int, kMaxNumber + 1>, kMaxNumber + 1> m{};
+        for (const TZiehung &z : records) {
+            if (!w.contains(z.Ziehungsdatum))
+                continue;
+            ++r.draws;
+            for (int a = 0; a < 5; ++a) {
+                const int x = z.Ziehungszahlen[a];
+                if (!validMain(x))
+                    continue;
+                for (int b = 0; b < 5; ++b) {
+                    const int y = z.Ziehungszahlen[b];
+                    if (a != b && validMain(y))
+                        ++m[x][y];
+                }
+            }
+        }
+        double overallMin = 999999, overallMax = 0, chosenMin = 999999, chosenMax = 0;
+        for (int y = 1; y <= kMaxNumber; ++y) {
+            for (int x = 1; x <= kMaxNumber; ++x) {
+                const int v = m[x][y];
+                r.total += v;
+                if (v < overallMin && x != y) {
+                    overallMin = v;
+                    td.minX = x;
+                    td.minY = y;
+                }
+                if (v > overallMax) {
+                    overallMax = v;
+                    td.maxX = x;
+                    td.maxY = y;
+                }
+                if (y == chosen) {
+                    td.chosenTotal += v;
+                    if (v < chosenMin && x != y) {
+                        chosenMin = v;
+                        td.chosenMinPartner = x;
+                    }
+                    if (v > chosenMax) {
+                        chosenMax = v;
+                        td.chosenMaxPartner = x;
+                    }
+                    r.bars.append({x, double(v), BarColour::Blue});
+                }
+            }
+        }
+        td.overallMax = overallMax;
+        td.overallMin = overallMin;
+        r.chosenMaximum = chosenMax;
+        r.chosenMinimum = chosenMin;
+        r.maximum = chosenMax;
+        r.minimum = chosenMin;
+        r.limitsFixed = true;
+        r.axisFloor = 1;
+        break;
+    }
+    case Statistic::TipDistribution:
+        break;
+    }
+    return r;
+}
+
+QString msg(const StatisticsOptions &o, int index)
+{
+    return o.message ? o.message(index) : builtInMessage(index);
+}
+
+QString num(long long v) { return QString::number(v); }
+QString num(double v) { return QString::number(static_cast<long long>(v)); }
+
+// The chosen number of PairsWith as it takes part in the computation.
+int chosenOf(const StatisticsOptions &o) { return std::clamp(o.chosenNumber, 1, kMaxNumber); }
+
+void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOptions &o)
+{
+    const QString blanks4(4, QLatin1Char(' '));
+    const QString blanks5(5, QLatin1Char(' '));
+    const QString blanks8(8, QLatin1Char(' '));
+    r.titleSet = true;
+    switch (r.kind) {
+    case Statistic::Distribution:
+    case Statistic::CrossSums: {
+        if (td.crossSumDraws == 0) {
+            // the average divides by zero: the handler ends before its title
+            r.title.clear();
+            r.titleSet = false;
+            return;
+        }
+        const long long average =
+            static_cast<long long>(std::nearbyint(double(td.crossSumTotal) / double(td.crossSumDraws)));
+        if (r.kind == Statistic::Distribution)
+            r.title = msg(o, Msg::DistributionTitle) + blanks5 + msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks4
+                      + msg(o, Msg::CrossSumLabel) + num(average);
+        else
+            r.title = msg(o, Msg::CrossSumDistributionTitle) + blanks4 + msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks5
+                      + msg(o, Msg::CrossSumLabel) + num(average);
+        return;
+    }
+    case Statistic::Pairs:
+    case Statistic::RunsOfThree:
+    case Statistic::RunsOfFour: {
+        const int m = r.kind == Statistic::Pairs ? Msg::PairsFound
+                      : r.kind == Statistic::RunsOfThree ? Msg::RunsOf3Found
+                                                         : Msg::RunsOf4Found;
+        r.title = msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks8 + msg(o, m) + num(r.total);
+        return;
+    }
+    case Statistic::Overdue:
+        r.title = msg(o, Msg::OverdueTitle);
+        return;
+    case Statistic::EuroFrequency:
+        r.title = msg(o, Msg::EuroFrequencyTitle);
+        return;
+    case Statistic::EuroOverdue:
+        r.title = msg(o, Msg::EuroOverdueTitle);
+        return;
+    case Statistic::TipDistribution:
+        r.title = msg(o, Msg::TipDistributionTitle);
+        return;
+    case Statistic::PairsWith: {
+        const QString c = num(static_cast<long long>(chosenOf(o)));
+        r.title = QStringLiteral("Max (") + num(static_cast<long long>(td.maxX)) + QLatin1Char(',')
+                  + num(static_cast<long long>(td.maxY)) + QStringLiteral("): ") + num(td.overallMax)
+                  + QStringLiteral("   Min (") + num(static_cast<long long>(td.minX)) + QLatin1Char(',')
+                  + num(static_cast<long long>(td.minY)) + QStringLiteral("): ") + num(td.overallMin)
+                  + QStringLiteral("   Paare gesamt:") + num(r.total) + QStringLiteral("  Max (") + c
+                  + QLatin1Char(',') + num(static_cast<long long>(td.chosenMaxPartner)) + QStringLiteral("): ")
+                  + num(r.chosenMaximum) + QStringLiteral("  Min (") + c + QLatin1Char(',')
+                  + num(static_cast<long long>(td.chosenMinPartner)) + QStringLiteral("): ")
+                  + num(r.chosenMinimum) + QStringLiteral("  Paare mit ") + c + QStringLiteral(": ")
+                  + num(td.chosenTotal);
+        // the axis refuses a maximum below the floor of 1: the handler ends before its title
+        r.titleSet = r.chosenMaximum >= 1;
+        return;
+    }
+    }
+}
+
+// Cached entries keep their title data alongside the numbers.
+struct CachedResult {
+    StatisticsResult result;
+    TitleData titleData;
+};
+
+std::map<ResultKey, CachedResult> &resultCache()
+{
+    static std::map<ResultKey, CachedResult> m;
+    return m;
+}
+
+ResultKey keyFor(quint64 sourceId, Statistic kind, const DateWindow &dw, const StatisticsOptions &o)
+{
+    const Window w = windowFor(kind, dw);
+    const bool euro = kind == Statistic::EuroFrequency || kind == Statistic::EuroOverdue;
+    return ResultKey{sourceId, int(kind), w.start, w.end, euro ? clampEuroMax(o.sternenzahlMax) : 0,
+                     kind == Statistic::PairsWith ? chosenOf(o) : 0};
+}
+
+} // namespace
+
+// ---- public ------------------------------------------------------------------------------------
+
+bool StatisticsResult::sameData(const StatisticsResult &o) const
+{
+    return kind == o.kind && fileError == o.fileError && bars == o.bars && minimum == o.minimum
+           && maximum == o.maximum && limitsFixed == o.limitsFixed && axisFloor == o.axisFloor
+           && title == o.title && titleSet == o.titleSet && draws == o.draws && total == o.total
+           && chosenMaximum == o.chosenMaximum && chosenMinimum == o.chosenMinimum;
+}
+
+StatisticTraits statisticTraits(Statistic kind)
+{
+    StatisticTraits t;
+    switch (kind) {
+    case Statistic::Distribution:
+        t.startInclusive = true; t.setsDfb = true; t.animationCode = 1; t.setsStatusDate = true;
+        break;
+    case Statistic::Pairs:
+        t.switchesToChartPage = true;
+        break;
+    case Statistic::RunsOfThree:
+    case Statistic::RunsOfFour:
+        t.setsDfb = true; t.switchesToChartPage = true;
+        break;
+    case Statistic::CrossSums:
+        t.setsDfb = true; t.animationCode = 2; t.setsStatusDate = true;
+        break;
+    case Statistic::Overdue:
+        t.setsDfb = true; t.animationCode = 3; t.switchesToChartPage = true; t.setsStatusDate = true;
+        break;
+    case Statistic::EuroFrequency:
+        t.startInclusive = true;
+        break;
+    case Statistic::EuroOverdue:
+        t.animationCode = 5; t.switchesToChartPage = true; t.setsStatusDate = true;
+        break;
+    case Statistic::PairsWith:
+        t.startInclusive = true; t.setsDfb = true; t.animationCode = 6; t.setsStatusDate = true;
+        break;
+    case Statistic::TipDistribution:
+        t.switchesToChartPage = true; t.readsDrawFile = false;
+        break;
+    }
+    return t;
+}
+
+DrawSource::DrawSource(const QString &path)
+    : m_path(path)
+{
+}
+
+DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
+{
+    DrawSource s;
+    s.m_fixed = std::make_shared<const QVector<TZiehung>>(records);
+    s.m_fixedId = g_nextSourceId.fetch_add(1);
+    return s;
+}
+
+namespace {
+
+// The records and the cache id of a source; nullptr when unreadable. Caller holds the mutex.
+std::shared_ptr<const QVector<TZiehung>> recordsLocked(const QString &path, quint64 *sourceId,
+                                                       QString *errorText)
+{
+    Cache &c = cache();
+    const FileIdentity id = identityOf(path);
+    auto it = c.files.find(path);
+    if (it != c.files.end() && id.exists && it->second.identity == id) {
+        *sourceId = it->second.sourceId;
+        return it->second.records;
+    }
+    if (it != c.files.end())
+        c.files.erase(it);
+
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = f.errorString();
+        return nullptr;
+    }
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = f.errorString();
+        return nullptr;
+    }
+    auto records = std::make_shared<QVector<TZiehung>>();
+    const qsizetype n = all.size() / TZiehung::kSize;
+    records->reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        records->append(TZiehung::fromBytes(all.constData() + i * TZiehung::kSize));
+
+    // Re-check after reading: a file replaced meanwhile is not cached under the old identity.
+    const FileIdentity after = identityOf(path);
+    const quint64 sid = g_nextSourceId.fetch_add(1);
+    if (after == id && id.exists && qint64(id.size) == qint64(all.size())) {
+        if (c.files.size() >= kMaxCachedFiles)
+            c.files.clear();
+        c.files[path] = FileEntry{id, records, sid};
+    }
+    *sourceId = sid;
+    return records;
+}
+
+} // namespace
+
+std::shared_ptr<const QVector<TZiehung>> DrawSource::records(QString *errorText) const
+{
+    if (m_fixed)
+        return m_fixed;
+    std::lock_guard<std::mutex> lock(cache().mutex);
+    quint64 sid = 0;
+    return recordsLocked(m_path, &sid, errorText);
+}
+
+StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const DateWindow &w,
+                                  const StatisticsOptions &o)
+{
+    if (kind == Statistic::TipDistribution) {
+        StatisticsResult r;
+        r.kind = kind;
+        return r;
+    }
+    std::shared_ptr<const QVector<TZiehung>> records;
+    quint64 sourceId = 0;
+    QString error;
+    std::unique_lock<std::mutex> lock(cache().mutex);
+    if (src.fixedRecords()) {
+        records = src.fixedRecords();
+        sourceId = src.fixedId();
+    } else {
+        records = recordsLocked(src.path(), &sourceId, &error);
+    }
+
+    if (!records) {
+        if (kind == Statistic::EuroOverdue) {
+            // this handler never checked the file: it draws from an empty history
+            lock.unlock();
+            StatisticsResult r = computeStatisticUncached(kind, {}, w, o);
+            r.errorText = error;
+            return r;
+        }
+        StatisticsResult r;
+        r.kind = kind;
+        r.fileError = true;
+        r.errorText = error;
+        return r;
+    }
+
+    auto &results = resultCache();
+    const ResultKey key = keyFor(sourceId, kind, w, o);
+    auto it = results.find(key);
+    if (it == results.end()) {
+        CachedResult cr;
+        cr.result = computeCore(kind, *records, w, o, cr.titleData);
+        if (results.size() >= kMaxCachedResults)
+            results.clear();
+        it = results.emplace(key, std::move(cr)).first;
+    }
+    StatisticsResult r = it->second.result;
+    const TitleData td = it->second.titleData;
+    lock.unlock();
+    buildTitle(r, td, o);
+    return r;
+}
+
+StatisticsResult computeStatisticUncached(Statistic kind, const QVector<TZiehung> &records,
+                                          const DateWindow &w, const StatisticsOptions &o)
+{
+    TitleData td;
+    StatisticsResult r = computeCore(kind, records, w, o, td);
+    if (kind != Statistic::TipDistribution)
+        buildTitle(r, td, o);
+    return r;
+}
+
+StatisticsResult numberDistribution(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::Distribution, s, w, o);
+}
+StatisticsResult neighbourPairs(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::Pairs, s, w, o);
+}
+StatisticsResult runsOfThree(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::RunsOfThree, s, w, o);
+}
+StatisticsResult runsOfFour(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::RunsOfFour, s, w, o);
+}
+StatisticsResult crossSums(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::CrossSums, s, w, o);
+}
+StatisticsResult overdueNumbers(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::Overdue, s, w, o);
+}
+StatisticsResult euroFrequency(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::EuroFrequency, s, w, o);
+}
+StatisticsResult overdueEuroNumbers(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::EuroOverdue, s, w, o);
+}
+StatisticsResult pairsWithNumber(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+{
+    return computeStatistic(Statistic::PairsWith, s, w, o);
+}
+
+StatisticsResult tipDistribution(const QStringList &texts, const StatisticsOptions &o)
+{
+    StatisticsResult r;
+    r.kind = Statistic::TipDistribution;
+    std::array<int, kMaxNumber + 1> count{};
+    for (const QString &t : texts) {
+        bool ok = false;
+        const int v = t.trimmed().toInt(&ok);
+        if (!ok)
+            break; // counting stops at the first text that is no whole number
+        if (v >= 1 && v <= kMaxNumber)
+            ++count[v];
+    }
+    for (int n = 1; n <= kMaxNumber; ++n)
+        r.bars.append({n, double(count[n]), primeColour(n)});
+    finishMinMax(r);
+    r.limitsFixed = true;
+    r.axisFloor = 0;
+    buildTitle(r, TitleData{}, o);
+    return r;
+}
+
+void clearStatisticsCache()
+{
+    std::lock_guard<std::mutex> lock(cache().mutex);
+    cache().files.clear();
+    resultCache().clear();
+}
+
+} // namespace pelkarun

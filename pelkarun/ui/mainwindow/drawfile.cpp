@@ -1,0 +1,148 @@
+// The draw file and the shown draw: migration, the draw of a date, previous and next.
+#include "pelkarun/core/draws/drawfile.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <cmath>
+
+namespace pelkarun {
+
+namespace {
+void showError(const QString &text)
+{
+    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
+}
+
+// Reads every whole record; false with the file's error text when it cannot be read.
+bool readRecords(const QString &path, QVector<TZiehung> &records, QString &error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = f.errorString();
+        return false;
+    }
+    const QByteArray all = f.readAll();
+    records.clear();
+    const qsizetype n = all.size() / TZiehung::kSize;
+    records.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        records.append(TZiehung::fromBytes(all.constData() + i * TZiehung::kSize));
+    return true;
+}
+
+void takeNumbers(std::array<int, 9> &zahl, const TZiehung &z)
+{
+    for (int i = 1; i <= 8; ++i)
+        zahl[i] = z.Ziehungszahlen[i - 1];
+}
+} // namespace
+
+bool TForm1::migrateDrawFile(QString *error)
+{
+    return migrateOldDrawFile(Home + QStringLiteral("Zahlen.dat"), drawFilePath(), error) != MigrationResult::Failed;
+}
+
+void TForm1::setPickerDate(QDateEdit *picker, double dayNumber)
+{
+    const QDate d = platform::dayNumberToDate(dayNumber);
+    if (!d.isValid() || d < picker->minimumDate() || d > picker->maximumDate())
+        picker->setDate(minimumPickerDate());
+    else
+        picker->setDate(d);
+}
+
+double TForm1::pickerDayNumber(const QDateEdit *picker)
+{
+    return platform::dateTimeToDayNumber(picker->dateTime());
+}
+
+void TForm1::showDrawLine(int firstGap, int secondGap)
+{
+    Label29->setText(drawLineText(Datum1, Zahl, firstGap, secondGap, Label22->toolTip(), Label23->toolTip()));
+    Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
+}
+
+void TForm1::checkShownDraw(QObject *Sender)
+{
+    if (listMode())
+        Listengewinncheck(Sender);
+    else
+        Komplettcheck();
+}
+
+void TForm1::showDrawAtPosition(const QVector<TZiehung> &records, QObject *Sender)
+{
+    const TZiehung z = recordAtOrLast(records, Position);
+    // A damaged date (no number) is shown as no draw.
+    Datum1 = std::isfinite(z.Ziehungsdatum) ? z.Ziehungsdatum : 0.0;
+    if (Datum1 > 0) {
+        takeNumbers(Zahl, z);
+        showDrawLine(2, 3);
+        Label35->setText(Label29->text());
+    }
+    setPickerDate(DateTimePicker1, Datum1);
+    checkShownDraw(Sender);
+}
+
+void TForm1::SpeedButton5Click(QObject *Sender)
+{
+    const QString path = drawFilePath();
+    if (!QFileInfo::exists(path)) {
+        platform::prompter().message(messageText(Msg::ReadDrawsFirst));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+        return;
+    }
+    QVector<TZiehung> records;
+    QString error;
+    if (!readRecords(path, records, error)) {
+        showError(error);
+        return;
+    }
+    // A time of day from 12:00 on counts as the following day; a half goes to the even day.
+    aktDatum = platform::roundHalfEven(pickerDayNumber(DateTimePicker1));
+    const ChosenDraw chosen = chooseDrawOnOrAfter(records, aktDatum);
+    Position = chosen.position;
+    if (chosen.found) {
+        Datum1 = chosen.record.Ziehungsdatum;
+        takeNumbers(Zahl, chosen.record);
+        showDrawLine(chosen.firstGap, chosen.secondGap);
+    }
+    setPickerDate(DateTimePicker1, Datum1);
+    Label35->setText(Label29->text());
+    checkShownDraw(Sender);
+}
+
+void TForm1::SpeedButton6Click(QObject *Sender)
+{
+    aktDatum = pickerDayNumber(DateTimePicker2);
+    Position = std::max(Position - 1, 0);
+    QVector<TZiehung> records;
+    QString error;
+    if (!readRecords(drawFilePath(), records, error)) {
+        showError(error);
+        return;
+    }
+    showDrawAtPosition(records, Sender);
+}
+
+void TForm1::SpeedButton7Click(QObject *Sender)
+{
+    aktDatum = pickerDayNumber(DateTimePicker2);
+    QVector<TZiehung> records;
+    QString error;
+    if (!readRecords(drawFilePath(), records, error)) {
+        showError(error);
+        return;
+    }
+    Position = records.isEmpty() ? 0 : std::min(Position + 1, int(records.size()) - 1);
+    showDrawAtPosition(records, Sender);
+}
+
+} // namespace pelkarun

@@ -1,0 +1,316 @@
+// Start-up, the settings file "Pelkarun", shut-down and the proportional scaling.
+#include "pelkarun/core/common/random.h"
+#include "pelkarun/ui/generation/tform9.h"
+#include "pelkarun/ui/handover/tform5.h"
+#include "pelkarun/ui/handover/tform8.h"
+#include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
+#include "pelkarun/ui/mainwindow/tform6.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+#include "platform/settings.h"
+#include "platform/textcodec.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+
+namespace pelkarun {
+
+namespace {
+const QString kApplication = QStringLiteral("Pelkarun");
+
+QString checkBoxValueName(int n) { return QStringLiteral("Chekcbox%1").arg(n); }
+
+// Check boxes persisted as "Chekcbox<N>"; CheckBox21 is kept as "Browser".
+QList<int> persistedCheckBoxes()
+{
+    QList<int> out;
+    for (int n = 1; n <= 31; ++n)
+        if (n != 21)
+            out.append(n);
+    return out;
+}
+
+bool setItemIndex(QButtonGroup *group, int index)
+{
+    if (QAbstractButton *b = group->button(index)) {
+        b->setChecked(true);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+int TForm1::sternenzahlMaxFor(const QDate &today)
+{
+    // 4 October 2014 (10 October minus 6 days) is the first day with ten euro numbers.
+    return today < QDate(2014, 10, 10).addDays(-6) ? 8 : 10;
+}
+
+QString TForm1::informationSiteAddress() { return QStringLiteral("https://www.eurojackpot.com/"); }
+QString TForm1::makerSiteAddress() { return QStringLiteral("https://www.tarvelin.example/"); }
+
+int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder)
+{
+    int copied = 0;
+    const QString source = sourceFolder.endsWith(QLatin1Char('/')) ? sourceFolder : sourceFolder + QLatin1Char('/');
+    const QString target = targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = target + from.mid(source.size());
+        if (QFileInfo::exists(to))
+            continue; // never over a user's file
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (QFile::copy(from, to)) {
+            // Copies of read-only resources must stay writable for the user.
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ReadOther);
+            ++copied;
+        }
+    }
+    return copied;
+}
+
+void TForm1::copyShippedFiles() { copyMissingFiles(QStringLiteral(":/pelkarun"), Home); }
+
+void TForm1::FormCreate(QObject *Sender)
+{
+    FormatSettings = platform::germanLocale();
+    Groesse = 0;
+    const QDate today = QDate::currentDate();
+    SternenzahlMax = sternenzahlMaxFor(today);
+    dfb = platform::dateToDayNumber(today);
+
+    Home = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!Home.endsWith(QLatin1Char('/')))
+        Home += QLatin1Char('/');
+    QDir().mkpath(Home);
+    copyShippedFiles();
+    SoundName = QStringLiteral("yippee.wav");
+    LaufMax = 100000;
+    sortieren = false;
+    Berechnunglaeuft = false;
+
+    readSettings();
+
+    ZahlenFile = QStringLiteral("ZahlenPN.dat");
+    QString error;
+    if (!migrateDrawFile(&error)) {
+        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        return;
+    }
+
+    Random::seedFromClock();
+
+    aktDatum = pickerDayNumber(DateTimePicker2);
+    DateTimePicker1->setDate(today);
+
+    if (listMode()) {
+        const QString path = Home + QStringLiteral("gewinnzahlen.txt");
+        if (QFileInfo::exists(path)) {
+            QString readError;
+            const auto text = platform::readTextFile(path, &readError);
+            if (!text) {
+                platform::prompter().ask(QStringLiteral("Fehler / Error"), readError, platform::Ok,
+                                         platform::Icon::Critical);
+                return;
+            }
+            Gewinnzahlen->clear();
+            Gewinnzahlen->addItems(platform::splitLines(*text));
+        }
+        Listengewinncheck(Sender);
+    }
+}
+
+void TForm1::readSettings()
+{
+    platform::SettingsStore s(kApplication);
+
+    LosNr = s.readString(QStringLiteral("Losnummer")).value_or(QString());
+    Losnummer->setText(LosNr);
+    neuerSchein = s.readInt(QStringLiteral("NeuerSchein")).value_or(0);
+
+    if (s.readInt(QStringLiteral("Ansicht")).value_or(0) == 1)
+        setListMode(true);
+    for (int n : persistedCheckBoxes())
+        if (const auto v = s.readBool(checkBoxValueName(n)))
+            CheckBox[n]->setChecked(*v);
+    // Must come before the stored position of UpDown6, which this maximum bounds.
+    UpDown[6]->setMaximum(CheckBox[31]->isChecked() ? 7 : 5);
+    Land = s.readInt(QStringLiteral("Land")).value_or(1);
+
+    Groesse = height();
+    const auto storedHeight = s.readInt(QStringLiteral("height"));
+    const auto storedWidth = s.readInt(QStringLiteral("width"));
+    auto sane = [](const std::optional<int> &v) { return v && *v >= 100 && *v <= 20000; };
+    resize(sane(storedWidth) ? *storedWidth : width(), sane(storedHeight) ? *storedHeight : height());
+
+    TippTop = s.readInt(QStringLiteral("TippTop")).value_or(39);
+    TippLeft = s.readInt(QStringLiteral("TippLeft")).value_or(47);
+    sprache = 0;
+    if (const auto v = s.readInt(QStringLiteral("Sprache")); v && *v >= 0 && *v <= 19)
+        sprache = *v;
+
+    if (!setItemIndex(RadioGroup1Items, s.readInt(QStringLiteral("RadioGroup1")).value_or(0)))
+        setItemIndex(RadioGroup1Items, 0);
+    if (!setItemIndex(RadioGroup2Items, s.readInt(QStringLiteral("RadioGroup2")).value_or(0)))
+        setItemIndex(RadioGroup2Items, 0);
+
+    for (int n = 1; n <= 20; ++n)
+        if (const auto v = s.readInt(QStringLiteral("UpDown%1").arg(n)))
+            UpDown[n]->setValue(*v); // out-of-range positions are clamped, as the spinner does
+    if (const auto v = s.readString(QStringLiteral("Lottoportal")))
+        Lottoportal->setCurrentText(*v);
+    for (auto it = tipEdits.cbegin(); it != tipEdits.cend(); ++it)
+        if (const auto v = s.readString(QStringLiteral("Edit%1").arg(it.key())))
+            it.value()->setText(*v);
+
+    for (int n = 1; n <= 6; ++n)
+        m_form8Values[n] = s.readString(QStringLiteral("Edit%1F8").arg(n));
+
+    if (const auto v = s.readString(QStringLiteral("ZWEIPREIS")))
+        Edit81->setText(*v);
+    if (const auto v = s.readString(QStringLiteral("EINPREIS")))
+        Edit82->setText(*v);
+
+    if (const auto v = s.readBool(QStringLiteral("Browser")))
+        CheckBox[21]->setChecked(*v);
+    else if (!s.readString(QStringLiteral("Browser")).value_or(QString()).isEmpty())
+        CheckBox[21]->setChecked(false);
+
+    sortieren = true;
+
+    URLEdit->setText(s.readString(QStringLiteral("URLEdit")).value_or(makerSiteAddress()));
+    if (const auto v = s.readString(QStringLiteral("ProxyHostEdit")))
+        ProxyHostEdit->setText(*v);
+    if (const auto v = s.readString(QStringLiteral("ProxyPortEdit")))
+        ProxyPortEdit->setText(*v);
+
+    const auto start = s.readDouble(QStringLiteral("DateTimePicker2"));
+    setPickerDate(DateTimePicker2, start.value_or(platform::dateToDayNumber(minimumPickerDate())));
+    if (DateTimePicker2->date() > QDate::currentDate().addDays(-7))
+        DateTimePicker2->setDate(DateTimePicker2->minimumDate());
+
+    LaufMax = UpDown[7]->value() * 1000;
+    m_upDown7Before = UpDown[7]->value();
+    if (ProxyHostEdit->text().isEmpty())
+        ProxyPortEdit->setText(QStringLiteral("80"));
+}
+
+void TForm1::runDeferredStartup()
+{
+    // "Edit1F8".."Edit6F8" wait for the paper-slip dialog.
+    if (Form8) {
+        QLineEdit *edits[7] = {nullptr, Form8->Edit1, Form8->Edit2, Form8->Edit3,
+                               Form8->Edit4, Form8->Edit5, Form8->Edit6};
+        for (int n = 1; n <= 6; ++n)
+            if (m_form8Values[n] && edits[n])
+                edits[n]->setText(*m_form8Values[n]);
+    }
+    // The dialogs follow the main window's size from its design height on.
+    const double factor = double(Groesse) / kDesignHeight;
+    scaleWidgetTree(Form6, factor, true);
+    scaleWidgetTree(Form5, factor, true);
+}
+
+void TForm1::FormShow(QObject *)
+{
+    SpracheSetzen();
+    ZifferonClick(this);
+}
+
+void TForm1::FormResize(QObject *)
+{
+    const int h = height();
+    if (Groesse == h || Groesse <= 0)
+        return;
+    // Always measured against the design height, so that many resizes do not drift.
+    const double factor = double(h) / kDesignHeight;
+    scaleWidgetTree(PageControl1, factor, false);
+    scaleWidgetTree(Form6, factor, true);
+    scaleWidgetTree(Form5, factor, true);
+    scaleWidgetTree(Form9, factor, true);
+    Groesse = h;
+}
+
+void TForm1::saveTipList()
+{
+    QStringList lines;
+    for (int i = 0; i < Gewinnzahlen->count(); ++i)
+        lines.append(Gewinnzahlen->item(i)->text());
+    const QString text = platform::joinLines(lines, true);
+    platform::writeTextFile(Home + QStringLiteral("gewinnzahlen.txt"), text);
+    platform::writeTextFile(Home + QStringLiteral("gewinnzahlen.ztp"), text);
+}
+
+void TForm1::FormClose(QObject *)
+{
+    writeSettings();
+}
+
+void TForm1::writeSettings()
+{
+    // Every value is written on its own, so that one bad value loses no other.
+    platform::SettingsStore s(kApplication);
+    s.writeInt(QStringLiteral("NeuerSchein"), neuerSchein);
+    for (int n : persistedCheckBoxes())
+        s.writeBool(checkBoxValueName(n), CheckBox[n]->isChecked());
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        s.writeInt(QStringLiteral("height"), height());
+        s.writeInt(QStringLiteral("width"), width());
+    }
+
+    if (listMode()) {
+        s.writeInt(QStringLiteral("Ansicht"), 1);
+        // Saved even when empty: otherwise deleted tips would come back at the next start.
+        saveTipList();
+    } else {
+        s.writeInt(QStringLiteral("Ansicht"), 0);
+        if (Gewinnzahlen->count() > 0
+            && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion), platform::Yes | platform::No,
+                                        platform::Icon::Question) == platform::Yes)
+            saveTipList();
+    }
+
+    s.writeInt(QStringLiteral("Sprache"), sprache);
+    s.writeInt(QStringLiteral("TippTop"), TippTop);
+    s.writeInt(QStringLiteral("TippLeft"), TippLeft);
+    s.writeInt(QStringLiteral("RadioGroup1"), RadioGroup1Items->checkedId());
+    s.writeInt(QStringLiteral("RadioGroup2"), RadioGroup2Items->checkedId());
+    for (int n = 1; n <= 20; ++n)
+        s.writeInt(QStringLiteral("UpDown%1").arg(n), UpDown[n]->value());
+    s.writeString(QStringLiteral("Lottoportal"), Lottoportal->currentText());
+    for (auto it = tipEdits.cbegin(); it != tipEdits.cend(); ++it)
+        s.writeString(QStringLiteral("Edit%1").arg(it.key()), it.value()->text());
+    s.writeString(QStringLiteral("ZWEIPREIS"), Edit81->text());
+    s.writeString(QStringLiteral("EINPREIS"), Edit82->text());
+    s.writeBool(QStringLiteral("Browser"), CheckBox[21]->isChecked());
+    s.writeString(QStringLiteral("URLEdit"), URLEdit->text());
+    s.writeString(QStringLiteral("ProxyHostEdit"), ProxyHostEdit->text());
+    s.writeString(QStringLiteral("ProxyPortEdit"), ProxyPortEdit->text());
+    s.writeDouble(QStringLiteral("DateTimePicker2"), pickerDayNumber(DateTimePicker2));
+    s.writeInt(QStringLiteral("Land"), Land);
+    if (Form8) {
+        const QLineEdit *edits[7] = {nullptr, Form8->Edit1, Form8->Edit2, Form8->Edit3,
+                                     Form8->Edit4, Form8->Edit5, Form8->Edit6};
+        for (int n = 1; n <= 6; ++n)
+            if (edits[n])
+                s.writeString(QStringLiteral("Edit%1F8").arg(n), edits[n]->text());
+    }
+    s.sync();
+}
+
+} // namespace pelkarun

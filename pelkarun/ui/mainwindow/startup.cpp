@@ -1,0 +1,66 @@
+#include "pelkarun/ui/mainwindow/startup.h"
+
+#include "pelkarun/ui/generation/tform9.h"
+#include "pelkarun/ui/handover/tabgabeform.h"
+#include "pelkarun/ui/handover/tform5.h"
+#include "pelkarun/ui/handover/tform8.h"
+#include "pelkarun/ui/handover/tzcrform.h"
+#include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
+#include "pelkarun/ui/mainwindow/tform3.h"
+#include "pelkarun/ui/mainwindow/tform6.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+
+namespace pelkarun {
+
+void createWindows()
+{
+    QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
+    QApplication::setApplicationName(QStringLiteral("Pelkarun"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarvelins EuroJackpot"));
+    platform::preparePrivateSettingsFile(QStringLiteral("Pelkarun"));
+
+    Form1 = new TForm1;
+    Form3 = new TForm3;
+    Form5 = new TForm5;
+    Form6 = new TForm6;
+    Form8 = new TForm8;
+    Form9 = new TForm9;
+    ZCRForm = new TZCRForm;
+    AbgabeForm = new TAbgabeForm;
+    Form1->runDeferredStartup();
+}
+
+void destroyWindows()
+{
+    delete AbgabeForm;
+    AbgabeForm = nullptr;
+    delete ZCRForm;
+    ZCRForm = nullptr;
+    delete Form9;
+    Form9 = nullptr;
+    delete Form8;
+    Form8 = nullptr;
+    delete Form6;
+    Form6 = nullptr;
+    delete Form5;
+    Form5 = nullptr;
+    delete Form3;
+    Form3 = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+}
+
+int runPelkarun(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    createWindows();
+    Form1->show();
+    const int rc = app.exec();
+    destroyWindows();
+    return rc;
+}
+
+} // namespace pelkarun

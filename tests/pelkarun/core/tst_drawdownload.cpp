@@ -1,0 +1,448 @@
+#include "pelkarun/core/draws/drawdownload.h"
+
+#include "platform/regional.h"
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include "support/replyserver.h"
+#include "support/standindrawserver.h"
+#include "support/testhome.h"
+
+using pelkarun::DrawDownload;
+using pelkarun::TZiehung;
+using testsupport::ReplyServer;
+
+namespace {
+
+TZiehung record(const QDate &date, const QList<int> &n)
+{
+    TZiehung z;
+    z.Ziehungsdatum = platform::dateToDayNumber(date);
+    for (int i = 0; i < 8 && i < n.size(); ++i)
+        z.Ziehungszahlen[i] = std::uint8_t(n[i]);
+    return z;
+}
+
+// "yyyy-mm-dd:n1,n2,n3,n4,n5,0,e1,e2"
+TZiehung record(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    QList<int> n;
+    for (const QString &x : parts.value(1).split(QLatin1Char(',')))
+        n << x.toInt();
+    return record(QDate::fromString(parts[0], Qt::ISODate), n);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeRecords(const QString &path, const QList<TZiehung> &records, const QByteArray &tail = {})
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const TZiehung &z : records)
+        f.write(z.toBytes());
+    f.write(tail);
+    return true;
+}
+
+} // namespace
+
+class TestDrawDownload : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    struct Run {
+        QStringList requested;
+        QStringList messages;
+        QStringList failures;
+        int finishedBeforeFailure = -1; // finished() calls seen when the failure came
+        bool appended = false;
+        int finishedCount = 0;
+        QDate picker;
+    };
+
+    Run runDownload(ReplyServer *srv, const QString &file, const QDate &picker, const QDate &today,
+                    int stopAfter = -1, const QString &proxyPort = QStringLiteral("80"))
+    {
+        Run run;
+        DrawDownload d;
+        int sent = 0;
+        connect(&d, &DrawDownload::requesting, &d, [&](const QDate &) {
+            if (++sent == stopAfter)
+                d.stop();
+        });
+        connect(&d, &DrawDownload::unreadableReply, &d, [&](const QString &t) { run.messages << t; });
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) {
+            run.failures << t;
+            run.finishedBeforeFailure = run.finishedCount;
+        });
+        connect(&d, &DrawDownload::finished, &d, [&](bool a) {
+            run.appended = a;
+            ++run.finishedCount;
+        });
+        DrawDownload::Options o;
+        o.drawFile = file;
+        o.server = srv ? srv->address() : QStringLiteral("http://127.0.0.1:1");
+        o.proxyPort = proxyPort;
+        o.pickerDate = picker;
+        o.today = today;
+        o.timeoutMs = 2000;
+        QSignalSpy spy(&d, &DrawDownload::finished);
+        [&] { QVERIFY(d.start(o)); }();
+        [&] { QVERIFY(spy.wait(20000)); }();
+        QTest::qWait(20);
+        if (srv)
+            run.requested = srv->requested;
+        run.picker = d.pickerDate();
+        [&] { QVERIFY(!d.isRunning()); }();
+        return run;
+    }
+
+private slots:
+    void dates_data()
+    {
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QDate>("picker");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QDate>("first");
+        QTest::newRow("thursday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 9) << 0 << QDate();
+        QTest::newRow("friday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 10) << 1 << QDate(2020, 1, 10);
+        QTest::newRow("empty file") << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 4 << QDate(2012, 3, 30);
+        QTest::newRow("picker below minimum") << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
+        QTest::newRow("tuesday keeps weekday") << QDate(2024, 3, 26) << QDate() << QDate(2024, 4, 12) << 2 << QDate(2024, 4, 2);
+    }
+    void dates()
+    {
+        QFETCH(QDate, last);
+        QFETCH(QDate, picker);
+        QFETCH(QDate, today);
+        QFETCH(int, count);
+        QFETCH(QDate, first);
+        const QVector<QDate> d = pelkarun::downloadDates(last.isValid() ? std::optional<QDate>(last) : std::nullopt, picker, today);
+        QCOMPARE(d.size(), count);
+        if (count) {
+            QCOMPARE(d.first(), first);
+            QVERIFY(d.last() <= today && d.last().addDays(7) > today);
+        }
+    }
+
+    void requestUrl()
+    {
+        QCOMPARE(pelkarun::drawRequestUrl(QStringLiteral("http://127.0.0.1:8080/"), QDate(2020, 1, 3)).toString(),
+                 QStringLiteral("http://127.0.0.1:8080/lotto/pelkarun.asp?Programm=Pelkarun&Datum=20200103"));
+        QVERIFY(QUrl(pelkarun::drawServerAddress()).host().endsWith(QLatin1String(".example")));
+        QVERIFY(QUrl(pelkarun::quotaServerAddress()).host().endsWith(QLatin1String(".example")));
+        platform::SettingsStore s(QStringLiteral("Pelkarun"));
+        s.writeString(QString::fromLatin1(pelkarun::kDrawServerSetting), QStringLiteral("http://127.0.0.1:9"));
+        s.sync();
+        QCOMPARE(pelkarun::drawServerAddress(), QStringLiteral("http://127.0.0.1:9"));
+        s.remove(QString::fromLatin1(pelkarun::kDrawServerSetting));
+        s.sync();
+    }
+
+    void download_data()
+    {
+        QTest::addColumn<QStringList>("stored");   // existing records "yyyy-mm-dd:numbers"
+        QTest::addColumn<QDate>("picker");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QStringList>("replies");  // "yyyymmdd|status|body"
+        QTest::addColumn<int>("stopAfter");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QStringList>("appended"); // new records
+        QTest::addColumn<bool>("message");
+
+        const QStringList friday{QStringLiteral("2019-12-27:1,2,3,4,5,0,1,2")};
+        const QString good = QStringLiteral("20200103|200|Fr 03.01.2020,3,15,22,34,49,2,8");
+        const QString rec = QStringLiteral("2020-01-03:3,15,22,34,49,0,2,8");
+
+        QTest::newRow("today before next draw day")
+            << friday << QDate() << QDate(2020, 1, 2) << QStringList{good} << -1 << QStringList{} << QStringList{} << false;
+        QTest::newRow("exactly one request")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{good} << -1 << QStringList{"20200103"}
+            << QStringList{rec} << false;
+        QTest::newRow("empty draw file")
+            << QStringList{} << QDate(2012, 3, 23) << QDate(2012, 4, 12)
+            << QStringList{"20120330|200|30.03.2012,5,7,12,19,26,1,5\r\n", "20120406|200|x,7,8,34,36,38,4,5"} << -1
+            << QStringList{"20120330", "20120406"}
+            << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"} << false;
+        QTest::newRow("blanks around fields")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|  x ,  3 , 15,22 ,\t34 , 49 ,2 ,  8  \r\n"} << -1 << QStringList{"20200103"}
+            << QStringList{rec} << false;
+        QTest::newRow("line one field short")
+            << friday << QDate() << QDate(2020, 1, 10)
+            << QStringList{"20200103|200|x,3,15,22,34,49,2", "20200110|200|x,1,2,3,4,5,1,2"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("good line then short line appends nothing")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,49,2,8\r\nx,3,15,22,34,49,2\r\n"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("main number out of range")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,51,2,8"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("euro number out of range")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,2,13"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("euro numbers 11 and 12 accepted")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,11,12"} << -1
+            << QStringList{"20200103"} << QStringList{"2020-01-03:3,15,22,34,49,0,11,12"} << false;
+        QTest::newRow("not a number")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,3x,49,2,8"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("a 404 skips the week")
+            << friday << QDate() << QDate(2020, 1, 10)
+            << QStringList{"20200103|404|x,3,15,22,34,49,2,8", "20200110|200|x,1,2,3,4,5,6,7"} << -1
+            << QStringList{"20200103", "20200110"} << QStringList{"2020-01-10:1,2,3,4,5,0,6,7"} << false;
+        QTest::newRow("two lines two records of one date")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|a,1,2,3,4,5,1,2\r\nb,6,7,8,9,10,3,4\r\n"} << -1 << QStringList{"20200103"}
+            << QStringList{"2020-01-03:1,2,3,4,5,0,1,2", "2020-01-03:6,7,8,9,10,0,3,4"} << false;
+        QTest::newRow("stop after the first request")
+            << friday << QDate() << QDate(2020, 1, 17)
+            << QStringList{good, "20200110|200|x,1,2,3,4,5,6,7"} << 1 << QStringList{"20200103"}
+            << QStringList{rec} << false;
+        QTest::newRow("empty replies append nothing")
+            << friday << QDate() << QDate(2020, 1, 17) << QStringList{"20200110|200|\r\n"} << -1
+            << QStringList{"20200103", "20200110", "20200117"} << QStringList{} << false;
+    }
+    void download()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QDate, picker);
+        QFETCH(QDate, today);
+        QFETCH(QStringList, replies);
+        QFETCH(int, stopAfter);
+        QFETCH(QStringList, requests);
+        QFETCH(QStringList, appended);
+        QFETCH(bool, message);
+
+        QHash<QString, QPair<int, QByteArray>> table;
+        for (const QString &r : replies) {
+            const QStringList p = r.split(QLatin1Char('|'));
+            table.insert(p[0], qMakePair(p[1].toInt(), p[2].toUtf8()));
+        }
+        ReplyServer srv(table);
+        const QString file = m_dir.filePath(QStringLiteral("ZahlenPN.dat"));
+        QList<TZiehung> before;
+        for (const QString &s : stored)
+            before << record(s);
+        QVERIFY(writeRecords(file, before));
+
+        const Run run = runDownload(&srv, file, picker, today, stopAfter);
+        QCOMPARE(run.requested, requests);
+        QCOMPARE(run.messages.size(), message ? 1 : 0);
+        QVERIFY(run.failures.isEmpty());
+        QCOMPARE(run.finishedCount, 1);
+        QCOMPARE(run.appended, !appended.isEmpty());
+
+        QByteArray expected;
+        for (const TZiehung &z : before)
+            expected += z.toBytes();
+        for (const QString &s : appended)
+            expected += record(s).toBytes();
+        QCOMPARE(fileBytes(file), expected);
+        if (message)
+            QVERIFY(run.messages.first().contains(QLatin1String(",")));
+    }
+
+    void requestCarriesOnlyProgramAndDate()
+    {
+        ReplyServer srv({});
+        const QString file = m_dir.filePath(QStringLiteral("query.dat"));
+        QVERIFY(writeRecords(file, {record(QDate(2020, 1, 3), {1, 2, 3, 4, 5, 0, 1, 2})}));
+        runDownload(&srv, file, {}, QDate(2020, 1, 10));
+        QCOMPARE(srv.paths, QStringList{"/lotto/pelkarun.asp?Programm=Pelkarun&Datum=20200110"});
+    }
+
+    void missingFileIsCreated()
+    {
+        ReplyServer srv({});
+        const QString file = m_dir.filePath(QStringLiteral("created.dat"));
+        QFile::remove(file);
+        const Run run = runDownload(&srv, file, QDate(2012, 3, 23), QDate(2012, 3, 29));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(fileBytes(file).size(), 0);
+        QVERIFY(run.requested.isEmpty());
+        QCOMPARE(run.picker, QDate(2012, 3, 30));
+    }
+
+    void partialRecordIsCutBeforeAppending()
+    {
+        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,1,2,3,4,5,6,7"))}});
+        const QString file = m_dir.filePath(QStringLiteral("partial.dat"));
+        const TZiehung first = record(QDate(2020, 1, 3), {9, 8, 7, 6, 5, 0, 4, 3});
+        QVERIFY(writeRecords(file, {first}, QByteArray(7, 'z')));
+        runDownload(&srv, file, {}, QDate(2020, 1, 10));
+        QCOMPARE(fileBytes(file), first.toBytes() + record(QDate(2020, 1, 10), {1, 2, 3, 4, 5, 0, 6, 7}).toBytes());
+    }
+
+    void unreachableServerGoesOnWeekByWeek()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer s;
+            QVERIFY(s.listen(QHostAddress::LocalHost, 0));
+            port = s.serverPort();
+        }
+        DrawDownload d;
+        QStringList lines;
+        int requests = 0;
+        bool done = false;
+        connect(&d, &DrawDownload::requesting, &d, [&] { ++requests; });
+        connect(&d, &DrawDownload::replied, &d, [&](const QString &l) { lines << l; });
+        connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
+        DrawDownload::Options o;
+        o.drawFile = m_dir.filePath(QStringLiteral("refused.dat"));
+        o.server = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        o.proxyPort = QStringLiteral("80");
+        o.pickerDate = QDate(2012, 3, 23);
+        o.today = QDate(2012, 4, 13);
+        QVERIFY(d.start(o));
+        QVERIFY(!d.start(o)); // a second start while one runs does nothing
+        QVERIFY(pelkarun::drawFileBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QVERIFY(!pelkarun::drawFileBusy());
+        QCOMPARE(requests, 3);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(!lines.first().isEmpty());
+        QVERIFY(!d.appended());
+    }
+
+    void badProxyPortEndsTheDownload()
+    {
+        ReplyServer srv({});
+        const QString file = m_dir.filePath(QStringLiteral("proxy.dat"));
+        QVERIFY(writeRecords(file, {record(QDate(2020, 1, 3), {1, 2, 3, 4, 5, 0, 1, 2})}));
+        const Run run = runDownload(&srv, file, {}, QDate(2020, 1, 10), -1, QStringLiteral("8o"));
+        QCOMPARE(run.failures.size(), 1);
+        QVERIFY(run.requested.isEmpty());
+        QCOMPARE(run.finishedCount, 1);
+        // The error box comes after the end steps.
+        QCOMPARE(run.finishedBeforeFailure, 1);
+    }
+
+    void longUnreadableReplyIsShortened()
+    {
+        const QString text = QString(5000, QLatin1Char('<'));
+        const QString shown = pelkarun::shortenedReplyText(text);
+        QVERIFY(shown.size() < 1600);
+        QVERIFY(text.startsWith(shown.left(1500)));
+        QCOMPARE(pelkarun::shortenedReplyText(QStringLiteral("a,b")), QStringLiteral("a,b"));
+    }
+
+    void standInServerAnswersBothPaths()
+    {
+        if (!testsupport::StandInDrawServer::built())
+            QSKIP("stand-in server not built");
+        const QString csv = m_dir.filePath(QStringLiteral("small.csv"));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,40,50,11,12\n");
+        }
+        testsupport::StandInDrawServer server;
+        QVERIFY(server.start(csv));
+        const QString address = server.address();
+        const QString file = m_dir.filePath(QStringLiteral("standin.dat"));
+        QVERIFY(writeRecords(file, {record(QDate(2019, 12, 27), {1, 2, 3, 4, 5, 0, 1, 2})}));
+
+        DrawDownload d;
+        bool done = false;
+        connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
+        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), {}, QDate(2020, 1, 16), 2000};
+        QVERIFY(d.start(o));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        server.stop();
+        const QVector<TZiehung> got = pelkarun::readDrawRecords(file);
+        QCOMPARE(got.size(), 3); // the Tuesday draw is never asked for
+        QCOMPARE(got[1].toBytes(), record(QDate(2020, 1, 3), {3, 15, 22, 34, 49, 0, 2, 8}).toBytes());
+        QCOMPARE(got[2].toBytes(), record(QDate(2020, 1, 10), {10, 20, 30, 40, 50, 0, 11, 12}).toBytes());
+    }
+
+    void wholeRealHistory()
+    {
+        const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+        if (!QFile::exists(csv))
+            QSKIP("real draw history absent");
+        if (!testsupport::StandInDrawServer::built())
+            QSKIP("stand-in server not built");
+        QFile in(csv);
+        QVERIFY(in.open(QIODevice::ReadOnly | QIODevice::Text));
+        QList<QPair<QDate, QList<int>>> rows;
+        QDate newestFriday;
+        while (!in.atEnd()) {
+            const QStringList f = QString::fromLatin1(in.readLine().trimmed()).split(QLatin1Char(','));
+            if (f.size() != 8)
+                continue;
+            QList<int> n;
+            for (int i = 1; i < 8; ++i)
+                n << f[i].toInt();
+            const QDate d = QDate::fromString(f[0], Qt::ISODate);
+            rows.append({d, n});
+            if (d.dayOfWeek() == Qt::Friday && d > newestFriday)
+                newestFriday = d;
+        }
+        QVERIFY(rows.size() > 700);
+
+        QByteArray expected;
+        int weeks = 0;
+        for (QDate d(2012, 3, 30); d <= newestFriday; d = d.addDays(7)) {
+            ++weeks;
+            for (const auto &row : rows)
+                if (row.first == d)
+                    expected += record(d, {row.second[0], row.second[1], row.second[2], row.second[3],
+                                           row.second[4], 0, row.second[5], row.second[6]})
+                                    .toBytes();
+        }
+        QVERIFY(weeks > 700);
+
+        testsupport::StandInDrawServer server;
+        QVERIFY(server.start(csv));
+        const QString address = server.address();
+        const QString file = m_dir.filePath(QStringLiteral("history.dat"));
+        QVERIFY(writeRecords(file, {}));
+        DrawDownload d;
+        bool done = false;
+        QStringList messages;
+        connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
+        connect(&d, &DrawDownload::unreadableReply, &d, [&](const QString &t) { messages << t; });
+        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), QDate(2012, 3, 23), newestFriday, 5000};
+        QSignalSpy spy(&d, &DrawDownload::finished);
+        QVERIFY(d.start(o));
+        // A signal spy's own event loop, not a polling wait, so that the requests run at full pace.
+        QVERIFY(spy.wait(50000));
+        QVERIFY(done);
+        server.stop();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(d.requestCount(), weeks);
+        QCOMPARE(fileBytes(file).size(), expected.size());
+        QVERIFY(fileBytes(file) == expected);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    testsupport::useTemporaryHome(home);
+    QCoreApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Tarvelin"));
+    TestDrawDownload t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_drawdownload.moc"

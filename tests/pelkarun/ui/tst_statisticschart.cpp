@@ -1,0 +1,180 @@
+#include "pelkarun/ui/generation/statisticschart.h"
+
+#include "tests/pelkarun/drawrecords.h"
+#include "platform/regional.h"
+#include "support/testhome.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+#include <cmath>
+#include <QValueAxis>
+
+using namespace pelkarun;
+using testsupport::draw;
+
+namespace {
+
+const DrawSource &source()
+{
+    static const DrawSource s = DrawSource::fromRecords({
+        draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2),
+        draw(QDate(2020, 1, 10), {2, 3, 4, 47, 48}, 3, 4),
+        draw(QDate(2020, 1, 17), {3, 47, 48, 49, 50}, 1, 5),
+    });
+    return s;
+}
+
+const DateWindow kAll{QDate(2020, 1, 1), QDate(2020, 1, 31)};
+const DateWindow kNone{QDate(2021, 1, 1), QDate(2021, 1, 31)};
+
+} // namespace
+
+class TestStatisticsChart : public QObject {
+    Q_OBJECT
+private slots:
+    void distribution()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        QCOMPARE(c.barCount(), 50);
+        QCOMPARE(c.barValue(2), 3.0);
+        QCOMPARE(c.barColour(1), StatisticsChart::red());   // 2
+        QCOMPARE(c.barColour(3), StatisticsChart::green()); // 4
+        QCOMPARE(c.barColour(46), StatisticsChart::red());  // 47
+        QVERIFY(!c.axis().automatic);
+        QCOMPARE(c.leftAxis()->min(), 0.0);
+        QCOMPARE(c.leftAxis()->max(), 3.0);
+        QCOMPARE(c.title(), QStringLiteral("Zahlenverteilung     Ziehungen : 3    Quersumme: 105"));
+        QCOMPARE(c.bottomAxis()->count(), 50);
+        QVERIFY(!c.series1()->isVisible());
+        QVERIFY(c.series2()->isVisible());
+        QVERIFY(!c.series2()->isLabelsVisible());
+    }
+
+    void emptyDistributionKeepsTitle()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(neighbourPairs(source(), kAll)));
+        const QString before = c.title();
+        QVERIFY(!c.show(numberDistribution(source(), kNone)));
+        QCOMPARE(c.title(), before);
+        QCOMPARE(c.barCount(), 50);
+        QCOMPARE(c.axis().minimum, 0.0);
+        QCOMPARE(c.axis().maximum, 0.0);
+    }
+
+    void runsOfFourScaleThemselves()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(runsOfFour(source(), kAll)));
+        QVERIFY(c.axis().automatic);
+        QCOMPARE(c.leftAxis()->min(), 0.0);
+        QCOMPARE(c.leftAxis()->max(), 1.0);
+        QCOMPARE(c.barColour(0), StatisticsChart::green());
+    }
+
+    void pairsWith()
+    {
+        StatisticsChart c;
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        StatisticsOptions o;
+        o.chosenNumber = 3;
+        QVERIFY(c.show(pairsWithNumber(source(), kAll, o)));
+        QCOMPARE(c.barColour(0), StatisticsChart::blue());
+        QCOMPARE(c.axis().minimum, 0.0); // the chosen minimum (number 6 never with 3)
+        QCOMPARE(c.axis().maximum, 2.0); // 3 was drawn twice with 2, 4, 47 and 48
+        QVERIFY(c.title().endsWith(QStringLiteral("Paare mit 3: 12")));
+    }
+
+    void shownTitleKeepsBlanksAndText_data()
+    {
+        QTest::addColumn<QString>("message7");
+        QTest::newRow("built-in") << QString();
+        QTest::newRow("markup characters") << QStringLiteral("<b>Ziehungen</b> & : ");
+    }
+    void shownTitleKeepsBlanksAndText()
+    {
+        QFETCH(QString, message7);
+        StatisticsOptions o;
+        if (!message7.isEmpty())
+            o.message = [message7](int i) { return i == Msg::DrawsLabel ? message7 : builtInMessage(i); };
+        StatisticsChart c;
+        const StatisticsResult r = neighbourPairs(source(), kAll, o);
+        QVERIFY(c.show(r));
+        QCOMPARE(c.title(), r.title);
+        // the axis renders its title as rich text: what the user sees must be the title itself
+        QTextDocument shown;
+        shown.setHtml(c.bottomAxis()->titleText());
+        QCOMPARE(shown.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')), r.title);
+    }
+
+    void wholeNumberTicks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("runs of four, 0..1") << int(Statistic::RunsOfFour);
+        QTest::newRow("distribution, 0..3") << int(Statistic::Distribution);
+        QTest::newRow("euro overdue") << int(Statistic::EuroOverdue);
+    }
+    void wholeNumberTicks()
+    {
+        QFETCH(int, kind);
+        StatisticsChart c;
+        QVERIFY(c.show(computeStatistic(Statistic(kind), source(), kAll)));
+        const QValueAxis *a = c.leftAxis();
+        QCOMPARE(a->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(a->tickAnchor(), a->min());
+        QVERIFY(a->tickInterval() >= 1.0);
+        QCOMPARE(a->tickInterval(), std::floor(a->tickInterval()));
+    }
+
+    void pairsWithRefusedFloorEndsQuietly()
+    {
+        // after a chart whose axis ends at 0, the floor of 1 is refused: bars shown, nothing else
+        StatisticsChart c;
+        QVERIFY(!c.show(numberDistribution(source(), kNone)));
+        QVERIFY(c.show(overdueEuroNumbers(source(), kNone)));
+        const QString before = c.title();
+        QCOMPARE(c.axis().maximum, 0.0);
+        StatisticsOptions o;
+        o.chosenNumber = 3;
+        QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
+        QCOMPARE(c.barCount(), 50);
+        QCOMPARE(c.barValue(1), 2.0);
+        QCOMPARE(c.title(), before);
+        QVERIFY(!c.axis().automatic);
+        QCOMPARE(c.axis().maximum, 0.0);
+
+        // a chosen number never drawn: its maximum 0 lies below the floor
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        o.chosenNumber = 30;
+        QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
+        QCOMPARE(c.axis().minimum, 1.0);
+    }
+
+    void axisModelRefuses()
+    {
+        ValueAxisModel a;
+        a.maximum = 5;
+        QVERIFY(!a.setMinimum(6));
+        QCOMPARE(a.minimum, 0.0);
+        QVERIFY(a.setMinimum(2));
+        QVERIFY(!a.setMaximum(1));
+        QCOMPARE(a.maximum, 5.0);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    testsupport::useTemporaryHome(home);
+    QApplication app(argc, argv);
+    TestStatisticsChart t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_statisticschart.moc"
