@@ -414,13 +414,13 @@ void ScriptEngine::runPageCommand(Command c, const QString &raw)
     });
 }
 
-quint64 ScriptEngine::beginPageStep(int timeoutMs)
+quint64 ScriptEngine::beginPageStep()
 {
     m_pageStepToken = m_runToken;
     const quint64 token = m_pageStepToken;
     m_pageStepTimer->disconnect();
     connect(m_pageStepTimer, &QTimer::timeout, this, [this, token] { pageStepTimedOut(token); });
-    m_pageStepTimer->start(timeoutMs);
+    m_pageStepTimer->start(m_pageStepTimeoutMs);
     return token;
 }
 
