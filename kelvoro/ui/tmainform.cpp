@@ -643,7 +643,7 @@ void TMainForm::Button5Click()
         Status->setText(msg::TestScriptSaved.toString());
         Status->setText(msg::TestStarted.toString());
         m_engine->resetMouseReference(true);
-        Button5->setText(QStringLiteral("STOPP"));
+        showStopCaption(true);
         startRun(m_engine->timerTempo());
         return;
     }
