@@ -327,9 +327,8 @@ private slots:
         crypto_sign_keypair(pk, sk);
         setTemplatePublicKey(QByteArray(reinterpret_cast<const char *>(pk), sizeof pk));
         const QByteArray fresh = "// refreshed\r\nFORM:0,neu,[Z1_1]\r\n";
-        QByteArray sig(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(fresh.constData()), size_t(fresh.size()), sk);
+        const QByteArray sig = signTemplate(fresh, QStringLiteral("Refresh.zcr"), QDateTime::currentDateTimeUtc().addDays(-1),
+                                            QByteArray(reinterpret_cast<const char *>(sk), sizeof sk));
 
         const QString templ = scriptFolder() + QStringLiteral("/Refresh.zcr");
         writeFile(templ, "// local\r\nFORM:0,alt,[Z1_1]\r\n");
