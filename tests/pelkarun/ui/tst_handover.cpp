@@ -198,10 +198,13 @@ private slots:
             const auto &call = shell.calls.at(b);
             QCOMPARE(call.what, QStringLiteral("start"));
             QCOMPARE(call.start.program, m_kelvoro);
+            // The password goes as a line on Kelvoro's standard input, never as an argument.
             QCOMPARE(call.start.arguments,
-                     QStringList({QStringLiteral("START"), tipsFolder() + QLatin1Char('/') + scriptsWritten().at(b),
-                                  QStringLiteral("0"), QStringLiteral("spieler"), QStringLiteral("0"), QString()}));
-            QCOMPARE(call.start.extraEnvironment.value(QStringLiteral("KELVORO_TEXT2")), QStringLiteral("Ge heim\"1"));
+                     QStringList({QStringLiteral("--text2-stdin"), QStringLiteral("START"),
+                                  tipsFolder() + QLatin1Char('/') + scriptsWritten().at(b), QStringLiteral("0"),
+                                  QStringLiteral("spieler"), QStringLiteral("0")}));
+            QCOMPARE(call.start.standardInput, QByteArray("Ge heim\"1\n"));
+            QVERIFY(call.start.extraEnvironment.isEmpty());
         }
 
         const QByteArray first = readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().at(0));
@@ -467,7 +470,7 @@ private slots:
             QVERIFY(!stayedOpen);
             QVERIFY(prompter.entries.isEmpty());
             QCOMPARE(shell.calls.size(), 1);
-            QCOMPARE(shell.calls.first().start.arguments.mid(2, 3),
+            QCOMPARE(shell.calls.first().start.arguments.mid(3, 3),
                      QStringList({zahl1.isEmpty() ? QStringLiteral("0") : zahl1, QString(),
                                   zahl2.isEmpty() ? QStringLiteral("0") : zahl2}));
         } else {
