@@ -22,7 +22,7 @@ namespace {
 
 // ZAHL1 and ZAHL2 become Kelvoro's number registers; anything else is refused before it leaves.
 const QString kNotANumber = QStringLiteral("%1 muss eine Zahl sein (leer gilt als 0).");
-const QString kText2KeptPlaceholder = QStringLiteral("gespeichertes Passwort bleibt, solange Sie kein neues eingeben");
+const QString kText2KeptPlaceholder = QStringLiteral("gespeichertes Passwort bleibt");
 
 QLineEdit *labeledEdit(QWidget *parent, QGridLayout *grid, int row, const QString &name, const QString &caption)
 {
