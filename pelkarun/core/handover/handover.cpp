@@ -54,7 +54,11 @@ HandoverValues loadHandoverValues(QString *error)
     v.zahl1 = s.readString(QStringLiteral("PelkarunZahl1")).value_or(QString());
     v.text1 = s.readString(QStringLiteral("PelkarunText1")).value_or(QString());
     v.zahl2 = s.readString(QStringLiteral("PelkarunZahl2")).value_or(QString());
-    v.text2 = platform::SecretStore(kDrovanik).read(kText2, error).value_or(QString());
+    QString readError;
+    v.text2 = platform::SecretStore(kDrovanik).read(kText2, &readError).value_or(QString());
+    v.text2Unreadable = !readError.isEmpty();
+    if (error)
+        *error = readError;
     return v;
 }
 
@@ -73,6 +77,8 @@ bool storeHandoverValues(const HandoverValues &values, QString *error)
             return false;
         }
     }
+    if (values.text2Unreadable)
+        return true;
     return platform::SecretStore(kDrovanik).write(kText2, values.text2, error);
 }
 
