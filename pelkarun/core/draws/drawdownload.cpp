@@ -7,6 +7,7 @@
 #include "platform/textcodec.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <QTimer>
@@ -63,14 +64,21 @@ QUrl drawRequestUrl(const QString &server, const QDate &date)
 
 QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today)
 {
-    QDate d = lastStored && lastStored->isValid() ? *lastStored : pickerDate;
-    // The picker takes no date before the first draw.
-    if (!d.isValid() || d < firstDrawDate())
-        d = firstDrawDate();
     QVector<QDate> out;
-    for (d = nextDrawDay(d); d <= today; d = nextDrawDay(d))
+    for (QDate d = firstRequestDate(lastStored, pickerDate); d <= today; d = nextDrawDay(d))
         out.append(d);
     return out;
+}
+
+QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pickerDate)
+{
+    if (lastStored && lastStored->isValid())
+        return nextDrawDay(std::max(*lastStored, firstDrawDate()));
+    // The picker cannot go before the game's first draw: starting on it, that draw is asked for
+    // too, or no download would ever fetch it.
+    if (!pickerDate.isValid() || pickerDate <= firstDrawDate())
+        return firstDrawDate();
+    return nextDrawDay(pickerDate);
 }
 
 std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested)
@@ -170,10 +178,7 @@ bool DrawDownload::start(const Options &options)
         }
     }
     m_file->seek(whole);
-    QDate base = last ? *last : options.pickerDate;
-    if (!base.isValid() || base < firstDrawDate())
-        base = firstDrawDate();
-    m_date = nextDrawDay(base);
+    m_date = firstRequestDate(last, options.pickerDate);
     QTimer::singleShot(0, this, &DrawDownload::next);
     return true;
 }

@@ -35,8 +35,10 @@ QUrl makeServerUrl(const QString &server, const QString &path, const QDate &date
 QUrl drawRequestUrl(const QString &server, const QDate &date);
 
 // The request dates: every draw day after the last stored draw (or after the picker's date when
-// the file holds no draw) up to and including today.
+// the file holds no draw; from the first draw on when the picker shows that day) up to and
+// including today.
 QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today);
+QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pickerDate);
 
 // One reply: every line a draw of the requested date ("ignored,n1,n2,n3,n4,n5,e1,e2", blanks
 // around fields allowed). nullopt when any line cannot be read, holds a number out of range or

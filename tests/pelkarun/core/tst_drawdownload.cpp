@@ -155,8 +155,11 @@ private slots:
         QTest::addColumn<QDate>("first");
         QTest::newRow("thursday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 9) << 0 << QDate();
         QTest::newRow("friday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 10) << 1 << QDate(2020, 1, 10);
-        QTest::newRow("empty file") << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 4 << QDate(2012, 3, 30);
-        QTest::newRow("picker below minimum") << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
+        // An empty file with the picker on the first draw: that draw is asked for as well.
+        QTest::newRow("empty file") << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 5 << QDate(2012, 3, 23);
+        QTest::newRow("picker below minimum") << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 2 << QDate(2012, 3, 23);
+        QTest::newRow("empty file, picker later") << QDate() << QDate(2013, 5, 10) << QDate(2013, 5, 24) << 2 << QDate(2013, 5, 17);
+        QTest::newRow("stored before the first draw") << QDate(2011, 1, 7) << QDate() << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
         // From 29 March 2022 on the game is drawn on Tuesdays and Fridays.
         QTest::newRow("tuesdays and fridays") << QDate(2024, 3, 26) << QDate() << QDate(2024, 4, 12) << 5 << QDate(2024, 3, 29);
         QTest::newRow("first tuesday draw") << QDate(2022, 3, 18) << QDate() << QDate(2022, 4, 1) << 3 << QDate(2022, 3, 25);
@@ -217,7 +220,7 @@ private slots:
         QTest::newRow("empty draw file")
             << QStringList{} << QDate(2012, 3, 23) << QDate(2012, 4, 12)
             << QStringList{"20120330|200|30.03.2012,5,7,12,19,26,1,5\r\n", "20120406|200|x,7,8,34,36,38,4,5"} << -1
-            << QStringList{"20120330", "20120406"}
+            << QStringList{"20120323", "20120330", "20120406"}
             << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"} << false;
         QTest::newRow("blanks around fields")
             << friday << QDate() << QDate(2020, 1, 3)
@@ -326,7 +329,7 @@ private slots:
         const Run run = runDownload(&srv, file, QDate(2012, 3, 23), QDate(2012, 3, 29));
         QVERIFY(QFile::exists(file));
         QCOMPARE(fileBytes(file).size(), 0);
-        QVERIFY(run.requested.isEmpty());
+        QCOMPARE(run.requested, QStringList{"20120323"}); // no draw in the reply
         QCOMPARE(run.picker, QDate(2012, 3, 30));
     }
 
@@ -519,7 +522,7 @@ private slots:
         QByteArray expected;
         // Every draw day is asked for: Fridays, and Tuesdays too from 29 March 2022 on.
         int weeks = 0;
-        for (QDate d(2012, 3, 30); d <= newest; d = pelkarun::nextDrawDay(d)) {
+        for (QDate d(2012, 3, 23); d <= newest; d = pelkarun::nextDrawDay(d)) {
             ++weeks;
             for (const auto &row : rows)
                 if (row.first == d)
@@ -549,8 +552,7 @@ private slots:
         QVERIFY(messages.isEmpty());
         QCOMPARE(d.requestCount(), weeks);
         QCOMPARE(fileBytes(file).size(), expected.size());
-        // Every draw after the first (an empty file starts a week after 23 March 2012).
-        QCOMPARE(fileBytes(file).size(), (rows.size() - 1) * TZiehung::kSize);
+        QCOMPARE(fileBytes(file).size(), rows.size() * TZiehung::kSize); // the first draw too
         QVERIFY(fileBytes(file) == expected);
     }
 };
