@@ -80,7 +80,7 @@ double TForm1::pickerDayNumber(const QDateEdit *picker)
 void TForm1::showDrawLine(int firstGap, int secondGap)
 {
     Label29->setText(drawLineText(Datum1, Zahl, firstGap, secondGap, Label22->toolTip(), Label23->toolTip()));
-    Label13->setText(messageText(8) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
+    Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
 }
 
 void TForm1::checkShownDraw(QObject *Sender)
@@ -109,7 +109,7 @@ void TForm1::SpeedButton5Click(QObject *Sender)
 {
     const QString path = drawFilePath();
     if (!QFileInfo::exists(path)) {
-        platform::prompter().message(messageText(17));
+        platform::prompter().message(messageText(Msg::ReadDrawsFirst));
         // An empty draw file would hide the old one from every later migration.
         if (!migrationPending()) {
             QFile f(path);
