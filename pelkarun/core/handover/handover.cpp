@@ -1,4 +1,5 @@
 #include "pelkarun/core/handover/handover.h"
+#include "pelkarun/core/draws/gamerules.h"
 
 #include "platform/secretstore.h"
 #include "platform/settings.h"
@@ -82,9 +83,6 @@ bool storeHandoverValues(const HandoverValues &values, QString *error)
     return platform::SecretStore(kDrovanik).write(kText2, values.text2, error);
 }
 
-int euroMaxOn(const QDate &date)
-{
-    return date < QDate(2014, 10, 4) ? 8 : 10;
-}
+int euroMaxOn(const QDate &date) { return sternenzahlMaxOn(date); }
 
 } // namespace pelkarun

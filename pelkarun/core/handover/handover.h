@@ -32,7 +32,7 @@ struct HandoverValues {
 HandoverValues loadHandoverValues(QString *error = nullptr);
 bool storeHandoverValues(const HandoverValues &values, QString *error = nullptr);
 
-// The largest euro number on a date (8 before 4 October 2014, then 10).
+// The largest euro number on a date (8 before 4 October 2014, 10, 12 from 25 March 2022).
 int euroMaxOn(const QDate &date);
 
 } // namespace pelkarun
