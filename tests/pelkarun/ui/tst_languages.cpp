@@ -6,6 +6,7 @@
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/startup.h"
+#include "pelkarun/ui/mainwindow/tform3.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
@@ -327,6 +328,19 @@ private slots:
         Form1->SpracheSetzen();
         QCOMPARE(tabText(0), french);
         QVERIFY(Form1->languageItem[3]->isChecked());
+    }
+
+    void drawEntryDialogOfEachEntryTakesTheLanguage()
+    {
+        Form1->languageItem[2]->trigger();
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("Enter the numbers of the draw"));
+        TForm3 fresh(Form1);
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("Zahlen der Ziehung eingeben"));
+        copyComponentTexts(Form3, &fresh);
+        QCOMPARE(fresh.windowTitle(), Form3->windowTitle());
+        auto *cancel = fresh.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
     }
 
     void generatorButtonFollowsTheLanguage()
