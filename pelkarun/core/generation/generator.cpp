@@ -691,6 +691,8 @@ bool GeneratorRun::runAttemptTail()
 bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window,
                                   int x) const
 {
+    if (onHistoryRule)
+        onHistoryRule();
     for (const DrawNumbers &d : window)
         if (rules::hits(tip, d, m_p.CheckBox31) >= x)
             return false;
