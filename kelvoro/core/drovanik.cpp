@@ -1,4 +1,4 @@
-#include "kelvoro/drovanik.h"
+#include "kelvoro/core/drovanik.h"
 
 #include "platform/settings.h"
 #include "platform/textcodec.h"

@@ -1,7 +1,7 @@
-#include "kelvoro/startup.h"
+#include "kelvoro/ui/startup.h"
 
-#include "kelvoro/commandline.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/core/commandline.h"
+#include "kelvoro/ui/tmainform.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #pragma once
 // A page of our profile that asks the main window before a new window opens (popup switch).
-#include "kelvoro/pagebridge.h"
+#include "kelvoro/ui/pagebridge.h"
 
 #include <QWebEnginePage>
 #include <functional>

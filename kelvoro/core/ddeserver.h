@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QDBusServiceWatcher;
+
 namespace kelvoro {
 
 struct DdeRegisters {
@@ -37,8 +39,9 @@ public:
     ~DdeServer() override;
 
     // Registers the object and the names; false when the bus or the object path is not available.
-    // The well-known name is taken only when free; the per-process name always (instanceId is
-    // the process id unless a test runs two servers in one process).
+    // The well-known name is taken when free, and later when its owner lets it go; the
+    // per-process name always (instanceId is the process id unless a test runs two servers in
+    // one process).
     bool start(const QDBusConnection &connection = QDBusConnection::sessionBus(), qint64 instanceId = -1);
     void stop();
     static QString perProcessServiceName(qint64 pid);
@@ -65,14 +68,19 @@ public:
     QString introspect(const QString &path) const override;
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
+signals:
+    void wellKnownNameTaken();
+
 private:
     void emitChanged(const QVariantMap &changed);
+    bool requestWellKnownName();
 
     DdeHooks m_hooks;
     QDBusConnection m_connection;
     bool m_started = false;
     bool m_ownsWellKnownName = false;
     QString m_pidName;
+    QDBusServiceWatcher *m_nameWatcher = nullptr;
     UidLookup m_uidLookup;
     // The items start empty: only a script command that changes a register fills them.
     QString m_text1, m_text2, m_zahl1, m_zahl2;

@@ -1,4 +1,4 @@
-#include "kelvoro/ddeserver.h"
+#include "kelvoro/core/ddeserver.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -194,6 +194,25 @@ private slots:
         QVERIFY(m_window.calls.isEmpty());
         server2.stop();
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
+    }
+
+    // Runs last: it stops the first server.
+    void secondInstanceTakesTheWellKnownNameWhenTheFirstCloses()
+    {
+        FakeWindow second;
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("third"));
+        DdeServer server2(second.hooks());
+        QVERIFY(server2.start(other, 434343));
+        QVERIFY(!server2.ownsWellKnownName());
+
+        m_server->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(server2.ownsWellKnownName(), 5000);
+        const QDBusMessage r = execute(QStringLiteral("TEST"));
+        QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(second.calls, QStringList{QStringLiteral("toggle")}, 5000);
+        QVERIFY(m_window.calls.isEmpty());
+        server2.stop();
+        QDBusConnection::disconnectFromBus(QStringLiteral("third"));
     }
 };
 

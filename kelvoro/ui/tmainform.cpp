@@ -1,8 +1,8 @@
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/tmainform.h"
 
-#include "kelvoro/browserpage.h"
-#include "kelvoro/ddeserver.h"
-#include "kelvoro/remotebrowser.h"
+#include "kelvoro/ui/browserpage.h"
+#include "kelvoro/core/ddeserver.h"
+#include "kelvoro/ui/remotebrowser.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/textcodec.h"

@@ -1,4 +1,4 @@
-#include "kelvoro/ddeserver.h"
+#include "kelvoro/core/ddeserver.h"
 
 #include "platform/regional.h"
 #include "platform/textcodec.h"
@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
@@ -55,12 +56,36 @@ bool DdeServer::start(const QDBusConnection &connection, qint64 instanceId)
         m_started = false;
         return false;
     }
-    if (QDBusConnectionInterface *bus = m_connection.interface()) {
-        const auto reply = bus->registerService(QLatin1String(kServiceName), QDBusConnectionInterface::DontQueueService,
-                                                QDBusConnectionInterface::DontAllowReplacement);
-        m_ownsWellKnownName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    if (!requestWellKnownName()) {
+        // An instance that is still closing may hold the name: take it once it is free, so
+        // that clients find this instance under the well-known name as well.
+        m_nameWatcher = new QDBusServiceWatcher(QLatin1String(kServiceName), m_connection,
+                                                QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_nameWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
+            if (m_started && !m_ownsWellKnownName && requestWellKnownName()) {
+                m_nameWatcher->deleteLater();
+                m_nameWatcher = nullptr;
+                emit wellKnownNameTaken();
+            }
+        });
+        // The owner may have left between the request and the watch.
+        if (requestWellKnownName()) {
+            delete m_nameWatcher;
+            m_nameWatcher = nullptr;
+        }
     }
     return true;
+}
+
+bool DdeServer::requestWellKnownName()
+{
+    QDBusConnectionInterface *bus = m_connection.interface();
+    if (!bus)
+        return false;
+    const auto reply = bus->registerService(QLatin1String(kServiceName), QDBusConnectionInterface::DontQueueService,
+                                            QDBusConnectionInterface::DontAllowReplacement);
+    m_ownsWellKnownName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    return m_ownsWellKnownName;
 }
 
 void DdeServer::stop()
@@ -71,6 +96,8 @@ void DdeServer::stop()
     if (m_ownsWellKnownName)
         m_connection.unregisterService(QLatin1String(kServiceName));
     m_connection.unregisterService(m_pidName);
+    delete m_nameWatcher;
+    m_nameWatcher = nullptr;
     m_started = false;
     m_ownsWellKnownName = false;
 }

@@ -1,8 +1,8 @@
 // The recorder and the script editor's buttons: presses and keys become click-script lines, the
 // templates insert command blocks, and scripts are loaded and saved as CR LF text.
-#include "kelvoro/pagebridge.h"
-#include "kelvoro/scriptlogic.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/pagebridge.h"
+#include "kelvoro/core/scriptlogic.h"
+#include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
 

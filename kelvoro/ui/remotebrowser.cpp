@@ -1,7 +1,7 @@
-#include "kelvoro/remotebrowser.h"
+#include "kelvoro/ui/remotebrowser.h"
 
-#include "kelvoro/browserpage.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/tmainform.h"
 
 #include <QVBoxLayout>
 #include <QWebEnginePage>

@@ -1,8 +1,8 @@
 // Page commands run by the script engine in the main window, and the page-load gate, against
 // pages served on 127.0.0.1 by the test.
 #include "kelvoro/pagefixture.h"
-#include "kelvoro/startup.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
 #include "kelvoro/windowtestmain.h"
 #include "support/filebytes.h"

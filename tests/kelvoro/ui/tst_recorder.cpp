@@ -1,8 +1,8 @@
 // The recorder and the script editor: template buttons, loading and saving scripts, and a
 // recorded session against a page served on 127.0.0.1 that the engine replays.
 #include "kelvoro/pagefixture.h"
-#include "kelvoro/startup.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Kelvoro's main window and the click-script engine running in it, against pages served on
 // 127.0.0.1 by the test.
-#include "kelvoro/startup.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "kelvoro/windowtestmain.h"

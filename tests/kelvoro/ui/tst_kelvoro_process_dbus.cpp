@@ -1,6 +1,6 @@
 // Kelvoro started as a process in each command-line form, and driven from outside over the
 // session bus, against pages served on 127.0.0.1 by the test.
-#include "kelvoro/ddeserver.h"
+#include "kelvoro/core/ddeserver.h"
 #include "kelvoro/pagefixture.h"
 #include "support/filebytes.h"
 
@@ -173,7 +173,9 @@ private slots:
         auto p = start({QStringLiteral("x")});
         const QString bus = busName(*p);
         QVERIFY(serviceUp(bus));
-        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(QLatin1String(DdeServer::kServiceName)).value());
+        // An earlier test's Kelvoro that is still closing may hold the well-known name for a
+        // moment; this one takes it when it is free.
+        QVERIFY(serviceUp(QLatin1String(DdeServer::kServiceName)));
         // The items stay empty until a script command changes a register.
         QCOMPARE(property(bus, QStringLiteral("TEXT1")), QString());
         const QString s = script(QStringLiteral("setzen.zcr"), "SETTEXT1=neu\r\nSETTEXT2=pw\r\nSETZAHL1=2,5\r\nSETZAHL2=4\r\n");

@@ -1,4 +1,4 @@
-#include "kelvoro/pagebridge.h"
+#include "kelvoro/ui/pagebridge.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "kelvoro/pagecommands.h"
+#include "kelvoro/ui/pagecommands.h"
 
-#include "kelvoro/pagebridge.h"
+#include "kelvoro/ui/pagebridge.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
 

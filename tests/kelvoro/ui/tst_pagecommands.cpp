@@ -1,5 +1,5 @@
-#include "kelvoro/pagebridge.h"
-#include "kelvoro/pagecommands.h"
+#include "kelvoro/ui/pagebridge.h"
+#include "kelvoro/ui/pagecommands.h"
 #include "kelvoro/pagefixture.h"
 #include "platform/prompter.h"
 #include "support/testhome.h"

@@ -1,4 +1,4 @@
-#include "kelvoro/browserpage.h"
+#include "kelvoro/ui/browserpage.h"
 
 namespace kelvoro {
 

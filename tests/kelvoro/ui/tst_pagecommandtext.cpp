@@ -1,6 +1,6 @@
 // The parts of the page commands that need no page: argument cuts and the marker reading of
 // SUCHEZAHL/SUCHETEXT.
-#include "kelvoro/pagecommands.h"
+#include "kelvoro/ui/pagecommands.h"
 
 #include <QLocale>
 #include <QTest>

@@ -4,7 +4,7 @@
 // the working line and the raw script lines; the command ends through the done callback, once,
 // with the lines to delete and how the step ends. Nothing here touches the step timer: the
 // engine keeps its busy flag set until done arrives and checks its run token there.
-#include "kelvoro/scriptlogic.h"
+#include "kelvoro/core/scriptlogic.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The step handler of TMainForm: one line of the script per tick of Timer1.
-#include "kelvoro/remotebrowser.h"
-#include "kelvoro/tmainform.h"
+#include "kelvoro/ui/remotebrowser.h"
+#include "kelvoro/ui/tmainform.h"
 
 #include "platform/prompter.h"
 #include "platform/textcodec.h"

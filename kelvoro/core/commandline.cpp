@@ -1,4 +1,4 @@
-#include "kelvoro/commandline.h"
+#include "kelvoro/core/commandline.h"
 
 #include "platform/regional.h"
 

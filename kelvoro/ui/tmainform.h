@@ -1,10 +1,10 @@
 #pragma once
 // Kelvoro's main window: the embedded browser, the script editor, the bottom bar with the address
 // box and the run buttons, the status bar, and the click-script interpreter that runs in it.
-#include "kelvoro/commandline.h"
-#include "kelvoro/drovanik.h"
-#include "kelvoro/pagecommands.h"
-#include "kelvoro/scriptlogic.h"
+#include "kelvoro/core/commandline.h"
+#include "kelvoro/core/drovanik.h"
+#include "kelvoro/ui/pagecommands.h"
+#include "kelvoro/core/scriptlogic.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
