@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QLocale>
 
+#include <memory>
+
 namespace pelkarun {
 
 namespace {
@@ -57,22 +59,20 @@ void TForm1::BitBtn2Click(QObject *Sender)
         != platform::Yes)
         return;
 
-    auto *rebuild = new DrawFileRebuild(drawFilePath());
+    auto rebuild = std::make_shared<DrawFileRebuild>(drawFilePath());
     QString error;
     if (!rebuild->begin(&error)) {
-        delete rebuild;
         showError(error);
         return;
     }
     // The download fills the new file from the end date on; its end calls finishRebuild().
-    m_rebuild = rebuild;
+    m_rebuild = std::move(rebuild);
     ZifferonClick(Sender);
 }
 
 void TForm1::finishRebuild()
 {
-    DrawFileRebuild *rebuild = m_rebuild;
-    m_rebuild = nullptr;
+    const std::shared_ptr<DrawFileRebuild> rebuild = std::move(m_rebuild);
     if (!rebuild)
         return;
     const bool completed = m_drawDownload && m_drawDownload->completed();
@@ -82,7 +82,6 @@ void TForm1::finishRebuild()
         replaced = rebuild->commit(&error);
     else
         rebuild->abandon();
-    delete rebuild;
     if (replaced)
         return;
     QString text = QStringLiteral("Die Ziehungsdaten wurden nicht neu aufgebaut, die bisherigen Ziehungsdaten bleiben "

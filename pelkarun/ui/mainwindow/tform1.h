@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "pelkarun/core/generation/statistics.h"
@@ -366,7 +367,7 @@ public:
     void BitBtn3Click(QObject *Sender);  // text export
     void BitBtn2Click(QObject *Sender);  // rebuild by download
     void SpeedButton14Click(QObject *Sender);
-    DrawFileRebuild *m_rebuild = nullptr; // set while a rebuild downloads
+    std::shared_ptr<DrawFileRebuild> m_rebuild; // set while a rebuild downloads
     // Ends a rebuild once its download ended: the new file replaces the draw file only when
     // the download ended well; says what happened.
     void finishRebuild();

@@ -282,6 +282,26 @@ private slots:
         QVERIFY(!testsupport::rowTexts(w())[0].isEmpty());
     }
 
+    // Nor can a replay start while a run reads the end date between its attempts.
+    void noReplayDuringAGeneratorRun()
+    {
+        setWindow(QDate(2024, 1, 1), QDate(2024, 4, 5));
+        w().SpeedButton5Click(nullptr);
+        click("SpeedButton2");
+        bool pressedDuringRun = false;
+        bool started = true;
+        QTimer::singleShot(0, this, [&] {
+            pressedDuringRun = w().BitBtn4->text() == builtin(20);
+            startButton()->click();
+            started = w().chartAnimationRunning();
+        });
+        w().BitBtn4->click();
+        QVERIFY(pressedDuringRun);
+        QVERIFY(!started);
+        QVERIFY(!startButton()->isHidden());
+        QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 4, 5));
+    }
+
     void backtestStopsTheReplay()
     {
         setWindow(QDate(2024, 1, 1), QDate(2024, 4, 5));
