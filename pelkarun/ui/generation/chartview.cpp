@@ -301,7 +301,7 @@ void TForm1::BitBtn20Click(QObject *)
     if (m_chartAnimating || !DateTimePicker1 || !DateTimePicker2)
         return;
     // A generator run, a back-test and a download read or move the end date meanwhile.
-    if (backtestRunning || downloadRunning() || (BitBtn4 && BitBtn4->text() == messageText(GeneratorMessage::Stop)))
+    if (backtestRunning || downloadRunning() || (BitBtn4 && BitBtn4->text() == messageText(Msg::Stop)))
         return;
     merkdatum = pickerDayNumber(DateTimePicker1);
     DateTimePicker1->setDate(chartAnimationStartDate(chartAnimationCode, DateTimePicker1->date(), DateTimePicker2->date()));

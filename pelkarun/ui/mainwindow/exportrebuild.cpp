@@ -17,12 +17,6 @@ namespace pelkarun {
 
 namespace {
 
-namespace UpkeepMessage {
-constexpr int RebuildQuestion = 3;      // "Wollen Sie wirklich alle Ziehungsdaten löschen und dies ab dem "
-constexpr int RebuildQuestionEnd = 4;   // " aus dem Internet neu aufbauen??"
-constexpr int DeleteDrawsCaption = 5;   // "Ziehungsdaten löschen?"
-} // namespace UpkeepMessage
-
 void showError(const QString &text)
 {
     platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
@@ -51,10 +45,10 @@ void TForm1::BitBtn2Click(QObject *Sender)
     if (refuseWhileDownloading())
         return;
     stopChartAnimation(); // the rebuild starts from the end date
-    const QString question = messageText(UpkeepMessage::RebuildQuestion)
+    const QString question = messageText(Msg::RebuildDrawsQuestion)
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
-                             + messageText(UpkeepMessage::RebuildQuestionEnd);
-    if (platform::prompter().ask(messageText(UpkeepMessage::DeleteDrawsCaption), question, platform::Yes | platform::No,
+                             + messageText(Msg::RebuildDrawsQuestionEnd);
+    if (platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), question, platform::Yes | platform::No,
                                  platform::Icon::Question)
         != platform::Yes)
         return;
@@ -88,7 +82,7 @@ void TForm1::finishRebuild()
                                   "unverändert erhalten.");
     text += QLatin1Char('\n');
     text += completed ? error : QStringLiteral("Das Laden wurde gestoppt oder ist fehlgeschlagen.");
-    platform::prompter().ask(messageText(UpkeepMessage::DeleteDrawsCaption), text, platform::Ok,
+    platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), text, platform::Ok,
                              platform::Icon::Warning);
 }
 

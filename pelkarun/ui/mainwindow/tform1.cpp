@@ -181,6 +181,7 @@ TForm1::TForm1(QWidget *parent)
     wireHistorySearchAndBacktests();
     wireDrawFileUpkeep();
     wireChartView();
+    wireBrokerCart();
 
     FormCreate(this);
 }
@@ -300,6 +301,8 @@ void TForm1::buildTipPage()
                 270, 358, 90, 25);
     speedButton(p, "OnlineTipp", QStringLiteral("Valdrix"), QStringLiteral("Hier können Sie den Tipp Online abgeben"),
                 366, 358, 74, 25);
+    Warenkorb = speedButton(p, "Warenkorb", QStringLiteral("Warenkorb"),
+                            QStringLiteral("Die Tipps in den Warenkorb eines Online-Anbieters legen"), 446, 358, 80, 25);
 
     // Side panels that link to an information site.
     auto *panel2 = place(new QFrame(p), "Panel2", 490, 69, 190, 100);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "pelkarun/core/common/messages.h"
 #include "pelkarun/core/generation/statistics.h"
 
 class QAction;
@@ -39,6 +40,9 @@ namespace pelkarun {
 class DrawFileRebuild;
 class StatisticsChart;
 class TForm6;
+class TForm5;
+class BrokerCartRun;
+class ServerMessageDialog;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -192,7 +196,6 @@ public:
     void copyShippedFiles();
 
     // ---- message table ----
-    static QStringList builtInMessages(); // 76 lines, indexes 0..75
     QString messageText(int index) const;
     void replaceMessageTable(const QStringList &lines);
 
@@ -371,6 +374,21 @@ public:
     // Ends a rebuild once its download ended: the new file replaces the draw file only when
     // the download ended well; says what happened.
     void finishRebuild();
+
+    // == online broker cart ==
+    void WarenkorbClick(QObject *Sender);
+    void SpeedButton17Click(QObject *Sender); // the cart run
+    void wireBrokerCart();
+    // True from the click until the last batch is opened; another click is ignored meanwhile.
+    bool cartRunning() const { return m_cartBusy; }
+    TForm5 *cartOptionsDialog(); // Form5, or a dialog of this window when none was created
+    QToolButton *Warenkorb = nullptr;
+    int cartBatchDelayMs = 2000; // pause between two opened cart addresses
+    BrokerCartRun *m_cartRun = nullptr;
+    ServerMessageDialog *m_serverMessage = nullptr;
+    TForm5 *m_ownCartDialog = nullptr;
+    bool m_cartBusy = false;
+    bool m_cartListView = false;
 
     // == languages ==
     void SpracheSetzen();

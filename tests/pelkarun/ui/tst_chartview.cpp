@@ -28,7 +28,7 @@ using namespace pelkarun;
 using testsupport::draw;
 
 namespace {
-QString builtin(int index) { return TForm1::builtInMessages().value(index); }
+QString builtin(int index) { return builtInMessage(index); }
 } // namespace
 
 class TestChartView : public QObject {
@@ -99,19 +99,19 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("tab"); // the inner parameter tab the control sits on
         QTest::addColumn<QString>("titlePart");
-        QTest::newRow("SpeedButton26") << "SpeedButton26" << "TabSheet7" << builtin(6);
-        QTest::newRow("SpeedButton22") << "SpeedButton22" << "TabSheet7" << builtin(34);
-        QTest::newRow("SpeedButton23") << "SpeedButton23" << "TabSheet7" << builtin(15);
-        QTest::newRow("SpeedButton24") << "SpeedButton24" << "TabSheet7" << builtin(16);
-        QTest::newRow("SpeedButton25") << "SpeedButton25" << "TabSheet7" << builtin(19);
-        QTest::newRow("Label89") << "Label89" << "TabSheet9" << builtin(15);
-        QTest::newRow("Label91") << "Label91" << "TabSheet9" << builtin(16);
-        QTest::newRow("Label90") << "Label90" << "TabSheet9" << builtin(19);
-        QTest::newRow("Label88") << "Label88" << "TabSheet9" << builtin(18);
-        QTest::newRow("Superselten") << "Superselten" << "TabSheet11" << builtin(9);
-        QTest::newRow("SpeedButton18") << "SpeedButton18" << "TabSheet11" << builtin(9);
-        QTest::newRow("SuperAus") << "SuperAus" << "TabSheet11" << builtin(54);
-        QTest::newRow("SpeedButton17") << "SpeedButton17" << "TabSheet11" << builtin(54);
+        QTest::newRow("SpeedButton26") << "SpeedButton26" << "TabSheet7" << builtin(Msg::DistributionTitle);
+        QTest::newRow("SpeedButton22") << "SpeedButton22" << "TabSheet7" << builtin(Msg::OverdueTitle);
+        QTest::newRow("SpeedButton23") << "SpeedButton23" << "TabSheet7" << builtin(Msg::PairsFound);
+        QTest::newRow("SpeedButton24") << "SpeedButton24" << "TabSheet7" << builtin(Msg::RunsOf3Found);
+        QTest::newRow("SpeedButton25") << "SpeedButton25" << "TabSheet7" << builtin(Msg::RunsOf4Found);
+        QTest::newRow("Label89") << "Label89" << "TabSheet9" << builtin(Msg::PairsFound);
+        QTest::newRow("Label91") << "Label91" << "TabSheet9" << builtin(Msg::RunsOf3Found);
+        QTest::newRow("Label90") << "Label90" << "TabSheet9" << builtin(Msg::RunsOf4Found);
+        QTest::newRow("Label88") << "Label88" << "TabSheet9" << builtin(Msg::CrossSumDistributionTitle);
+        QTest::newRow("Superselten") << "Superselten" << "TabSheet11" << builtin(Msg::EuroFrequencyTitle);
+        QTest::newRow("SpeedButton18") << "SpeedButton18" << "TabSheet11" << builtin(Msg::EuroFrequencyTitle);
+        QTest::newRow("SuperAus") << "SuperAus" << "TabSheet11" << builtin(Msg::EuroOverdueTitle);
+        QTest::newRow("SpeedButton17") << "SpeedButton17" << "TabSheet11" << builtin(Msg::EuroOverdueTitle);
     }
     void linksOpenTheirChart()
     {
@@ -164,16 +164,16 @@ private slots:
 
         QTest::newRow("start equal to the end date: ends without a redraw")
             << QDate(2024, 2, 2) << QDate(2024, 2, 2) << QStringList{"SpeedButton2", "Button2"} << 1 << 0 << QList<int>{}
-            << QList<int>{} << builtin(15);
+            << QList<int>{} << builtin(Msg::PairsFound);
         QTest::newRow("after the pairs statistic the distribution replays")
             << QDate(2024, 1, 1) << QDate(2024, 1, 12) << QStringList{"SpeedButton2", "Button2"} << 1 << 0
-            << QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2} << QList<int>{} << builtin(6);
+            << QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2} << QList<int>{} << builtin(Msg::DistributionTitle);
         QTest::newRow("overdue euro numbers replay")
             << QDate(2024, 1, 10) << QDate(2024, 1, 20) << QStringList{"SpeedButton21"} << 1 << 0
-            << QList<int>{0, 1, 1, 1, 1, 1, 1, 1, 2, 2} << QList<int>{} << builtin(54);
+            << QList<int>{0, 1, 1, 1, 1, 1, 1, 1, 2, 2} << QList<int>{} << builtin(Msg::EuroOverdueTitle);
         QTest::newRow("window start after the end date: ends at once")
             << QDate(2024, 3, 1) << QDate(2024, 2, 2) << QStringList{"SpeedButton19"} << 1 << 0 << QList<int>{}
-            << QList<int>{} << builtin(34);
+            << QList<int>{} << builtin(Msg::OverdueTitle);
         QTest::newRow("pairs-with from 49 goes on until stopped")
             << QDate(2024, 1, 1) << QDate(2024, 4, 5) << QStringList{"SpeedButton2", "SpeedButton30"} << 49 << 4
             << QList<int>{14, 14, 14, 14} << QList<int>{50, 1, 2, 3} << QStringLiteral("Paare mit 3: ");
@@ -291,7 +291,7 @@ private slots:
         bool pressedDuringRun = false;
         bool started = true;
         QTimer::singleShot(0, this, [&] {
-            pressedDuringRun = w().BitBtn4->text() == builtin(20);
+            pressedDuringRun = w().BitBtn4->text() == builtin(Msg::Stop);
             startButton()->click();
             started = w().chartAnimationRunning();
         });
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(w().statisticsChart->barCount(), barsLeft ? w().SternenzahlMax : 0);
         QVERIFY(w().statisticsChart->series2()->isVisible());
         QVERIFY(!w().statisticsChart->series1()->isVisible());
-        QCOMPARE(title(), builtin(9)); // the history rules keep the title
+        QCOMPARE(title(), builtin(Msg::EuroFrequencyTitle)); // the history rules keep the title
         QCOMPARE(w().statusText(0), platform::formatRegionalDate(QDate(2024, 4, 5)));
     }
 };

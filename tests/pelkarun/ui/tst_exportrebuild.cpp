@@ -24,7 +24,7 @@ using testsupport::draw;
 using testsupport::fileBytes;
 
 namespace {
-QString builtin(int index) { return TForm1::builtInMessages().value(index); }
+QString builtin(int index) { return builtInMessage(index); }
 } // namespace
 
 class TestExportRebuild : public QObject {
@@ -130,8 +130,8 @@ private slots:
         prompts->answer(platform::No);
         w().BitBtn2Click(nullptr);
         QCOMPARE(prompts->entries.size(), 1);
-        QCOMPARE(prompts->entries[0].title, builtin(5));
-        QCOMPARE(prompts->entries[0].text, builtin(3) + QStringLiteral("27.12.19") + builtin(4));
+        QCOMPARE(prompts->entries[0].title, builtin(Msg::RebuildDrawsTitle));
+        QCOMPARE(prompts->entries[0].text, builtin(Msg::RebuildDrawsQuestion) + QStringLiteral("27.12.19") + builtin(Msg::RebuildDrawsQuestionEnd));
         QVERIFY(!w().downloadRunning());
         QCOMPARE(fileBytes(w().drawFilePath()), oldFile());
         QVERIFY(!QFile::exists(newFile()));
