@@ -14,9 +14,10 @@ namespace pelkarun {
 QByteArray drawExportLine(const TZiehung &record)
 {
     const QDate d = platform::dayNumberToDate(record.Ziehungsdatum);
-    QByteArray line = d.isValid() && d.year() >= 1 && d.year() <= 9999
-                          ? d.toString(QStringLiteral("yyyyMMdd")).toLatin1()
-                          : QByteArray::number(record.Ziehungsdatum, 'g', QLocale::FloatingPointShortest);
+    QByteArray line =
+        d.isValid() && d.year() >= 1 && d.year() <= 9999
+            ? d.toString(QStringLiteral("yyyyMMdd")).toLatin1()
+            : QByteArray::number(record.Ziehungsdatum, 'g', QLocale::FloatingPointShortest);
     for (int i : {0, 1, 2, 3, 4, 6, 7}) {
         line += ',';
         line += QByteArray::number(unsigned(record.Ziehungszahlen[std::size_t(i)]));
@@ -47,10 +48,7 @@ bool exportDrawFileAsText(const QString &drawPath, const QString &textPath, QStr
     return platform::writeFileAtomic(textPath, drawExportText(records), error);
 }
 
-DrawFileRebuild::DrawFileRebuild(QString drawPath)
-    : m_drawPath(std::move(drawPath))
-{
-}
+DrawFileRebuild::DrawFileRebuild(QString drawPath) : m_drawPath(std::move(drawPath)) {}
 
 QString DrawFileRebuild::newFilePath() const { return m_drawPath + QStringLiteral(".neu"); }
 

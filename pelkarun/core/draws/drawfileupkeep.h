@@ -17,7 +17,8 @@ QByteArray drawExportLine(const TZiehung &record);
 QByteArray drawExportText(const QVector<TZiehung> &records);
 // Reads the draw file and writes its export to textPath (atomically). false with error set when
 // the draw file cannot be read or the text file cannot be written; the text file is then unchanged.
-bool exportDrawFileAsText(const QString &drawPath, const QString &textPath, QString *error = nullptr);
+bool exportDrawFileAsText(const QString &drawPath, const QString &textPath,
+                          QString *error = nullptr);
 
 // A rebuild downloads into a new file beside the draw file; only a download that ended well
 // replaces the draw file with it.
@@ -26,10 +27,12 @@ public:
     explicit DrawFileRebuild(QString drawPath);
 
     QString drawPath() const { return m_drawPath; }
-    // The draw file's name with ".neu" appended, in the same folder (so the replacement is a rename).
+    // The draw file's name with ".neu" appended, in the same folder (so the replacement is a
+    // rename).
     QString newFilePath() const;
 
-    // Creates the new file empty (a leftover of an earlier rebuild is dropped). false with error set.
+    // Creates the new file empty (a leftover of an earlier rebuild is dropped). false with error
+    // set.
     bool begin(QString *error = nullptr);
     // Whole records in the new file so far.
     int recordCount() const;

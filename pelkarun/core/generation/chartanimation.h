@@ -24,7 +24,7 @@ struct ChartAnimationStep {
         MoveOnly,         // the picker moved one day on; no chart of that code to redraw
     };
     Action action = Action::Finish;
-    QDate pickerDate;     // the end picker's date after the step
+    QDate pickerDate; // the end picker's date after the step
     int redrawCode = ChartCode::None;
 };
 

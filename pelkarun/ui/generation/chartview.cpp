@@ -26,6 +26,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace pelkarun {
@@ -33,10 +34,12 @@ namespace pelkarun {
 namespace {
 
 constexpr int kAnimationIntervalMs = 250;
-const char *const kAnimationHint = "Verlauf der Häufigkeit der gezogenen Zahlen beginnend mit dem aktuellen Datum";
+const char *const kAnimationHint =
+    "Verlauf der Häufigkeit der gezogenen Zahlen beginnend mit dem aktuellen Datum";
 
 // A tool bar button with a caption, as wide as its caption needs.
-QToolButton *barButton(QWidget *bar, const char *name, const QString &text, int &x, int minWidth = 30)
+QToolButton *barButton(QWidget *bar, const char *name, const QString &text, int &x,
+                       int minWidth = 30)
 {
     auto *b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(name));
@@ -64,8 +67,8 @@ QIcon barChartIcon()
     QPainter p(&pix);
     p.setPen(Qt::NoPen);
     const int heights[] = {8, 14, 5, 17, 11};
-    const QColor colours[] = {QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 128, 0), QColor(255, 0, 0),
-                              QColor(0, 128, 0)};
+    const QColor colours[] = {QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 128, 0),
+                              QColor(255, 0, 0), QColor(0, 128, 0)};
     for (int i = 0; i < 5; ++i) {
         p.setBrush(colours[i]);
         p.drawRect(1 + i * 4, 19 - heights[i], 3, heights[i]);
@@ -132,7 +135,8 @@ void TForm1::buildDiagramPage()
     QToolButton *distribution = barButton(panel6, "SpeedButton2", QString(), x, 28);
     distribution->setIcon(barChartIcon());
     distribution->setToolTip(QStringLiteral("Verteilung der gezogenen Zahlen"));
-    barButton(panel6, "SpeedButton9", QStringLiteral("QS"), x)->setToolTip(QStringLiteral("Quersummenverteilung"));
+    barButton(panel6, "SpeedButton9", QStringLiteral("QS"), x)
+        ->setToolTip(QStringLiteral("Quersummenverteilung"));
     barButton(panel6, "SpeedButton1", QStringLiteral("2er"), x);
     barButton(panel6, "SpeedButton3", QStringLiteral("3er"), x);
     barButton(panel6, "SpeedButton12", QStringLiteral("4er"), x);
@@ -180,8 +184,11 @@ void TForm1::buildDiagramPage()
     const struct {
         const char *name;
         const char *text;
-    } named[] = {{"Button2", "Paare suchen"}, {"Button3", "Dreier suchen"}, {"Button4", "Vierer suchen"},
-                 {"Button5", "Ausstehende"},  {"Button8", "Sternzahl ausstehende"}};
+    } named[] = {{"Button2", "Paare suchen"},
+                 {"Button3", "Dreier suchen"},
+                 {"Button4", "Vierer suchen"},
+                 {"Button5", "Ausstehende"},
+                 {"Button8", "Sternzahl ausstehende"}};
     for (const auto &n : named) {
         auto *b = new QPushButton(QString::fromUtf8(n.text), p);
         b->setObjectName(QString::fromLatin1(n.name));
@@ -208,7 +215,8 @@ void TForm1::wireChartView()
     installEventFilter(new StopAnimationOnClose(this));
 
     // The euro tab's links to the overdue euro numbers, beside the frequency links.
-    for (const auto &[frequency, name] : {std::pair{"Superselten", "SuperAus"}, std::pair{"SpeedButton18", "SpeedButton17"}}) {
+    for (const auto &[frequency, name] :
+         {std::pair{"Superselten", "SuperAus"}, std::pair{"SpeedButton18", "SpeedButton17"}}) {
         auto *beside = findChild<QToolButton *>(QLatin1String(frequency));
         if (!beside || findChild<QToolButton *>(QLatin1String(name)))
             continue;
@@ -216,13 +224,15 @@ void TForm1::wireChartView()
         b->setObjectName(QLatin1String(name));
         b->setText(QStringLiteral("Überfällig"));
         b->setToolTip(QStringLiteral("wie lange sind die einzelnen Sternzahlen überfällig"));
-        const int w = std::max(beside->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 14);
+        const int w =
+            std::max(beside->width(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 14);
         b->setGeometry(beside->x() + beside->width() + 6, beside->y(), w, beside->height());
     }
 
     auto connectTo = [this](const char *name, void (TForm1::*handler)(QObject *)) {
         if (auto *b = findChild<QAbstractButton *>(QLatin1String(name)))
-            connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, b, handler] { (this->*handler)(b); });
     };
     connectTo("SpeedButton26", &TForm1::SpeedButton26Click);
     connectTo("SpeedButton22", &TForm1::Button5Click);
@@ -245,7 +255,8 @@ void TForm1::wireChartView()
     for (const auto &l : labels) {
         if (auto *label = findChild<QLabel *>(QLatin1String(l.name))) {
             label->setCursor(Qt::PointingHandCursor);
-            label->installEventFilter(new LabelClicks(this, [this, h = l.handler](QObject *s) { (this->*h)(s); }));
+            label->installEventFilter(
+                new LabelClicks(this, [this, h = l.handler](QObject *s) { (this->*h)(s); }));
         }
     }
 }
@@ -290,7 +301,8 @@ void TForm1::SpeedButton29Click(QObject *Sender)
 {
     chartAnimationCode = ChartCode::PairsWith;
     if (UpDown21)
-        UpDown21->setValue(nextChosenNumber(UpDown21->value(), UpDown21->minimum(), UpDown21->maximum()));
+        UpDown21->setValue(
+            nextChosenNumber(UpDown21->value(), UpDown21->minimum(), UpDown21->maximum()));
     SpeedButton30Click(Sender);
 }
 
@@ -301,10 +313,12 @@ void TForm1::BitBtn20Click(QObject *)
     if (m_chartAnimating || !DateTimePicker1 || !DateTimePicker2)
         return;
     // A generator run, a back-test and a download read or move the end date meanwhile.
-    if (backtestRunning || downloadRunning() || (BitBtn4 && BitBtn4->text() == messageText(Msg::Stop)))
+    if (backtestRunning || downloadRunning()
+        || (BitBtn4 && BitBtn4->text() == messageText(Msg::Stop)))
         return;
     merkdatum = pickerDayNumber(DateTimePicker1);
-    DateTimePicker1->setDate(chartAnimationStartDate(chartAnimationCode, DateTimePicker1->date(), DateTimePicker2->date()));
+    DateTimePicker1->setDate(chartAnimationStartDate(chartAnimationCode, DateTimePicker1->date(),
+                                                     DateTimePicker2->date()));
     m_chartAnimating = true;
     Timer1->start();
     if (auto *b = findChild<QPushButton *>(QStringLiteral("BitBtn20")))
@@ -336,15 +350,11 @@ void TForm1::Timer1Timer(QObject *Sender)
     if (!m_chartAnimating)
         return;
     // the code in force now: drawing another chart meanwhile switches the replay to it
-    const ChartAnimationStep s =
-        chartAnimationStep(chartAnimationCode, DateTimePicker1->date(), platform::dayNumberToDate(merkdatum));
+    const ChartAnimationStep s = chartAnimationStep(chartAnimationCode, DateTimePicker1->date(),
+                                                    platform::dayNumberToDate(merkdatum));
     switch (s.action) {
-    case ChartAnimationStep::Action::NextChosenNumber:
-        SpeedButton29Click(Sender);
-        break;
-    case ChartAnimationStep::Action::Finish:
-        BitBtn21Click(Sender);
-        return;
+    case ChartAnimationStep::Action::NextChosenNumber: SpeedButton29Click(Sender); break;
+    case ChartAnimationStep::Action::Finish: BitBtn21Click(Sender); return;
     case ChartAnimationStep::Action::Redraw:
     case ChartAnimationStep::Action::MoveOnly:
         DateTimePicker1->setDate(s.pickerDate);

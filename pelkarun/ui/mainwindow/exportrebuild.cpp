@@ -5,9 +5,7 @@
 #include "pelkarun/core/draws/drawfileupkeep.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
-#include "platform/regional.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QLocale>
 
@@ -19,7 +17,8 @@ namespace {
 
 void showError(const QString &text)
 {
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
+    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok,
+                             platform::Icon::Critical);
 }
 
 } // namespace
@@ -48,8 +47,8 @@ void TForm1::BitBtn2Click(QObject *Sender)
     const QString question = messageText(Msg::RebuildDrawsQuestion)
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
                              + messageText(Msg::RebuildDrawsQuestionEnd);
-    if (platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), question, platform::Yes | platform::No,
-                                 platform::Icon::Question)
+    if (platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), question,
+                                 platform::Yes | platform::No, platform::Icon::Question)
         != platform::Yes)
         return;
 
@@ -78,8 +77,9 @@ void TForm1::finishRebuild()
         rebuild->abandon();
     if (replaced)
         return;
-    QString text = QStringLiteral("Die Ziehungsdaten wurden nicht neu aufgebaut, die bisherigen Ziehungsdaten bleiben "
-                                  "unverändert erhalten.");
+    QString text = QStringLiteral(
+        "Die Ziehungsdaten wurden nicht neu aufgebaut, die bisherigen Ziehungsdaten bleiben "
+        "unverändert erhalten.");
     text += QLatin1Char('\n');
     text += completed ? error : QStringLiteral("Das Laden wurde gestoppt oder ist fehlgeschlagen.");
     platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), text, platform::Ok,

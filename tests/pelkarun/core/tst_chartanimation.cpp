@@ -12,7 +12,8 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("distribution from the window start") << ChartCode::Distribution << QDate(2024, 1, 1);
+        QTest::newRow("distribution from the window start")
+            << ChartCode::Distribution << QDate(2024, 1, 1);
         QTest::newRow("no chart yet from the window start") << ChartCode::None << QDate(2024, 1, 1);
         QTest::newRow("pairs-with keeps the end date") << ChartCode::PairsWith << QDate(2024, 3, 1);
     }
@@ -31,23 +32,28 @@ private slots:
         QTest::addColumn<QDate>("pickerAfter");
         QTest::addColumn<int>("redraw");
         const QDate end(2024, 3, 1);
-        QTest::newRow("before the end: one day on") << ChartCode::Distribution << QDate(2024, 2, 28)
-                                                   << int(Action::Redraw) << QDate(2024, 2, 29) << ChartCode::Distribution;
-        QTest::newRow("the day before: reaches the end") << ChartCode::EuroOverdue << QDate(2024, 2, 29)
-                                                        << int(Action::Redraw) << end << ChartCode::EuroOverdue;
-        QTest::newRow("at the end: over without a redraw") << ChartCode::CrossSums << end << int(Action::Finish) << end
-                                                          << ChartCode::None;
-        QTest::newRow("past the end: over, end date back") << ChartCode::Overdue << QDate(2024, 5, 1)
-                                                          << int(Action::Finish) << end << ChartCode::None;
-        QTest::newRow("code without a chart: moves only") << ChartCode::None << QDate(2024, 2, 1) << int(Action::MoveOnly)
-                                                         << QDate(2024, 2, 2) << ChartCode::None;
-        QTest::newRow("unknown code: moves only") << 9 << QDate(2024, 2, 1) << int(Action::MoveOnly) << QDate(2024, 2, 2)
-                                                 << ChartCode::None;
-        QTest::newRow("pairs-with: next number, picker stays") << ChartCode::PairsWith << QDate(2024, 5, 1)
-                                                              << int(Action::NextChosenNumber) << QDate(2024, 5, 1)
-                                                              << ChartCode::None;
-        QTest::newRow("pairs-with at the end goes on") << ChartCode::PairsWith << end << int(Action::NextChosenNumber) << end
-                                                      << ChartCode::None;
+        QTest::newRow("before the end: one day on")
+            << ChartCode::Distribution << QDate(2024, 2, 28) << int(Action::Redraw)
+            << QDate(2024, 2, 29) << ChartCode::Distribution;
+        QTest::newRow("the day before: reaches the end")
+            << ChartCode::EuroOverdue << QDate(2024, 2, 29) << int(Action::Redraw) << end
+            << ChartCode::EuroOverdue;
+        QTest::newRow("at the end: over without a redraw")
+            << ChartCode::CrossSums << end << int(Action::Finish) << end << ChartCode::None;
+        QTest::newRow("past the end: over, end date back")
+            << ChartCode::Overdue << QDate(2024, 5, 1) << int(Action::Finish) << end
+            << ChartCode::None;
+        QTest::newRow("code without a chart: moves only")
+            << ChartCode::None << QDate(2024, 2, 1) << int(Action::MoveOnly) << QDate(2024, 2, 2)
+            << ChartCode::None;
+        QTest::newRow("unknown code: moves only") << 9 << QDate(2024, 2, 1) << int(Action::MoveOnly)
+                                                  << QDate(2024, 2, 2) << ChartCode::None;
+        QTest::newRow("pairs-with: next number, picker stays")
+            << ChartCode::PairsWith << QDate(2024, 5, 1) << int(Action::NextChosenNumber)
+            << QDate(2024, 5, 1) << ChartCode::None;
+        QTest::newRow("pairs-with at the end goes on")
+            << ChartCode::PairsWith << end << int(Action::NextChosenNumber) << end
+            << ChartCode::None;
     }
     void step()
     {

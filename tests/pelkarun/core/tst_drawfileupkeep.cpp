@@ -38,14 +38,16 @@ private slots:
         // the sixth byte and the digit bytes never reach the text
         TZiehung withDigits = draw(QDate(2012, 3, 23), {8, 14, 22, 39, 42}, 4, 7, 33);
         withDigits.Spiel77Ziffern = {1, 2, 3, 4, 5, 6, 7};
-        const QVector<TZiehung> records{withDigits, draw(QDate(2022, 3, 25), {1, 2, 3, 4, 50}, 11, 12),
+        const QVector<TZiehung> records{withDigits,
+                                        draw(QDate(2022, 3, 25), {1, 2, 3, 4, 50}, 11, 12),
                                         draw(QDate(2024, 12, 31), {10, 20, 30, 40, 45}, 1, 2)};
         QByteArray drawFile = testsupport::recordsBytes(records);
         drawFile += QByteArray(20, '\x07'); // a cut-off record at the end is no line
         QVERIFY(writeAll(path("ZahlenPN.dat"), drawFile));
 
         QString error;
-        QVERIFY2(exportDrawFileAsText(path("ZahlenPN.dat"), path("Zahlen.txt"), &error), qPrintable(error));
+        QVERIFY2(exportDrawFileAsText(path("ZahlenPN.dat"), path("Zahlen.txt"), &error),
+                 qPrintable(error));
         QCOMPARE(readAll(path("Zahlen.txt")), QByteArray("20120323,8,14,22,39,42,4,7\r\n"
                                                          "20220325,1,2,3,4,50,11,12\r\n"
                                                          "20241231,10,20,30,40,45,1,2\r\n"));
@@ -55,10 +57,14 @@ private slots:
     {
         QTest::addColumn<double>("date");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("numbers out of range as stored") << 45292.0 << QByteArray("20240101,0,255,51,200,7,0,99");
-        QTest::newRow("a fraction of a day is that day") << 45292.75 << QByteArray("20240101,0,255,51,200,7,0,99");
-        QTest::newRow("no calendar day: the day number") << 1.0e300 << QByteArray("1e+300,0,255,51,200,7,0,99");
-        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QByteArray("nan,0,255,51,200,7,0,99");
+        QTest::newRow("numbers out of range as stored")
+            << 45292.0 << QByteArray("20240101,0,255,51,200,7,0,99");
+        QTest::newRow("a fraction of a day is that day")
+            << 45292.75 << QByteArray("20240101,0,255,51,200,7,0,99");
+        QTest::newRow("no calendar day: the day number")
+            << 1.0e300 << QByteArray("1e+300,0,255,51,200,7,0,99");
+        QTest::newRow("not a number")
+            << std::numeric_limits<double>::quiet_NaN() << QByteArray("nan,0,255,51,200,7,0,99");
     }
     void exportLineOfDamagedBytes()
     {
@@ -78,7 +84,8 @@ private slots:
         QVERIFY(!error.isEmpty());
         QCOMPARE(readAll(path("old.txt")), QByteArray("old\r\n"));
 
-        QVERIFY(writeAll(path("one.dat"), draw(QDate(2024, 1, 5), {1, 2, 3, 4, 5}, 1, 2).toBytes()));
+        QVERIFY(
+            writeAll(path("one.dat"), draw(QDate(2024, 1, 5), {1, 2, 3, 4, 5}, 1, 2).toBytes()));
         error.clear();
         // a folder that can never be made: a file holds its name
         QVERIFY(!exportDrawFileAsText(path("one.dat"), path("one.dat/x.txt"), &error));
@@ -90,13 +97,15 @@ private slots:
         const QByteArray old = testsupport::recordsBytes(testsupport::threeFridayDraws());
         QVERIFY(writeAll(path("R.dat"), old));
         DrawFileRebuild rebuild(path("R.dat"));
-        QCOMPARE(QFileInfo(rebuild.newFilePath()).absolutePath(), QFileInfo(path("R.dat")).absolutePath());
+        QCOMPARE(QFileInfo(rebuild.newFilePath()).absolutePath(),
+                 QFileInfo(path("R.dat")).absolutePath());
         QVERIFY(writeAll(rebuild.newFilePath(), "leftover of an earlier run"));
         QVERIFY(rebuild.begin());
         QCOMPARE(readAll(rebuild.newFilePath()), QByteArray()); // the leftover is gone
         QCOMPARE(readAll(path("R.dat")), old);
 
-        const QByteArray fresh = testsupport::recordsBytes({draw(QDate(2012, 3, 30), {1, 2, 3, 4, 5}, 1, 2)});
+        const QByteArray fresh =
+            testsupport::recordsBytes({draw(QDate(2012, 3, 30), {1, 2, 3, 4, 5}, 1, 2)});
         QVERIFY(writeAll(rebuild.newFilePath(), fresh + "cut"));
         QCOMPARE(rebuild.recordCount(), 1);
         QCOMPARE(readAll(path("R.dat")), old); // untouched until the commit
@@ -125,7 +134,8 @@ private slots:
         QVERIFY(writeAll(path("A.dat"), old));
         DrawFileRebuild rebuild(path("A.dat"));
         QVERIFY(rebuild.begin());
-        QVERIFY(writeAll(rebuild.newFilePath(), draw(QDate(2012, 3, 30), {1, 2, 3, 4, 5}, 1, 2).toBytes()));
+        QVERIFY(writeAll(rebuild.newFilePath(),
+                         draw(QDate(2012, 3, 30), {1, 2, 3, 4, 5}, 1, 2).toBytes()));
         rebuild.abandon();
         QCOMPARE(readAll(path("A.dat")), old);
         QVERIFY(!QFile::exists(rebuild.newFilePath()));

@@ -12,8 +12,8 @@
 
 #include <QBarSeries>
 #include <QBarSet>
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
@@ -50,7 +50,10 @@ class TestChartView : public QObject {
         w().DateTimePicker1->setDate(end);
     }
     QString title() { return w().statisticsChart->title(); }
-    bool waitForEnd() { return QTest::qWaitFor([this] { return !w().chartAnimationRunning(); }, 10000); }
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([this] { return !w().chartAnimationRunning(); }, 10000);
+    }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
@@ -59,7 +62,11 @@ private slots:
         testsupport::freshFolders();
         prompts = new platform::ScriptedPrompter;
         createWindows();
-        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testsupport::fourteenWeeklyDraws()));
+        testsupport::writeBytes(w().drawFilePath(),
+                                testsupport::recordsBytes(testsupport::fourteenWeeklyDraws()));
+        // one step every 250 ms, re-armed after each step so that steps never overlap
+        QCOMPARE(w().Timer1->interval(), 250);
+        QVERIFY(w().Timer1->isSingleShot());
         w().Timer1->setInterval(1);
         prompts->clear();
     }
@@ -74,7 +81,8 @@ private slots:
     {
         auto names = [](QWidget *bar) {
             QList<QWidget *> children = bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-            std::sort(children.begin(), children.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+            std::sort(children.begin(), children.end(),
+                      [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
             QStringList out;
             for (QWidget *c : children)
                 if (!c->isHidden() && c->objectName() != QLatin1String("Label93"))
@@ -84,9 +92,11 @@ private slots:
         auto *panel6 = w().TabSheetDiagramm->findChild<QFrame *>(QStringLiteral("Panel6"));
         auto *panel23 = w().TabSheetDiagramm->findChild<QFrame *>(QStringLiteral("Panel23"));
         QVERIFY(panel6 && panel23);
-        QCOMPARE(names(panel6), QStringList({"SpeedButton2", "SpeedButton9", "SpeedButton1", "SpeedButton3", "SpeedButton12",
-                                             "SpeedButton19", "SpeedButton20", "SpeedButton21", "DateTimePicker2"}));
-        QCOMPARE(names(panel23), QStringList({"SpeedButton30", "UpDown21", "SpeedButton29", "BitBtn20"}));
+        QCOMPARE(names(panel6), QStringList({"SpeedButton2", "SpeedButton9", "SpeedButton1",
+                                             "SpeedButton3", "SpeedButton12", "SpeedButton19",
+                                             "SpeedButton20", "SpeedButton21", "DateTimePicker2"}));
+        QCOMPARE(names(panel23),
+                 QStringList({"SpeedButton30", "UpDown21", "SpeedButton29", "BitBtn20"}));
         QVERIFY(stopButton()->isHidden());
         QVERIFY(panel6->geometry().bottom() < panel23->geometry().top());
         QVERIFY(panel23->geometry().bottom() < w().Chart1->geometry().top());
@@ -99,19 +109,32 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("tab"); // the inner parameter tab the control sits on
         QTest::addColumn<QString>("titlePart");
-        QTest::newRow("SpeedButton26") << "SpeedButton26" << "TabSheet7" << builtin(Msg::DistributionTitle);
-        QTest::newRow("SpeedButton22") << "SpeedButton22" << "TabSheet7" << builtin(Msg::OverdueTitle);
-        QTest::newRow("SpeedButton23") << "SpeedButton23" << "TabSheet7" << builtin(Msg::PairsFound);
-        QTest::newRow("SpeedButton24") << "SpeedButton24" << "TabSheet7" << builtin(Msg::RunsOf3Found);
-        QTest::newRow("SpeedButton25") << "SpeedButton25" << "TabSheet7" << builtin(Msg::RunsOf4Found);
-        QTest::newRow("Label89") << "Label89" << "TabSheet9" << builtin(Msg::PairsFound);
-        QTest::newRow("Label91") << "Label91" << "TabSheet9" << builtin(Msg::RunsOf3Found);
-        QTest::newRow("Label90") << "Label90" << "TabSheet9" << builtin(Msg::RunsOf4Found);
-        QTest::newRow("Label88") << "Label88" << "TabSheet9" << builtin(Msg::CrossSumDistributionTitle);
-        QTest::newRow("Superselten") << "Superselten" << "TabSheet11" << builtin(Msg::EuroFrequencyTitle);
-        QTest::newRow("SpeedButton18") << "SpeedButton18" << "TabSheet11" << builtin(Msg::EuroFrequencyTitle);
-        QTest::newRow("SuperAus") << "SuperAus" << "TabSheet11" << builtin(Msg::EuroOverdueTitle);
-        QTest::newRow("SpeedButton17") << "SpeedButton17" << "TabSheet11" << builtin(Msg::EuroOverdueTitle);
+        QTest::newRow("SpeedButton26") << "SpeedButton26"
+                                       << "TabSheet7" << builtin(Msg::DistributionTitle);
+        QTest::newRow("SpeedButton22") << "SpeedButton22"
+                                       << "TabSheet7" << builtin(Msg::OverdueTitle);
+        QTest::newRow("SpeedButton23") << "SpeedButton23"
+                                       << "TabSheet7" << builtin(Msg::PairsFound);
+        QTest::newRow("SpeedButton24") << "SpeedButton24"
+                                       << "TabSheet7" << builtin(Msg::RunsOf3Found);
+        QTest::newRow("SpeedButton25") << "SpeedButton25"
+                                       << "TabSheet7" << builtin(Msg::RunsOf4Found);
+        QTest::newRow("Label89") << "Label89"
+                                 << "TabSheet9" << builtin(Msg::PairsFound);
+        QTest::newRow("Label91") << "Label91"
+                                 << "TabSheet9" << builtin(Msg::RunsOf3Found);
+        QTest::newRow("Label90") << "Label90"
+                                 << "TabSheet9" << builtin(Msg::RunsOf4Found);
+        QTest::newRow("Label88") << "Label88"
+                                 << "TabSheet9" << builtin(Msg::CrossSumDistributionTitle);
+        QTest::newRow("Superselten") << "Superselten"
+                                     << "TabSheet11" << builtin(Msg::EuroFrequencyTitle);
+        QTest::newRow("SpeedButton18") << "SpeedButton18"
+                                       << "TabSheet11" << builtin(Msg::EuroFrequencyTitle);
+        QTest::newRow("SuperAus") << "SuperAus"
+                                  << "TabSheet11" << builtin(Msg::EuroOverdueTitle);
+        QTest::newRow("SpeedButton17") << "SpeedButton17"
+                                       << "TabSheet11" << builtin(Msg::EuroOverdueTitle);
     }
     void linksOpenTheirChart()
     {
@@ -163,20 +186,23 @@ private slots:
         QTest::addColumn<QString>("titleAtEnd");
 
         QTest::newRow("start equal to the end date: ends without a redraw")
-            << QDate(2024, 2, 2) << QDate(2024, 2, 2) << QStringList{"SpeedButton2", "Button2"} << 1 << 0 << QList<int>{}
-            << QList<int>{} << builtin(Msg::PairsFound);
+            << QDate(2024, 2, 2) << QDate(2024, 2, 2) << QStringList{"SpeedButton2", "Button2"} << 1
+            << 0 << QList<int>{} << QList<int>{} << builtin(Msg::PairsFound);
         QTest::newRow("after the pairs statistic the distribution replays")
-            << QDate(2024, 1, 1) << QDate(2024, 1, 12) << QStringList{"SpeedButton2", "Button2"} << 1 << 0
-            << QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2} << QList<int>{} << builtin(Msg::DistributionTitle);
+            << QDate(2024, 1, 1) << QDate(2024, 1, 12) << QStringList{"SpeedButton2", "Button2"}
+            << 1 << 0 << QList<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 2} << QList<int>{}
+            << builtin(Msg::DistributionTitle);
         QTest::newRow("overdue euro numbers replay")
             << QDate(2024, 1, 10) << QDate(2024, 1, 20) << QStringList{"SpeedButton21"} << 1 << 0
-            << QList<int>{0, 1, 1, 1, 1, 1, 1, 1, 2, 2} << QList<int>{} << builtin(Msg::EuroOverdueTitle);
+            << QList<int>{0, 1, 1, 1, 1, 1, 1, 1, 2, 2} << QList<int>{}
+            << builtin(Msg::EuroOverdueTitle);
         QTest::newRow("window start after the end date: ends at once")
-            << QDate(2024, 3, 1) << QDate(2024, 2, 2) << QStringList{"SpeedButton19"} << 1 << 0 << QList<int>{}
-            << QList<int>{} << builtin(Msg::OverdueTitle);
+            << QDate(2024, 3, 1) << QDate(2024, 2, 2) << QStringList{"SpeedButton19"} << 1 << 0
+            << QList<int>{} << QList<int>{} << builtin(Msg::OverdueTitle);
         QTest::newRow("pairs-with from 49 goes on until stopped")
-            << QDate(2024, 1, 1) << QDate(2024, 4, 5) << QStringList{"SpeedButton2", "SpeedButton30"} << 49 << 4
-            << QList<int>{14, 14, 14, 14} << QList<int>{50, 1, 2, 3} << QStringLiteral("Paare mit 3: ");
+            << QDate(2024, 1, 1) << QDate(2024, 4, 5)
+            << QStringList{"SpeedButton2", "SpeedButton30"} << 49 << 4 << QList<int>{14, 14, 14, 14}
+            << QList<int>{50, 1, 2, 3} << QStringLiteral("Paare mit 3: ");
     }
     void animation()
     {
@@ -228,7 +254,8 @@ private slots:
         QVERIFY(prompts->entries.isEmpty());
     }
 
-    // Another chart drawn during the replay becomes the one replayed; the stop puts the end date back.
+    // Another chart drawn during the replay becomes the one replayed; the stop puts the end date
+    // back.
     void drawingAnotherChartSwitchesTheReplay()
     {
         setWindow(QDate(2024, 1, 1), QDate(2024, 4, 5));
@@ -243,7 +270,8 @@ private slots:
         });
         startButton()->click();
         QVERIFY(waitForEnd());
-        QCOMPARE(kinds.mid(0, 2), QList<Statistic>({Statistic::Distribution, Statistic::Distribution}));
+        QCOMPARE(kinds.mid(0, 2),
+                 QList<Statistic>({Statistic::Distribution, Statistic::Distribution}));
         QCOMPARE(kinds.last(), Statistic::Overdue);
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 4, 5));
     }
@@ -261,7 +289,8 @@ private slots:
         QVERIFY(!w().Timer1->isActive());
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 4, 5));
         QSettings s(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun");
-        QCOMPARE(s.value("DateTimePicker2").toDouble(), platform::dateToDayNumber(QDate(2024, 1, 1)));
+        QCOMPARE(s.value("DateTimePicker2").toDouble(),
+                 platform::dateToDayNumber(QDate(2024, 1, 1)));
     }
 
     // A run started during a replay works on the end date, not on the date the replay reached.
@@ -312,7 +341,8 @@ private slots:
         w().findChild<QPushButton *>(QStringLiteral("BitBtn9"))->click();
         QVERIFY(!w().chartAnimationRunning());
         QCOMPARE(prompts->entries.size(), 1);
-        QVERIFY2(prompts->entries[0].text.contains(QStringLiteral("05.04.24")), qPrintable(prompts->entries[0].text));
+        QVERIFY2(prompts->entries[0].text.contains(QStringLiteral("05.04.24")),
+                 qPrintable(prompts->entries[0].text));
     }
 
     // The pool phases and the euro strategy draw their statistics on the chart; the history

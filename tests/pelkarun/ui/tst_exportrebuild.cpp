@@ -58,7 +58,8 @@ class TestExportRebuild : public QObject {
         const QString csv = m_dir.filePath(QStringLiteral("history.csv"));
         QFile f(csv);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,40,50,11,12\n"
+            f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,"
+                    "40,50,11,12\n"
                     "2020-01-17,5,6,7,8,9,1,3\n");
         return csv;
     }
@@ -131,7 +132,9 @@ private slots:
         w().BitBtn2Click(nullptr);
         QCOMPARE(prompts->entries.size(), 1);
         QCOMPARE(prompts->entries[0].title, builtin(Msg::RebuildDrawsTitle));
-        QCOMPARE(prompts->entries[0].text, builtin(Msg::RebuildDrawsQuestion) + QStringLiteral("27.12.19") + builtin(Msg::RebuildDrawsQuestionEnd));
+        QCOMPARE(prompts->entries[0].text, builtin(Msg::RebuildDrawsQuestion)
+                                               + QStringLiteral("27.12.19")
+                                               + builtin(Msg::RebuildDrawsQuestionEnd));
         QVERIFY(!w().downloadRunning());
         QCOMPARE(fileBytes(w().drawFilePath()), oldFile());
         QVERIFY(!QFile::exists(newFile()));
@@ -156,7 +159,8 @@ private slots:
                                             draw(QDate(2020, 1, 17), {5, 6, 7, 8, 9}, 1, 3)}));
         QVERIFY(!QFile::exists(newFile()));
         QCOMPARE(prompts->entries.size(), 1); // the question only
-        QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2020, 1, 17))); // the newest draw is shown
+        QCOMPARE(w().Datum1,
+                 platform::dateToDayNumber(QDate(2020, 1, 17))); // the newest draw is shown
     }
 
     void rebuildStoppedHalfWayKeepsTheOldFile()
@@ -197,8 +201,9 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        testsupport::ReplyServer srv({{QStringLiteral("20200103"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8\r\n"))},
-                                      {QStringLiteral("20200110"), qMakePair(status, body)}});
+        testsupport::ReplyServer srv(
+            {{QStringLiteral("20200103"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8\r\n"))},
+             {QStringLiteral("20200110"), qMakePair(status, body)}});
         useServer(srv.address());
         startRebuild(QDate(2019, 12, 27), QDate(2020, 1, 20));
         QVERIFY(waitForEnd());
@@ -218,7 +223,8 @@ private slots:
         prompts->answer(platform::Ok);
         w().BitBtn2Click(nullptr);
         QCOMPARE(prompts->entries.size(), 1);
-        QCOMPARE(prompts->entries[0].buttons, platform::Buttons(platform::Ok)); // the refusal, no question
+        QCOMPARE(prompts->entries[0].buttons,
+                 platform::Buttons(platform::Ok)); // the refusal, no question
         QVERIFY(waitForEnd());
         QVERIFY(!QFile::exists(newFile()));
     }
