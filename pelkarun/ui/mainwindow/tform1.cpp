@@ -294,6 +294,7 @@ void TForm1::buildTipPage()
         edit->setObjectName(QStringLiteral("Edit80"));
     button(p, "BitBtn7", QStringLiteral("Tipp ausdrucken"), QStringLiteral("Drucken SIe hier die berechneten Tipps aus"),
            310, 322, 130, 28);
+    speedButton(p, "SpeedButton27", QStringLiteral("Schein drucken (Test)"), QString(), 446, 322, 140, 28);
     button(p, "Button6", QStringLiteral("Verteilung der Tipps"), QString(), 112, 358, 150, 25);
     speedButton(p, "auswertung", QStringLiteral("Auswertung"), QStringLiteral("Auswertung und Ermittlung der Gewinnsumme"),
                 270, 358, 90, 25);

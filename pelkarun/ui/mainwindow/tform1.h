@@ -317,6 +317,7 @@ public:
     void SpeedButton16Click(QObject *Sender); // load a tip file
     void BitBtn7Click(QObject *Sender);       // the listing "Tipp.txt"
     void GewinnzahlenDblClick(QObject *Sender); // save the list, then open the tip file
+    void SpeedButton27Click(QObject *Sender);   // print the tips onto a paper slip
     // Writes the tip file (list form in the list mode, else row form); false after reporting.
     bool TippdateiSchreiben(const QString &path);
     // The default tip file name, "yyyymmdd.ztp" of the end date plus seven days.
