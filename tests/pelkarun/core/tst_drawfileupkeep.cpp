@@ -1,6 +1,9 @@
 #include "pelkarun/core/draws/drawfileupkeep.h"
 
+#include "pelkarun/core/draws/drawdownload.h"
+
 #include "tests/pelkarun/drawrecords.h"
+#include "tests/support/replyserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,6 +142,73 @@ private slots:
         rebuild.abandon();
         QCOMPARE(readAll(path("A.dat")), old);
         QVERIFY(!QFile::exists(rebuild.newFilePath()));
+    }
+
+    // Whether a download may replace the draw file: only one that ran up to today with an
+    // answer of the server to every request (a week without a draw is "not found").
+    void downloadCompleted_data()
+    {
+        QTest::addColumn<int>("status"); // the answer for 10 January 2020
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("stopAtFirstRecord");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("every week answered")
+            << 200 << QByteArray("x,1,2,3,4,5,6,7") << false << true;
+        QTest::newRow("a week without a draw") << 404 << QByteArray() << false << true;
+        QTest::newRow("a server error") << 503 << QByteArray() << false << false;
+        QTest::newRow("an unreadable reply") << 200 << QByteArray("no draw") << false << false;
+        QTest::newRow("stopped") << 200 << QByteArray("x,1,2,3,4,5,6,7") << true << false;
+    }
+    void downloadCompleted()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, stopAtFirstRecord);
+        QFETCH(bool, completed);
+        testsupport::ReplyServer srv(
+            {{QStringLiteral("20200103"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8"))},
+             {QStringLiteral("20200110"), qMakePair(status, body)}});
+        QVERIFY(writeAll(path("D.dat"), QByteArray()));
+        DrawDownload d;
+        bool done = false;
+        connect(&d, &DrawDownload::finished, this, [&] { done = true; });
+        connect(&d, &DrawDownload::recordAppended, this, [&] {
+            if (stopAtFirstRecord)
+                d.stop();
+        });
+        DrawDownload::Options o;
+        o.drawFile = path("D.dat");
+        o.server = srv.address();
+        o.proxyPort = QStringLiteral("80");
+        o.pickerDate = QDate(2019, 12, 27);
+        o.today = QDate(2020, 1, 20);
+        o.timeoutMs = 2000;
+        QVERIFY(d.start(o));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(d.completed(), completed);
+    }
+
+    void downloadWithoutAServerIsNotCompleted()
+    {
+        QTcpServer closed; // a port that nobody listens on once the server is gone
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QVERIFY(writeAll(path("N.dat"), QByteArray()));
+        DrawDownload d;
+        bool done = false;
+        connect(&d, &DrawDownload::finished, this, [&] { done = true; });
+        DrawDownload::Options o;
+        o.drawFile = path("N.dat");
+        o.server = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        o.proxyPort = QStringLiteral("80");
+        o.pickerDate = QDate(2019, 12, 27);
+        o.today = QDate(2020, 1, 5);
+        o.timeoutMs = 2000;
+        QVERIFY(d.start(o));
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(d.requestCount(), 1);
+        QVERIFY(!d.completed());
     }
 
     void rebuildInAFolderThatCannotBeWritten()
