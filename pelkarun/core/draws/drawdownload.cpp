@@ -293,6 +293,8 @@ void DrawDownload::end()
     if (!m_running)
         return;
     if (m_file) {
+        // The appended draws reach the disk before the download counts as done.
+        platform::syncToDisk(*m_file);
         m_file->close();
         delete m_file;
         m_file = nullptr;
