@@ -44,22 +44,16 @@ Análisis histórico de los parámetros desde la fecha elegida arriba
 
 Análisis histórico desde la fecha elegida arriba
 
+Exportar a texto
+
+Recrear la base
+Al recrear la base de datos, la carga empieza en la fecha ajustada. Es posible una fecha hasta 1956.
 Gráfico
 
-Bolas
+
 Distribución de los números sorteados
 SC
 Distribución de sumas
-Soles pend.
-cuánto tiempo lleva pendiente cada sol
-Parejas
-
-Tríos
-
-Cuartetos
-
-Desde
-
 x2
 
 x3
@@ -68,13 +62,29 @@ x4
 
 Pendientes
 
-Ü
-
 Soles
 
-Soles pendientes
+Soles pend.
+cuánto tiempo lleva pendiente cada sol
+Desde
 
 Pares con
+
+sig.
+
+
+Evolución de la frecuencia de los números sorteados a partir de la fecha actual
+
+Evolución de la frecuencia de los números sorteados a partir de la fecha actual
+Parejas
+
+Tríos
+
+Cuartetos
+
+Pendientes
+
+Soles pendientes
 
 Parámetros
 
@@ -108,6 +118,10 @@ Gráfico
 mostrar en el gráfico
 
 Ayude un poco al azar y genere de verdad su propia apuesta
+Pendientes
+cuánto tiempo lleva pendiente cada sol
+Pendientes
+cuánto tiempo lleva pendiente cada sol
 Matemático
 
 forzar una pareja por apuesta

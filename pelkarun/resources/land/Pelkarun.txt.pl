@@ -44,22 +44,16 @@ Analiza historyczna parametrów od daty wybranej powyżej
 
 Analiza historyczna od daty wybranej powyżej
 
+Eksport do tekstu
+
+Utwórz bazę od nowa
+Przy tworzeniu bazy od nowa pobieranie zaczyna się od ustawionej daty. Możliwa jest data aż do 1956 roku.
 Wykres
 
-Liczby
+
 Rozkład wylosowanych liczb
 SC
 Rozkład sum
-Euro zaległe
-jak długo każda liczba Euro jest zaległa
-Pary
-
-Trójki
-
-Czwórki
-
-Od
-
 x2
 
 x3
@@ -68,13 +62,29 @@ x4
 
 Zaległe
 
-Ü
-
 Euro
 
-Zaległe liczby Euro
+Euro zaległe
+jak długo każda liczba Euro jest zaległa
+Od
 
 Pary z
+
+nast.
+
+
+Przebieg częstości wylosowanych liczb od bieżącej daty
+
+Przebieg częstości wylosowanych liczb od bieżącej daty
+Pary
+
+Trójki
+
+Czwórki
+
+Zaległe
+
+Zaległe liczby Euro
 
 Parametry
 
@@ -108,6 +118,10 @@ Wykres
 pokaż na wykresie
 
 Pomóż trochę losowi i utwórz naprawdę swój zakład
+Zaległe
+jak długo każda liczba Euro jest zaległa
+Zaległe
+jak długo każda liczba Euro jest zaległa
 Matematyczne
 
 wymuś jedną parę w zakładzie
