@@ -35,10 +35,6 @@ namespace {
 
 const char *const kBacktestCloseGuardName = "backtestCloseGuard";
 
-void showErrorBox(const QString &text)
-{
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
-}
 
 void setFontColour(QLabel *label, const QColor &colour)
 {
@@ -56,7 +52,7 @@ std::optional<int> askWholeNumber(const QString &title, const QString &prompt, c
         answer = proposal;
     const std::optional<int> value = readDecimal(answer);
     if (!value)
-        showErrorBox(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(answer));
+        platform::prompter().error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(answer));
     return value;
 }
 
@@ -116,13 +112,12 @@ void TForm1::SpeedButton4Click(QObject *)
         return;
 
     const QString path = drawFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showErrorBox(file.errorString());
+    const DrawFileContents read = readDrawFile(path);
+    if (!read.ok) {
+        platform::prompter().error(read.error);
         return;
     }
-    file.close();
-    const QVector<TZiehung> records = readDrawRecords(path);
+    const QVector<TZiehung> &records = read.records;
 
     const double from = pickerDayNumber(DateTimePicker2);
     const double to = pickerDayNumber(DateTimePicker1);
@@ -263,7 +258,7 @@ void TForm1::BitBtn9Click(QObject *Sender)
         QString error;
         if (!platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error)) {
             giveBack();
-            showErrorBox(error);
+            platform::prompter().error(error);
             return;
         }
         giveBack();
@@ -350,7 +345,7 @@ void TForm1::BitBtn19Click(QObject *Sender)
     const QString reportPath = Home + QStringLiteral("Test.txt");
     QString error;
     if (!platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error)) {
-        showErrorBox(error);
+        platform::prompter().error(error);
         return;
     }
     platform::shell().openFile(reportPath);

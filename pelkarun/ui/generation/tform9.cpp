@@ -209,16 +209,7 @@ QString TForm9::statusText(int panel) const
     return panel >= 0 && panel < 2 ? StatusPanel[panel]->text() : QString();
 }
 
-TForm9::HitCounts TForm9::hitCounts(const int (&statistik)[7][3])
-{
-    HitCounts h{};
-    for (int g = 0; g < 7; ++g)
-        for (int e = 0; e < 3; ++e)
-            h[g][e] = statistik[g][e];
-    return h;
-}
-
-void TForm9::setCounts(const HitCounts &statistik)
+void TForm9::setCounts(const HitStatistics &statistik)
 {
     const bool fresh = newClassTable(Datum);
     for (int r = 0; r < kRows; ++r) {
@@ -231,7 +222,7 @@ void TForm9::setCounts(const HitCounts &statistik)
 }
 
 bool TForm9::prepare(const QString &proxyPort, const QString &proxyHost, const QString &homeFolder,
-                     const QDate &drawDate, const HitCounts &statistik)
+                     const QDate &drawDate, const HitStatistics &statistik)
 {
     Port = proxyPort;
     proxy = proxyHost;

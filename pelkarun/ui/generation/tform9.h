@@ -1,6 +1,8 @@
 #pragma once
 // The prize dialog: the hit classes of the last check as the twelve prize classes, their quotas
 // (downloaded from the quota server, the average quotas or typed by hand) and the winnings.
+#include "pelkarun/core/tips/tipcheck.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -21,7 +23,6 @@ class TForm9 : public QDialog {
 public:
     explicit TForm9(QWidget *parent = nullptr);
 
-    using HitCounts = std::array<std::array<int, 3>, 7>; // [main hits][euro hits]
     static constexpr int kRows = 12;
 
     // Set by the main window before the dialog is shown.
@@ -38,11 +39,10 @@ public:
     // draw date, sums, then the quota request. false when the request could not be sent (a proxy
     // port that is no whole number, reported in a message box); the dialog is then not shown.
     bool prepare(const QString &proxyPort, const QString &proxyHost, const QString &homeFolder,
-                 const QDate &drawDate, const HitCounts &statistik);
-    static HitCounts hitCounts(const int (&statistik)[7][3]);
+                 const QDate &drawDate, const HitStatistics &statistik);
 
     // Counts from the hit-class table, with the class table valid for Datum.
-    void setCounts(const HitCounts &statistik);
+    void setCounts(const HitStatistics &statistik);
     // Prize classes changed on 10 October 2014.
     static bool newClassTable(const QDate &drawDate) { return drawDate >= QDate(2014, 10, 10); }
 

@@ -109,7 +109,7 @@ void TForm1::FormCreate(QObject *Sender)
     ZahlenFile = QStringLiteral("ZahlenPN.dat");
     QString error;
     if (!migrateDrawFile(&error)) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().error(error);
         return;
     }
 
@@ -124,8 +124,7 @@ void TForm1::FormCreate(QObject *Sender)
             QString readError;
             const auto text = platform::readTextFile(path, &readError);
             if (!text) {
-                platform::prompter().ask(QStringLiteral("Fehler / Error"), readError, platform::Ok,
-                                         platform::Icon::Critical);
+                platform::prompter().error(readError);
                 return;
             }
             Gewinnzahlen->clear();

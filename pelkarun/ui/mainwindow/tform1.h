@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "pelkarun/core/common/messages.h"
+#include "pelkarun/core/tips/tipcheck.h"
 #include "pelkarun/core/generation/statistics.h"
 
 class QAction;
@@ -61,7 +62,7 @@ public:
     std::array<bool, 6> Treffer{}; // indexes 1..5
     bool Zusatz = false;
     bool Super = false;
-    int Statistik[7][3] = {};
+    HitStatistics Statistik;
     int SternenzahlMax = 10;
     int LaufMax = 100000;
     bool sortieren = false;

@@ -18,10 +18,6 @@
 namespace pelkarun {
 
 namespace {
-void showError(const QString &text)
-{
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
-}
 
 // The whole records of the draw file (a missing file reads as empty); reports and returns false
 // when the file cannot be read. partialTail tells whether a cut-off record follows them.
@@ -36,7 +32,7 @@ bool readForRewrite(const QString &path, QVector<TZiehung> &records, bool &parti
     bool ok = false;
     records = readDrawRecords(path, &ok);
     if (!ok)
-        showError(QStringLiteral("%1 kann nicht gelesen werden.").arg(path));
+        platform::prompter().error(QStringLiteral("%1 kann nicht gelesen werden.").arg(path));
     return ok;
 }
 
@@ -125,7 +121,7 @@ void TForm1::BitBtn8Click(QObject *Sender)
         const bool written = append ? platform::appendToFile(path, z.toBytes(), &error)
                                     : platform::writeFileAtomic(path, toBytes(insertDraw(records, z)), &error);
         if (!written)
-            showError(error);
+            platform::prompter().error(error);
     }
     delete dialog;
     setPickerDate(DateTimePicker1, aktDatum);
@@ -159,7 +155,7 @@ void TForm1::BitBtn4Click(QObject *Sender)
     const bool written = platform::writeFileAtomic(path, toBytes(kept), &error);
     QApplication::restoreOverrideCursor();
     if (!written) {
-        showError(error);
+        platform::prompter().error(error);
         return;
     }
     SpeedButton5Click(Sender);

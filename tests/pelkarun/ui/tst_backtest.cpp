@@ -122,7 +122,7 @@ private slots:
     void reportLayout()
     {
         BacktestTotals t;
-        int week[7][3] = {{1, 2, 0}, {3, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {9, 9, 9}};
+        const HitStatistics week{{{{1, 2, 0}, {3, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {9, 9, 9}}}};
         t.addWeek(week);
         t.addWeek(week);
         const QStringList lines = backtestReport(t, 3, builtin).split(QLatin1Char('\n'));

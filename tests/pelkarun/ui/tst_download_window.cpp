@@ -290,7 +290,7 @@ private slots:
     {
         ReplyServer srv({}); // unknown date: an empty reply, so the averages stand in
         useServer(srv.address(), QString::fromLatin1(kQuotaServerSetting));
-        std::memset(window().Statistik, 0, sizeof window().Statistik);
+        window().Statistik.reset();
         window().Statistik[2][1] = 1;
         window().Statistik[3][0] = 1;
         window().DateTimePicker1->setDate(QDate(2020, 1, 3));

@@ -14,23 +14,24 @@
 #include "support/standindrawserver.h"
 #include "support/testhome.h"
 
+using pelkarun::HitStatistics;
 using pelkarun::TForm9;
 using testsupport::ReplyServer;
 
 namespace {
 
-TForm9::HitCounts distinctCounts()
+HitStatistics distinctCounts()
 {
-    TForm9::HitCounts h{};
+    HitStatistics h{};
     for (int g = 0; g < 7; ++g)
         for (int e = 0; e < 3; ++e)
             h[g][e] = 10 * g + e + 1; // every cell its own value
     return h;
 }
 
-TForm9::HitCounts oneIn(std::initializer_list<std::pair<int, int>> cells)
+HitStatistics oneIn(std::initializer_list<std::pair<int, int>> cells)
 {
-    TForm9::HitCounts h{};
+    HitStatistics h{};
     for (const auto &c : cells)
         h[c.first][c.second] += 1;
     return h;
@@ -71,7 +72,7 @@ private slots:
         QFETCH(QList<int>, counts);
         TForm9 f;
         f.Datum = date;
-        const TForm9::HitCounts h = distinctCounts();
+        const HitStatistics h = distinctCounts();
         f.setCounts(h);
         QCOMPARE(f.classLabel[3]->text(), row4);
         QCOMPARE(f.classLabel[4]->text(), row5);

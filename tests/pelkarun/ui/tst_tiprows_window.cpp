@@ -64,14 +64,7 @@ QColor base(QLineEdit *e) { return e->palette().color(QPalette::Base); }
 QColor windowColour(QWidget *w) { return QApplication::palette(w).color(QPalette::Base); }
 QColor fontColour(QLabel *l) { return l->palette().color(QPalette::WindowText); }
 
-int statistikTotal(TForm1 *f)
-{
-    int n = 0;
-    for (auto &row : f->Statistik)
-        for (int c : row)
-            n += c;
-    return n;
-}
+int statistikTotal(TForm1 *f) { return f->Statistik.total(); }
 
 QStringList items(QListWidget *l)
 {
