@@ -1,9 +1,13 @@
 #pragma once
 // Shared set-up of Pelkarun's window tests: private folders for data and settings, created
-// before the application, and a fresh pair of folders for every test function.
+// before the application, a fresh pair of folders for every test function, and the fixture
+// every window test derives from.
 #include "drawrecords.h"
 
+#include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
+#include "platform/prompter.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +71,44 @@ inline QStringList rowTexts(const pelkarun::TForm1 &w)
     }
     return out;
 }
+
+// The set-up every window test shares: fresh folders for each test function, a scripted
+// prompter, a recording shell where the test watches the desktop (ShellType may stand in for
+// it), and the program's windows. A test class derives from it and calls setUp() in init()
+// and tearDown() in cleanup().
+template <class ShellType = platform::RecordingShell>
+class WindowFixture {
+public:
+    enum Option {
+        WithShell = 0x1,         // a ShellType records what would reach the desktop
+        PassThroughStarts = 0x2, // ... and really starts programs (implies WithShell)
+        WithoutWindows = 0x4,    // the test creates the windows itself
+    };
+
+    platform::ScriptedPrompter *prompts = nullptr;
+    ShellType *shell = nullptr;
+
+    void setUp(int options = 0)
+    {
+        freshFolders();
+        prompts = new platform::ScriptedPrompter;
+        if (options & (WithShell | PassThroughStarts)) {
+            shell = new ShellType;
+            shell->passThroughStarts = (options & PassThroughStarts) != 0;
+        }
+        if (!(options & WithoutWindows))
+            pelkarun::createWindows();
+    }
+
+    void tearDown()
+    {
+        pelkarun::destroyWindows();
+        delete shell;
+        shell = nullptr;
+        delete prompts;
+        prompts = nullptr;
+    }
+};
 
 } // namespace testsupport
 

@@ -57,10 +57,8 @@ QString readFile(const QString &path)
 
 } // namespace
 
-class TestBacktest : public QObject {
+class TestBacktest : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shell = nullptr;
     TForm1 &w() { return *Form1; }
     QString reportPath() { return w().Home + QStringLiteral("Test.txt"); }
 
@@ -97,10 +95,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shell = new platform::RecordingShell;
-        createWindows();
+        setUp(WithShell);
         w().downloadToday = QDate(2024, 6, 1);
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(fixtureDraws()));
         w().DateTimePicker2->setDate(QDate(2023, 12, 1));
@@ -110,14 +105,7 @@ private slots:
         quickSettings();
         prompts->clear();
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete shell;
-        delete prompts;
-        shell = nullptr;
-        prompts = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void reportLayout()
     {

@@ -34,9 +34,8 @@ QVariant stored(const QString &name)
 }
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &w() { return *Form1; }
     void restart()
@@ -47,17 +46,8 @@ class TestSettings : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(WithoutWindows); }
+    void cleanup() { tearDown(); }
 
     void windowsExistInOrder()
     {

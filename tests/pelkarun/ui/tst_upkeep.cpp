@@ -7,6 +7,7 @@
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "support/holdingserver.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -39,9 +40,8 @@ QVector<TZiehung> threeDraws()
 }
 } // namespace
 
-class TestUpkeep : public QObject {
+class TestUpkeep : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &window() { return *Form1; }
     QByteArray fileBytes()
@@ -97,18 +97,8 @@ class TestUpkeep : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        createWindows();
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void entryStoresInDateOrder_data()
     {
@@ -290,17 +280,13 @@ private slots:
 
     void refusedDuringDownload()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> held;
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                held.append(socket);
-        });
+        testsupport::HoldingServer server;
+        QVERIFY(server.isListening());
+        QList<QTcpSocket *> &held = server.held;
         {
             platform::SettingsStore s(QStringLiteral("Pelkarun"));
             s.writeString(QString::fromLatin1(kDrawServerSetting),
-                          QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+                          server.address());
             s.sync();
         }
         writeDraws(threeDraws());
