@@ -81,7 +81,7 @@ struct RowCheck {
 };
 
 // One row of Komplettcheck: sum, sort, Zettelcheck on the sorted texts, result text with the
-// two euro words (`Label22`'s and `Label23`'s hints).
+// two euro words.
 RowCheck checkRow(DrawView zahl, const TipTexts &texts, const QString &euroWord1,
                   const QString &euroWord2);
 
