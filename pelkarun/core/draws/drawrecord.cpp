@@ -52,6 +52,15 @@ QVector<TZiehung> drawRecordsFromBytes(const QByteArray &bytes)
     return out;
 }
 
+QByteArray drawRecordsToBytes(const QVector<TZiehung> &records)
+{
+    QByteArray out;
+    out.reserve(records.size() * TZiehung::kSize);
+    for (const auto &z : records)
+        out += z.toBytes();
+    return out;
+}
+
 DrawFileContents readDrawFile(const QString &path)
 {
     DrawFileContents c;

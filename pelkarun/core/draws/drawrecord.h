@@ -34,6 +34,8 @@ struct OldZiehung {
 
 // The whole records in a draw file's bytes; a trailing partial record is ignored.
 QVector<TZiehung> drawRecordsFromBytes(const QByteArray &bytes);
+// The bytes of a draw file holding the records in order.
+QByteArray drawRecordsToBytes(const QVector<TZiehung> &records);
 
 // A draw file as read: the one reader of "ZahlenPN.dat" for every part of the program.
 struct DrawFileContents {
