@@ -43,21 +43,10 @@ public:
 
     // Counts from the hit-class table, with the class table valid for Datum.
     void setCounts(const HitStatistics &statistik);
-    // Prize classes changed on 10 October 2014.
-    static bool newClassTable(const QDate &drawDate) { return drawDate >= QDate(2014, 10, 10); }
 
     void Edit9Change();        // recompute every row sum and the total
     void SpeedButton1Click();  // average quotas
     bool SpeedButton2Click();  // quota request for Datum; false when it could not be sent
-
-    // The quota reply, German number format whatever the user's locale.
-    struct QuotaReply {
-        QString numbers;
-        std::optional<double> stake;
-        std::array<std::optional<double>, 12> quotas; // prize class 1 (highest) .. 12
-    };
-    static std::optional<QuotaReply> parseQuotaReply(const QString &text);
-    static std::optional<double> parseGermanQuota(const QString &field);
 
     // Fixed-point with `decimals`, at most `precision` significant digits, scientific when larger.
     static QString fixedText(double value, int precision, int decimals);
@@ -83,9 +72,6 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel[2] = {nullptr, nullptr};
 
-    // Quota position (prize class) of each row, and the average quotas.
-    static constexpr int kQuotaClass[kRows] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-    static const char *const kAverageQuota[kRows];
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,7 @@
 #include "pelkarun/ui/generation/tform9.h"
 
+#include "pelkarun/core/generation/prizetable.h"
+
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 
 using pelkarun::HitStatistics;
 using pelkarun::TForm9;
+using pelkarun::kQuotaClass;
+using pelkarun::parseGermanQuota;
 using testsupport::ReplyServer;
 
 namespace {
@@ -82,7 +86,7 @@ private slots:
             QCOMPARE(f.countEdit[r]->text(), QString::number(h[flat / 3][flat % 3]));
         }
         // Quota positions never move: row 4 always takes prize class 9.
-        QCOMPARE(TForm9::kQuotaClass[3], 9);
+        QCOMPARE(kQuotaClass[3], 9);
         QCOMPARE(f.findChild<QLineEdit *>(QStringLiteral("Edit12")), f.quotaEdit[3]);
     }
 
@@ -147,7 +151,7 @@ private slots:
         for (const QLocale &l : {QLocale(QLocale::German, QLocale::Germany), QLocale::c(),
                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
             QLocale::setDefault(l);
-            const std::optional<double> v = TForm9::parseGermanQuota(field);
+            const std::optional<double> v = parseGermanQuota(field);
             if (value < 0)
                 QVERIFY(!v);
             else
