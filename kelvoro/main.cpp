@@ -1,4 +1,4 @@
-#include "kelvoro/startup.h"
+#include "kelvoro/ui/startup.h"
 
 int main(int argc, char *argv[])
 {

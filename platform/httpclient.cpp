@@ -134,6 +134,7 @@ void HttpClient::finish(bool timedOut)
         r.errorText = reply->errorString();
     } else if (status.isValid() && r.status >= 400) {
         r.errorText = r.statusLine;
+        r.errorBody = reply->readAll();
     } else if (!status.isValid() && reply->url().scheme().startsWith(QLatin1String("http"))) {
         r.errorText = tr("No HTTP response");
     } else {

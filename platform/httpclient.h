@@ -36,6 +36,7 @@ struct HttpResult {
     QString statusLine;       // such as "HTTP/1.1 200 OK"; empty when no response came
     QString errorText;        // network error text, empty when none
     QByteArray body;          // only when ok
+    QByteArray errorBody;     // the body of a reply with status 400 or above
     QDateTime lastModified;   // invalid when absent
     QUrl finalUrl;            // after redirects
 };

@@ -1,9 +1,10 @@
 # Fails when a lower layer includes a header of a higher one: platform must not include
-# platform/ui or any program; pelkarun/core and its tests must not include pelkarun/ui or
-# platform/ui. Run by CTest with -DROOT=<source dir>.
+# platform/ui or any program; a program's core (and Pelkarun's core tests) must not include
+# its ui, platform/ui or the other program. Run by CTest with -DROOT=<source dir>.
 set(rules
   "platform/*.h|platform/*.cpp@\"(platform/ui|pelkarun|kelvoro)/"
-  "pelkarun/core/*.h|pelkarun/core/*.cpp|tests/pelkarun/core/*.cpp@\"(pelkarun/ui|platform/ui|kelvoro)/|tests/pelkarun/support.h|<QWidget|<QApplication>")
+  "pelkarun/core/*.h|pelkarun/core/*.cpp|tests/pelkarun/core/*.cpp@\"(pelkarun/ui|platform/ui|kelvoro)/|tests/pelkarun/support.h|<QWidget|<QApplication>"
+  "kelvoro/core/*.h|kelvoro/core/*.cpp@\"(kelvoro/ui|platform/ui|pelkarun)/|<QWidget|<QApplication>")
 set(failures "")
 foreach(rule ${rules})
   string(REPLACE "@" ";" parts "${rule}")

@@ -1,7 +1,7 @@
 #pragma once
 // A main for Kelvoro's window tests: private folders before the application exists, the program's
 // own start-up and identity, German regional settings.
-#include "kelvoro/startup.h"
+#include "kelvoro/ui/startup.h"
 #include "support/testhome.h"
 
 #include <QApplication>

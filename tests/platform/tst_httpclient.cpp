@@ -98,6 +98,8 @@ private slots:
         QCOMPARE(r.status, 404);
         QCOMPARE(r.statusLine, QStringLiteral("HTTP/1.1 404 Not Found"));
         QVERIFY(r.body.isEmpty());
+        // The error page is kept apart, for callers that show a server's message.
+        QCOMPARE(r.errorBody, QByteArray("not found"));
     }
 
     void redirectFollowed()

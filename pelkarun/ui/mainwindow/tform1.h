@@ -38,6 +38,9 @@ namespace pelkarun {
 
 class StatisticsChart;
 class TForm6;
+class TForm5;
+class BrokerCartRun;
+class ServerMessageDialog;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -312,6 +315,7 @@ public:
     void SpeedButton16Click(QObject *Sender); // load a tip file
     void BitBtn7Click(QObject *Sender);       // the listing "Tipp.txt"
     void GewinnzahlenDblClick(QObject *Sender); // save the list, then open the tip file
+    void SpeedButton27Click(QObject *Sender);   // print the tips onto a paper slip
     // Writes the tip file (list form in the list mode, else row form); false after reporting.
     bool TippdateiSchreiben(const QString &path);
     // The default tip file name, "yyyymmdd.ztp" of the end date plus seven days.
@@ -341,6 +345,21 @@ public:
     // Shows why the draw file cannot be changed now; true while a download writes it.
     bool refuseWhileDownloading();
     void wireDrawFileUpkeep();
+
+    // == online broker cart ==
+    void WarenkorbClick(QObject *Sender);
+    void SpeedButton17Click(QObject *Sender); // the cart run
+    void wireBrokerCart();
+    // True from the click until the last batch is opened; another click is ignored meanwhile.
+    bool cartRunning() const { return m_cartBusy; }
+    TForm5 *cartOptionsDialog(); // Form5, or a dialog of this window when none was created
+    QToolButton *Warenkorb = nullptr;
+    int cartBatchDelayMs = 2000; // pause between two opened cart addresses
+    BrokerCartRun *m_cartRun = nullptr;
+    ServerMessageDialog *m_serverMessage = nullptr;
+    TForm5 *m_ownCartDialog = nullptr;
+    bool m_cartBusy = false;
+    bool m_cartListView = false;
 
     // == languages ==
     void SpracheSetzen();

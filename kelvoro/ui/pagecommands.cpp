@@ -1,0 +1,316 @@
+#include "kelvoro/ui/pagecommands.h"
+
+#include "kelvoro/core/pagetext.h"
+#include "kelvoro/ui/pagebridge.h"
+#include "platform/prompter.h"
+#include "platform/regional.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+
+namespace kelvoro {
+
+namespace {
+
+using Ending = PageCommandOutcome::Ending;
+
+const QString kIndexErrorPrefix = QStringLiteral("Fehler Script: Index => ");
+
+// Lines 0..last that exist in a script of size lines.
+QList<int> lineRange(int last, int size)
+{
+    QList<int> out;
+    for (int i = 0; i <= last && i < size; ++i)
+        out << i;
+    return out;
+}
+
+void testBox(PageCommandHost &host, const QString &text)
+{
+    if (host.testMode())
+        platform::prompter().message(text);
+}
+
+// Calls done once the page has started a load, or after a while when none starts.
+void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
+{
+    struct Wait {
+        std::function<void()> done;
+        QMetaObject::Connection connection;
+        bool finished = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->done = std::move(done);
+    auto finish = [wait] {
+        if (wait->finished)
+            return;
+        wait->finished = true;
+        QObject::disconnect(wait->connection);
+        wait->done();
+    };
+    wait->connection = QObject::connect(page, &QWebEnginePage::loadStarted, page, finish);
+    QTimer::singleShot(PageBridge::kDefaultTimeoutMs, QCoreApplication::instance(), finish);
+}
+
+std::optional<int> strictInt(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+} // namespace
+
+bool PageCommands::hasDocument(const QWebEnginePage *page)
+{
+    return page && !page->url().isEmpty();
+}
+
+QString PageCommands::documentDomain(const QWebEnginePage *page)
+{
+    return page ? page->url().host() : QString();
+}
+
+// ---- ControlSetzen and the placeholders ----------------------------------------------------
+
+void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, const QString &element,
+                                 const QString &action, std::function<void(bool)> done)
+{
+    QWebEngineView *view = host.browserView();
+    QWebEnginePage *page = view ? view->page() : nullptr;
+    if (!hasDocument(page)) {
+        done(true);
+        return;
+    }
+    const bool indexMode = form == QLatin1String("INDEX");
+    QPointer<QObject> context(host.hostObject());
+    PageCommandHost *h = &host;
+    QPointer<QWebEngineView> viewGuard(view);
+    const QString indexError = kIndexErrorPrefix + element + QStringLiteral(" => ") + action;
+    PageBridge::controlSetzen(page, host.frame(), form, element, action,
+                              [=](const BridgeResult &r) {
+        if (!context)
+            return;
+        if (!r.ok) {
+            if (indexMode)
+                h->setStatus(indexError);
+            done(indexMode);
+            return;
+        }
+        const QVariantMap v = r.value.toMap();
+        const QString status = v.value(QStringLiteral("status")).toString();
+        if (status == QLatin1String("noframe") || status == QLatin1String("noform")) {
+            done(false);
+            return;
+        }
+        if (status == QLatin1String("unreachable") || status == QLatin1String("indexerror")) {
+            if (indexMode)
+                h->setStatus(indexError);
+            done(indexMode);
+            return;
+        }
+        const QVariant text = v.value(QStringLiteral("text"));
+        if (text.isValid() && !text.isNull())
+            h->setElementText(text.toString());
+        if (v.value(QStringLiteral("submitted")).toBool() && viewGuard) {
+            // The submit's navigation starts a little later: the command ends once it has begun,
+            // so that the page-load gate holds the next step until the answer is there.
+            waitForLoadStart(viewGuard->page(), [=] {
+                if (context)
+                    done(true);
+            });
+            return;
+        }
+        const QVariantMap file = v.value(QStringLiteral("file")).toMap();
+        if (file.isEmpty() || !viewGuard) {
+            done(true);
+            return;
+        }
+        const QPointF point(file.value(QStringLiteral("x")).toDouble(), file.value(QStringLiteral("y")).toDouble());
+        PageBridge::fillFileField(viewGuard, point, action, [=](const BridgeResult &chosen) {
+            if (!context)
+                return;
+            if (!chosen.ok && indexMode)
+                h->setStatus(indexError);
+            done(true);
+        });
+    });
+}
+
+void PageCommands::sucheIndex(PageCommandHost &host, const QString &text, std::function<void(std::optional<int>)> done)
+{
+    QWebEnginePage *page = host.documentPage();
+    if (!hasDocument(page)) {
+        done(std::nullopt);
+        return;
+    }
+    QPointer<QObject> context(host.hostObject());
+    PageBridge::sucheIndex(page, text, [=](const BridgeResult &r) {
+        if (!context)
+            return;
+        done(r.ok ? std::optional<int>(r.value.toInt()) : std::nullopt);
+    });
+}
+
+// ---- the commands --------------------------------------------------------------------------
+
+void PageCommands::run(Command command, const QString &line, const QStringList &scriptLines,
+                       PageCommandHost &host, PageCommandDone done)
+{
+    QPointer<QObject> context(host.hostObject());
+    PageCommandHost *h = &host;
+    const int lineCount = int(scriptLines.size());
+    auto finish = [done](Ending ending, QList<int> deleteLines) { done({ending, std::move(deleteLines)}); };
+    auto consumed = [=] { finish(Ending::Resume, lineRange(0, lineCount)); };
+    auto catchAll = [=] { finish(Ending::CatchAll, {}); };
+    const QString arg = cutThrough(line, QLatin1Char(':'));
+
+    switch (command) {
+
+    case Command::ScrollH:
+    case Command::ScrollV: {
+        const auto n = strictInt(arg);
+        if (!n) {
+            catchAll();
+            return;
+        }
+        QWebEnginePage *page = host.documentPage();
+        if (!hasDocument(page)) {
+            host.setStatusBarError(QStringLiteral("Fehler beim scrollen"));
+            consumed();
+            return;
+        }
+        const int by = *n - 1;
+        const bool horizontal = command == Command::ScrollH;
+        PageBridge::scrollBy(page, horizontal ? by : 0, horizontal ? 0 : by, [=](const BridgeResult &r) {
+            if (!context)
+                return;
+            if (!r.ok)
+                h->setStatusBarError(QStringLiteral("Fehler beim scrollen"));
+            consumed();
+        });
+        return;
+    }
+
+    case Command::ExecFunc: {
+        const QStringList f = cutFields(arg, QLatin1Char(','), 2);
+        testBox(host, QStringLiteral("EXECFUNC:") + f.at(0) + QStringLiteral("=>") + f.at(1));
+        static const QStringList languages = {QString(), QStringLiteral("javascript"), QStringLiteral("jscript"),
+                                              QStringLiteral("js"), QStringLiteral("ecmascript")};
+        if (!languages.contains(f.at(1).trimmed().toLower())) {
+            catchAll(); // a language this browser has no engine for
+            return;
+        }
+        PageBridge::execScript(host.documentPage(), f.at(0), [=](const BridgeResult &r) {
+            if (!context)
+                return;
+            if (r.ok)
+                consumed();
+            else
+                catchAll();
+        });
+        return;
+    }
+
+    case Command::Index:
+    case Command::Form: {
+        const QStringList f = cutFields(arg, QLatin1Char(','), 3);
+        controlSetzen(host, f.at(0), f.at(1), f.at(2), [=](bool ok) {
+            if (!context)
+                return;
+            if (ok)
+                consumed();
+            else
+                catchAll();
+        });
+        return;
+    }
+
+    case Command::Einfuegen: {
+        // Into the window of "the document": the external one in remote mode. Errors are
+        // ignored; the text never passes through the clipboard.
+        QWebEngineView *target = host.documentPage() ? QWebEngineView::forPage(host.documentPage()) : nullptr;
+        PageBridge::insertText(target ? target : host.browserView(), arg);
+        consumed();
+        return;
+    }
+
+    case Command::Suche: {
+        const QString search = line.mid(6);
+        QWebEngineView *view = host.browserView();
+        PageBridge::bodyHtml(view ? view->page() : nullptr, [=](const BridgeResult &r) {
+            if (!context)
+                return;
+            if (!r.ok || r.value.isNull()) {
+                finish(Ending::Resume, lineRange(0, lineCount)); // the command line is gone already
+                return;
+            }
+            const bool found = findText(r.value.toString(), search) >= 0;
+            h->setLabel1(QStringLiteral("Fehler ") + search + (found ? QStringLiteral(" gefunden") : QStringLiteral(" nicht gefunden")));
+            QList<int> gone{0};
+            const int other = found ? 2 : 1;
+            if (other < lineCount)
+                gone << other;
+            finish(Ending::Resume, gone);
+        });
+        return;
+    }
+
+    case Command::SucheZahl:
+    case Command::SucheText: {
+        const bool numbers = command == Command::SucheZahl;
+        const QString anchor = line.mid(11);
+        const int reg = line.contains(numbers ? QLatin1String("SUCHEZAHL1:") : QLatin1String("SUCHETEXT1:")) ? 1 : 2;
+        PageBridge::bodyHtml(host.documentPage(), [=](const BridgeResult &r) {
+            if (!context)
+                return;
+            if (!r.ok || r.value.isNull()) {
+                finish(Ending::ResumeIfRunning, {});
+                return;
+            }
+            const QString html = r.value.toString();
+            const qsizetype pos = findText(html, anchor);
+            if (pos < 0) {
+                const QString message = QLatin1Char('"') + anchor + QLatin1Char('"') + QStringLiteral(" wurde nicht gefunden");
+                testBox(*h, message);
+                h->setLabel1(message);
+                finish(Ending::ResumeIfRunning, lineRange(2, lineCount));
+                return;
+            }
+            const QString window = html.mid(pos, 2048);
+            testBox(*h, window);
+            const WindowRead read = readFromWindow(numbers, window, scriptLines.mid(1));
+            for (const QString &m : read.testMessages)
+                testBox(*h, m);
+            if (read.text) {
+                if (numbers) {
+                    QString t = *read.text;
+                    removeFirst(t, QLatin1Char('.'), 2);
+                    t = t.trimmed();
+                    if (const auto number = platform::parseNumber(t)) {
+                        h->setRegisterNumber(reg, *number);
+                        h->registersUpdated(RegisterDisplay::Numbers);
+                    } else {
+                        h->setLabel1(QStringLiteral("Fehler beim Umwandeln in Zahl: ") + t);
+                    }
+                } else {
+                    h->setRegisterText(reg, *read.text);
+                    h->registersUpdated(RegisterDisplay::Texts);
+                }
+            }
+            finish(Ending::ResumeIfRunning, lineRange(read.consumedLines, lineCount));
+        });
+        return;
+    }
+    default:
+        catchAll();
+        return;
+    }
+}
+
+} // namespace kelvoro

@@ -1,0 +1,356 @@
+// The recorder and the script editor's buttons: presses and keys become click-script lines, the
+// templates insert command blocks, and scripts are loaded and saved as CR LF text.
+#include "kelvoro/ui/pagebridge.h"
+#include "kelvoro/core/scriptlogic.h"
+#include "kelvoro/ui/tmainform.h"
+#include "platform/prompter.h"
+#include "platform/textcodec.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace kelvoro {
+
+namespace {
+
+constexpr int kPollMs = 15;
+
+// The virtual key code of a Qt key (the first code that stands for it), 0 when it has none.
+int virtualKeyForQtKey(int qtKey)
+{
+    static const QHash<int, int> table = [] {
+        QHash<int, int> t;
+        for (int vk = 1; vk < 256; ++vk) {
+            const int k = qtKeyForVirtualKey(vk);
+            if (k && !t.contains(k))
+                t.insert(k, vk);
+        }
+        return t;
+    }();
+    return table.value(qtKey, 0);
+}
+
+bool belongsToProgram(QObject *o)
+{
+    return o && o->isWidgetType();
+}
+
+} // namespace
+
+// Watches our own widgets while the recorder runs: left presses (and drags) are queued for the
+// next poll, keys are written at once.
+class RecorderFilter : public QObject {
+public:
+    explicit RecorderFilter(TMainForm *form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!belongsToProgram(watched))
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            auto *m = static_cast<QMouseEvent *>(event);
+            // The user's own input only; a press handed on to the parents counts once.
+            if (!event->spontaneous() || (m == m_lastMouse && event->type() == m_lastMouseType &&
+                                          m->timestamp() == m_lastMouseTime))
+                break;
+            m_lastMouse = m;
+            m_lastMouseType = event->type();
+            m_lastMouseTime = m->timestamp();
+            const QPoint global = m->globalPosition().toPoint();
+            m_form->m_recorderCursor = global;
+            const bool press = event->type() != QEvent::MouseMove ? m->button() == Qt::LeftButton
+                                                                   : bool(m->buttons() & Qt::LeftButton);
+            if (press && m_form->FAufnahmeLaeuft)
+                m_form->m_recordedPresses.append(global);
+            break;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto *k = static_cast<QKeyEvent *>(event);
+            // Only the user's own keys (the browser hands unused keys on as copies), and one
+            // event offered to the widget and its parents is written once.
+            if (!event->spontaneous())
+                break;
+            if (k == m_lastKey && event->type() == m_lastType && k->key() == m_lastCode &&
+                k->timestamp() == m_lastTime)
+                break;
+            m_lastKey = k;
+            m_lastType = event->type();
+            m_lastCode = k->key();
+            m_lastTime = k->timestamp();
+            if (m_form->BitBtn1->text() == QLatin1String("Stop Rec"))
+                m_form->recordKey(k);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TMainForm *m_form;
+    const QKeyEvent *m_lastKey = nullptr;
+    QEvent::Type m_lastType = QEvent::None;
+    int m_lastCode = 0;
+    quint64 m_lastTime = 0;
+    const QMouseEvent *m_lastMouse = nullptr;
+    QEvent::Type m_lastMouseType = QEvent::None;
+    quint64 m_lastMouseTime = 0;
+};
+
+void TMainForm::buildEditorButtons(QWidget *panel)
+{
+    static const struct {
+        int number;
+        const char *caption;
+    } buttons[] = {{8, "Warten"},  {9, "Suche"},          {10, "Get Z1"},         {11, "Get Z2"}, {12, "Get T1"},
+                   {13, "Get T2"}, {14, "Z1"},             {15, "Z2"},             {17, "T1"},     {16, "T2"},
+                   {18, "Fehler"}, {19, "Mittelung"},      {20, "Bedingung Zahl"}, {21, "Bedingung Text"},
+                   {22, "Exec"}};
+    auto *layout = qobject_cast<QVBoxLayout *>(panel->layout());
+    // Two columns of small buttons above "Laden", "TEST" and "Speichern".
+    auto *templates = new QWidget(panel);
+    templates->setObjectName(QStringLiteral("Vorlagen"));
+    auto *grid = new QGridLayout(templates);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    int slot = 0;
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.caption), panel);
+        button->setObjectName(QStringLiteral("Button%1").arg(b.number));
+        if (b.number == 20 || b.number == 21)
+            button->setToolTip(QStringLiteral("Bedingung vergleicht Zahl1 und Zahl2 mit m\u00f6glichen Operatoren > < = <=  >= <>"));
+        const int number = b.number;
+        connect(button, &QPushButton::clicked, this, [this, number] { templateClick(number); });
+        button->setMinimumWidth(40);
+        if (b.number >= 20) { // long captions get a whole row
+            slot += slot % 2;
+            grid->addWidget(button, slot / 2, 0, 1, 2);
+            slot += 2;
+        } else {
+            grid->addWidget(button, slot / 2, slot % 2);
+            ++slot;
+        }
+    }
+    if (layout)
+        layout->insertWidget(layout->count() - 3, templates);
+    panel->setMinimumHeight(templates->sizeHint().height() + 3 * 26 + 8);
+}
+
+void TMainForm::templateClick(int button)
+{
+    static const QHash<int, QStringList> blocks = {
+        {8, {QStringLiteral("WARTEZEIT:30")}},
+        {9, {QStringLiteral("SUCHE: TEXT"), QStringLiteral("Anweisung TEXT gefunden"), QStringLiteral("Anweisung TEXT nicht gefunden")}},
+        {10, {QStringLiteral("SUCHEZAHL1: TEXT"), QStringLiteral("TEXT vor der Zahl"), QStringLiteral("TEXT nach der Zahl")}},
+        {11, {QStringLiteral("SUCHEZAHL2: TEXT"), QStringLiteral("TEXT vor der Zahl"), QStringLiteral("TEXT nach der Zahl")}},
+        {12, {QStringLiteral("SUCHETEXT1: TEXT"), QStringLiteral("Zeichen vor der TEXT"), QStringLiteral("Zeichen nach der TEXT")}},
+        {13, {QStringLiteral("SUCHETEXT2: TEXT"), QStringLiteral("Zeichen vor der TEXT"), QStringLiteral("Zeichen nach der TEXT")}},
+        {14, {QStringLiteral("SETZAHL1=")}},
+        {15, {QStringLiteral("SETZAHL2=")}},
+        {17, {QStringLiteral("SETTEXT1=")}},
+        {16, {QStringLiteral("SETTEXT2=")}},
+        {18, {QStringLiteral("ERROR: Script wird abgebrochen!")}},
+        {19, {QStringLiteral("MELDUNG: [TEXT1] gefunden weiter gehts")}},
+        {20, {QStringLiteral("BEDINGUNG:>"), QStringLiteral("Anweisung oder Script Vergleich Zahl1 und Zahl2 richtig"),
+              QStringLiteral("Anweisung oder Script Vergleich Zahl1 und Zahl2 falsch")}},
+        {21, {QStringLiteral("BEDINGUNGTEXT:>"), QStringLiteral("Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig"),
+              QStringLiteral("Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch")}},
+    };
+    if (button == 22) {
+        ScriptLines lines = scriptLines();
+        QStringList l = lines.lines();
+        l.append(QStringLiteral("EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"));
+        setScriptLines(ScriptLines(platform::joinLines(l, false)));
+        return;
+    }
+    const QStringList block = blocks.value(button);
+    QTextCursor c = Memo1->textCursor();
+    c.beginEditBlock();
+    for (const QString &line : block) {
+        c.movePosition(QTextCursor::StartOfBlock);
+        c.insertText(line + QLatin1Char('\n'));
+    }
+    c.endEditBlock();
+    Memo1->setTextCursor(c);
+}
+
+bool TMainForm::saveScriptWithDialog()
+{
+    const QString proposal = !m_openDialogFileName.isEmpty() && QFileInfo(m_openDialogFileName).isFile()
+                                 ? m_openDialogFileName
+                                 : m_saveDialogFileName;
+    platform::FileDialogRequest r{QStringLiteral("Script speichern"), programFolder(), proposal,
+                                  QStringLiteral("Travelins Klick Script (*.zcr)"), QStringLiteral("zcr")};
+    const QString path = platform::prompter().saveFile(r);
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!platform::writeTextFile(path, platform::joinLines(scriptLines().lines(), true), &error)) {
+        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        return false;
+    }
+    m_saveDialogFileName = path;
+    return true;
+}
+
+// ---------------------------------------------------------------- recorder
+
+QString TMainForm::recordedSeconds() const
+{
+    const double s = double(FLetzteAufnahme.msecsTo(QDateTime::currentDateTime())) / 1000.0;
+    return numberText(std::max(0.0, s));
+}
+
+void TMainForm::addDialogTime()
+{
+    FLetzteAufnahme = FLetzteAufnahme.addMSecs(m_engine->dialogStart().msecsTo(QDateTime::currentDateTime()));
+}
+
+void TMainForm::appendRecordedLine(const QString &line)
+{
+    QStringList l = scriptLines().lines();
+    l.append(line);
+    setScriptLines(ScriptLines(platform::joinLines(l, false)));
+    Memo1->moveCursor(QTextCursor::End);
+}
+
+void TMainForm::recordKey(QKeyEvent *event)
+{
+    const int vk = virtualKeyForQtKey(event->key());
+    if (!vk)
+        return; // a key the replay could not send
+    const QPoint cursor = m_recorderCursor;
+    // x 0 would read as a click at column 0 on replay: a wait line keeps a negative x.
+    const int x = cursor.x() > 0 ? cursor.x() : 1;
+    const int y = std::abs(cursor.y());
+    appendRecordedLine(recordedSeconds() + QStringLiteral(";-%1;-%2").arg(x).arg(y));
+    FLetzteAufnahme = QDateTime::currentDateTime();
+    m_engine->setMouseReference(cursor);
+    appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(event->type() == QEvent::KeyPress ? 256 : 257).arg(vk));
+}
+
+void TMainForm::recordNavigation(const QString &address)
+{
+    recorderPresses(); // the press on Go is written first, then replaced
+    ScriptLines l = scriptLines();
+    if (l.isEmpty())
+        appendRecordedLine(address);
+    else {
+        l.setLine(l.count() - 1, address);
+        setScriptLines(l);
+    }
+}
+
+bool TMainForm::pageHasTextSelection()
+{
+    QWebEngineView *view = currentView();
+    if (!view || !hasDocument())
+        return false;
+    bool answered = false;
+    bool text = false;
+    QEventLoop loop;
+    PageBridge::call(view->page(), QStringLiteral("selectionType"), QJsonArray{true},
+                     [&](const BridgeResult &r) {
+                         answered = true;
+                         text = r.ok && r.value.toString() == QLatin1String("Text");
+                         loop.quit();
+                     },
+                     2000);
+    if (!answered)
+        loop.exec();
+    return text;
+}
+
+void TMainForm::recordPress(const QPoint &global)
+{
+    m_engine->setMousePosition(m_engine->mouseReference());
+    m_engine->setMouseReference(global);
+    if (pageHasTextSelection()) {
+        m_engine->setDialogStart(QDateTime::currentDateTime());
+        QString term;
+        const bool ok = platform::prompter().input(QStringLiteral("Was soll gesucht werden?"), QStringLiteral("Begriff"), term);
+        addDialogTime();
+        if (ok && !term.isEmpty()) {
+            appendRecordedLine(QStringLiteral("SUCHE:") + term);
+            m_engine->setDialogStart(QDateTime::currentDateTime());
+            QString script;
+            if (!platform::prompter().input(QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"),
+                                            QStringLiteral("Neues Script?"), script))
+                script.clear();
+            addDialogTime();
+            appendRecordedLine(script);
+        }
+        m_engine->setMouseReference(m_engine->mousePosition());
+        return;
+    }
+    if (m_engine->mouseReference() != m_engine->mousePosition()) {
+        appendRecordedLine(QStringLiteral("%1;%2;%3").arg(recordedSeconds()).arg(global.x()).arg(global.y()));
+        FLetzteAufnahme = QDateTime::currentDateTime();
+    }
+}
+
+void TMainForm::recorderPresses()
+{
+    while (!m_recordedPresses.isEmpty())
+        recordPress(m_recordedPresses.takeFirst());
+}
+
+void TMainForm::BitBtn1Click()
+{
+    if (FAufnahmeLaeuft) {
+        FAufnahmeLaeuft = false;
+        return;
+    }
+    FAufnahmeLaeuft = true;
+    BitBtn1->setText(QStringLiteral("Stop Rec"));
+    FLetzteAufnahme = QDateTime::currentDateTime();
+    m_recordedPresses.clear();
+    m_recorderCursor = QCursor::pos();
+    Memo1->clear();
+    if (!m_recorderFilter)
+        m_recorderFilter = new RecorderFilter(this);
+    qApp->installEventFilter(m_recorderFilter);
+
+    while (FAufnahmeLaeuft) {
+        if (!m_recordedPresses.isEmpty())
+            recorderPresses();
+        else
+            m_engine->setMousePosition(QPoint(0, 0));
+        QEventLoop loop;
+        QTimer::singleShot(kPollMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // The press on "Stop Rec" is among the presses still to be written, then removed.
+    FAufnahmeLaeuft = true;
+    recorderPresses();
+    FAufnahmeLaeuft = false;
+    qApp->removeEventFilter(m_recorderFilter);
+    BitBtn1->setText(QStringLiteral("Record"));
+    ScriptLines l = scriptLines();
+    if (l.removeLine(l.count() - 1))
+        setScriptLines(l);
+    // Closing the window ended the loop: the program ends without a dialog.
+    if (!m_closed)
+        saveScriptWithDialog();
+}
+
+} // namespace kelvoro

@@ -1,0 +1,273 @@
+#pragma once
+// Kelvoro's main window: the embedded browser, the script editor, the bottom bar with the address
+// box and the run buttons, and the status bar. It hosts the click-script engine.
+#include "kelvoro/core/commandline.h"
+#include "kelvoro/core/drovanik.h"
+#include "kelvoro/core/scriptengine.h"
+#include "kelvoro/ui/pagecommands.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+class QListWidget;
+
+namespace kelvoro {
+
+class RemoteBrowserWindow;
+class DdeServer;
+class MainFormPageHost;
+
+class TMainForm : public QMainWindow, private ScriptHost {
+    Q_OBJECT
+public:
+    // hasArguments: the program was started with command-line arguments (no start page then).
+    explicit TMainForm(bool hasArguments = false, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    static QString programFolder();
+    static QWebEngineProfile *sharedProfile();
+
+    // The registers.
+    double zahl1() const { return m_engine->zahl1(); }
+    double zahl2() const { return m_engine->zahl2(); }
+    QString text1() const { return m_engine->text1(); }
+    QString text2() const { return m_engine->text2(); }
+    // Start values from outside (command line): no signal, as the items stay empty until a script
+    // command changes a register.
+    void setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
+                             const std::optional<QString> &text2, const std::optional<double> &zahl2);
+    ScriptEngine &engine() { return *m_engine; }
+
+    // Status texts.
+    QString statusText() const;               // the status panel `Status`
+    QString statusBarText(int panel) const;   // panels 0 and 1 of `StatusBar1`
+    QString registerDisplay() const;          // `Label1`
+    bool isRunning() const;                   // `BitBtn2` disabled
+    bool isTimer1Active() const;
+    bool isStepActive() const { return m_engine->busy(); }
+    int timerTempo() const { return m_engine->timerTempo(); }
+    bool ready() const { return m_engine->readyMode(); }
+    bool remoteMode() const { return m_engine->remoteMode(); }
+    QWebEngineView *browser() const { return Browser; }
+    QWebEngineView *currentView() const; // the remote window's view in remote mode
+    bool hasDocument() const override;
+    const DrovanikSettings &settings() const { return m_settings; }
+    DrovanikSettings &settings() { return m_settings; }
+    QStringList addresses() const;
+    QString userAgent() const { return m_settings.userAgent; }
+    void setUserAgent(const QString &ua);
+
+    // One step of the running script (the tick of `Timer1`).
+    void Timer1Timer();
+    // Returns the integer expression's value and shows it in test mode.
+    QString RechneAusdruck(const QString &text);
+    // One key event to the window that has the keyboard focus; message 256 presses, others release.
+    void TasteSenden(int message, int key);
+
+    // Shell handlers.
+    void GoClick();
+    void StopClick();
+    void StatusClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void Button23Click();
+    void Button24Click();
+    void FormResize();
+    bool flat(int speedButton) const; // 3, 4 or 5
+
+    // == outside control ==
+    // Execute: asks for a script file and starts it after 1000 ms.
+    void BitBtn2Click();
+    // TEST toggle: start from the editor (saved to "Test.zcr") or stop and restore it.
+    void Button5Click();
+    QString button5Caption() const;
+    // Loads a script file into the editor; false (message shown) when it cannot be read.
+    bool loadScriptFile(const QString &path);
+    // The command line's START and script-file forms: load, values, first step after 1000 ms.
+    bool startFromCommandLine(const QString &scriptArgument, const std::optional<double> &zahl1,
+                              const std::optional<QString> &text1, const std::optional<double> &zahl2,
+                              const std::optional<QString> &text2);
+    // The SCRIPT macro of the outside-control service.
+    void loadAndStartScript(const QString &path);
+    // The command line, taken from argv before QApplication; applied when the window is first shown.
+    void setCommandLine(const CommandLine &commandLine) { m_commandLine = commandLine; }
+    // The outside-control service on the session bus; false when there is no bus.
+    bool startDdeServer();
+    DdeServer *ddeServer() const { return m_dde; }
+    // The scheduled start: the script named by the Execute dialog's file name, timer interval kept.
+    void scheduledStart();
+    bool beendenAmScriptende() const { return m_engine->quitAtEnd(); }
+    bool loadInFlight() const;
+    // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: the tempo).
+    void startRun(int firstIntervalMs);
+    // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
+    void stopRun();
+
+    // == recorder and editor ==
+    // Record toggle: starts the recorder loop (returns when it ends) or ends a running one.
+    void BitBtn1Click();
+    bool recording() const { return FAufnahmeLaeuft; }
+    // Template buttons 8..22: insert their lines in front of the caret line ("Exec" appends).
+    void templateClick(int button);
+    // Speichern: save dialog (proposing the loaded file), then the editor to the chosen file.
+    bool saveScriptWithDialog();
+
+signals:
+    void registersChanged();
+    void scriptEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void wireView(QWebEngineView *view);
+    void updateStatusPanel0();
+    void setRemoteMode(bool on) { m_engine->setRemoteMode(on); }
+
+    // The script host.
+    QString scriptText() const override;
+    void setScriptText(const QString &text) override;
+    void setScriptVisible(bool visible) override;
+    void setSourceViewVisible(bool visible) override;
+    void setSourceViewText(const QString &text) override;
+    void setStatus(const QString &text) override;
+    void setStatusBarMessage(const QString &text) override;
+    void setRegisterDisplay(const QString &text) override;
+    void setTitle(const QString &text) override;
+    void showRunning(bool running) override;
+    void showStopCaption(bool stop) override;
+    bool stepTimerActive() const override;
+    void setStepTimerActive(bool active) override;
+    void setStepInterval(int ms) override;
+    bool pageLoadInFlight() const override { return loadInFlight(); }
+    QPoint cursorPosition() const override;
+    bool mouseBreakArmed() const override { return !flat(3); }
+    void setMouseBreakArmed(bool armed) override;
+    void setPopupsBlocked(bool blocked) override;
+    void setRightButtonClicks(bool right) override;
+    void setPresentation(bool on) override;
+    QSize browserSize() const override;
+    int scriptPanelWidth() const override;
+    int elementPanelWidth() const override;
+    void setScriptPanelWidth(int width) override;
+    void setElementPanelWidth(int width) override;
+    void minimizeWindows() override;
+    void bringToFront() override;
+    void showRemoteBrowser(bool on) override;
+    void closeWindow() override { close(); }
+    void navigate(const QString &address) override;
+    QString documentDomain() const override;
+    void runPageCommand(Command command, const QString &filledLine, const QStringList &scriptLines,
+                        PageCommandDone done) override;
+    void findElementIndex(const QString &text, std::function<void(std::optional<int>)> done) override;
+    void readElementText(const QString &index, bool inner, std::function<void()> done) override;
+    void showElementReport() override;
+    void click(const QPoint &global) override;
+    void sendKey(int message, int key) override { TasteSenden(message, key); }
+    QString openedScriptPath() const override { return m_openDialogFileName; }
+    void dataFileWritten(const QString &path) override { m_saveDialogFileName = path; }
+
+    ScriptLines scriptLines() const;
+    void setScriptLines(const ScriptLines &lines);
+
+public:
+    // Controls (object names as the window's design has them).
+    QWebEngineView *Browser = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QWidget *Panel6 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QWidget *Panel = nullptr;
+    QComboBox *Address = nullptr;
+    QPushButton *Go = nullptr;
+    QPushButton *Stop = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button23 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QLabel *Panel1 = nullptr;
+    QLabel *Status = nullptr;
+    QLabel *Label1 = nullptr;
+    QProgressBar *WebProgress = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+private:
+    QLabel *m_panel0 = nullptr;
+    QLabel *m_panel1 = nullptr;
+    QTimer *m_statusTimer = nullptr;
+    ScriptEngine *m_engine = nullptr;
+    QPointer<RemoteBrowserWindow> m_remote;
+    std::unique_ptr<PageCommandHost> m_pageHost;
+    PageCommandHost &pageHost();
+    DdeServer *m_dde = nullptr;
+    CommandLine m_commandLine;
+    // Views whose main-frame load has started and not finished; a view that is gone counts no more.
+    QList<QPointer<QWebEngineView>> m_loadsInFlight;
+    void applyCommandLine();
+    QString m_defaultUserAgent;
+    DrovanikSettings m_settings;
+    bool m_hasArguments = false;
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_documentLoaded = false;
+    QString m_openDialogFileName;
+    QString m_saveDialogFileName;
+
+    bool m_shiftDown = false;
+
+    // == recorder and editor ==
+    void buildEditorButtons(QWidget *panel);
+    void recorderPresses();               // handles the presses seen since the last poll
+    void recordPress(const QPoint &global);
+    void recordKey(QKeyEvent *event);
+    void recordNavigation(const QString &address);
+    void appendRecordedLine(const QString &line);
+    QString recordedSeconds() const;
+    void addDialogTime();
+    bool pageHasTextSelection();          // clears the selection when there is one
+    bool FAufnahmeLaeuft = false;
+    QDateTime FLetzteAufnahme;
+    QList<QPoint> m_recordedPresses;      // presses seen by the filter, not yet polled
+    QPoint m_recorderCursor;              // the cursor as the filter last saw it
+    QObject *m_recorderFilter = nullptr;
+    friend class RecorderFilter;
+
+    friend class RemoteBrowserWindow;
+    friend class MainFormPageHost;
+};
+
+} // namespace kelvoro

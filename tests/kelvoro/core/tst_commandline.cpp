@@ -1,0 +1,113 @@
+#include "kelvoro/core/commandline.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kelvoro::CommandLine;
+Q_DECLARE_METATYPE(CommandLine::Form)
+
+namespace {
+// A register column: "-" means the argument was missing (register untouched).
+QString show(const std::optional<QString> &v) { return v ? *v : QStringLiteral("-"); }
+QString show(const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("-"); }
+}
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_script;      // an existing script with a lower-case extension
+    QString m_upperScript; // an existing one written .ZCR
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        m_script = m_dir.filePath(QStringLiteral("tipps.zcr"));
+        m_upperScript = m_dir.filePath(QStringLiteral("TIPPS2.ZCR"));
+        for (const QString &p : {m_script, m_upperScript}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("QUIT\r\n");
+        }
+    }
+
+    void forms_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<CommandLine::Form>("form");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("zahl1");
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QString>("zahl2");
+        QTest::addColumn<QString>("text2");
+        using F = CommandLine::Form;
+        const QString s = m_script;
+        const QString missing = m_dir.filePath(QStringLiteral("gibtsnicht.zcr"));
+
+        QTest::newRow("none") << QStringList{} << F::None << "" << "-" << "-" << "-" << "-";
+        QTest::newRow("brimmoral") << QStringList{"brimmoral", "x"} << F::Brimmoral << "" << "-" << "-" << "-" << "-";
+        QTest::newRow("automat") << QStringList{"/AUTOMAT"} << F::Automat << "" << "-" << "-" << "-" << "-";
+        QTest::newRow("automat lower case is a value") << QStringList{"/automat"} << F::ValuesOnly << "" << "-" << "/automat" << "-" << "-";
+        QTest::newRow("START full") << QStringList{"START", s, "12,5", "a b", "3", "geheim"}
+                                    << F::Start << s << "12.5" << "a b" << "3" << "geheim";
+        QTest::newRow("START two values") << QStringList{"START", s, "5", "abc"}
+                                          << F::Start << s << "5" << "abc" << "-" << "-";
+        QTest::newRow("START empty TEXT1 keeps its place") << QStringList{"START", s, "1", "", "2", "t2"}
+                                                           << F::Start << s << "1" << "" << "2" << "t2";
+        QTest::newRow("START number no number") << QStringList{"START", s, "zwölf", "x", "1.5", ""}
+                                                << F::Start << s << "0" << "x" << "0" << "";
+        QTest::newRow("START missing script falls through") << QStringList{"START", missing, "7"}
+                                                            << F::ValuesOnly << "" << "0" << "START" << "-" << "7";
+        QTest::newRow("start lower case") << QStringList{"start", s} << F::ValuesOnly << "" << "0" << "start" << "-" << "-";
+        QTest::newRow("script first") << QStringList{s, "2", "t1", "4", "t2"} << F::ScriptFile << s << "2" << "t1" << "4" << "t2";
+        QTest::newRow("script first upper ext") << QStringList{m_upperScript, "2"} << F::ScriptFile << m_upperScript << "2" << "-" << "-" << "-";
+        QTest::newRow("script first missing file") << QStringList{missing, "2"} << F::ValuesOnly << "" << "2" << missing << "-" << "-";
+        QTest::newRow("values only") << QStringList{"abc", "1,5", "def", "7"} << F::ValuesOnly << "" << "1.5" << "abc" << "7" << "def";
+        QTest::newRow("values only point") << QStringList{"abc", "1.5"} << F::ValuesOnly << "" << "0" << "abc" << "-" << "-";
+    }
+    void forms()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(CommandLine::Form, form);
+        const CommandLine cl = kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); });
+        QCOMPARE(cl.form, form);
+        QTEST(cl.script, "script");
+        QTEST(show(cl.zahl1), "zahl1");
+        QTEST(show(cl.text1), "text1");
+        QTEST(show(cl.zahl2), "zahl2");
+        QTEST(show(cl.text2), "text2");
+    }
+
+    // The password comes through the environment when the TEXT2 argument is empty.
+    void text2FromEnvironment_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("text2");
+        QTest::newRow("empty argument") << QStringList{"START", m_script, "1", "a", "2", ""} << "pw";
+        QTest::newRow("missing argument") << QStringList{"START", m_script, "1"} << "pw";
+        QTest::newRow("argument wins") << QStringList{"START", m_script, "1", "a", "2", "arg"} << "arg";
+        QTest::newRow("not in values-only form") << QStringList{"x", "1", ""} << "";
+    }
+    void text2FromEnvironment()
+    {
+        QFETCH(QStringList, args);
+        qputenv(kelvoro::kText2EnvironmentVariable, "pw");
+        const auto env = kelvoro::takeText2FromEnvironment();
+        QVERIFY(!qEnvironmentVariableIsSet(kelvoro::kText2EnvironmentVariable));
+        QCOMPARE(env, std::optional<QString>(QStringLiteral("pw")));
+        const CommandLine cl = kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); }, env);
+        QTEST(cl.text2.value_or(QString()), "text2");
+    }
+
+    void argvBeforeQtStripsOptions()
+    {
+        char prog[] = "kelvoro", a1[] = "abc", a2[] = "-style", a3[] = "fusion", a4[] = "";
+        char *argv[] = {prog, a1, a2, a3, a4, nullptr};
+        QCOMPARE(kelvoro::argumentsFromArgv(5, argv), (QStringList{"abc", "-style", "fusion", ""}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

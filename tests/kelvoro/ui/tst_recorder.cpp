@@ -1,0 +1,321 @@
+// The recorder and the script editor: template buttons, loading and saving scripts, and a
+// recorded session against a page served on 127.0.0.1 that the engine replays.
+#include "kelvoro/pagefixture.h"
+#include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
+#include "platform/prompter.h"
+#include "kelvoro/windowtestmain.h"
+#include "support/filebytes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace kelvoro;
+
+namespace {
+
+const char kForm[] = R"(<!DOCTYPE html><html><head><title>Formular</title></head><body style="margin:0">
+<input id="feld" style="position:absolute;left:10px;top:10px;width:200px;height:30px">
+<button id="knopf" style="position:absolute;left:10px;top:60px;width:200px;height:30px"
+ onclick="document.getElementById('zahl').textContent = Number(document.getElementById('zahl').textContent) + 1">+1</button>
+<p id="zahl" style="position:absolute;left:10px;top:110px">0</p>
+<p id="satz" style="position:absolute;left:10px;top:150px">Gewinnzahlen der Woche</p>
+</body></html>)";
+
+// Answers like the scripted prompter, after the user took a while over each input box.
+class SlowPrompter : public platform::ScriptedPrompter {
+public:
+    bool input(const QString &title, const QString &label, QString &value) override
+    {
+        QTest::qWait(1200);
+        return ScriptedPrompter::input(title, label, value);
+    }
+};
+
+} // namespace
+
+class TestRecorder : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_work;
+    PageFixtureServer m_server;
+    TMainForm *m_form = nullptr;
+    std::unique_ptr<platform::ScriptedPrompter> m_prompter;
+
+    QString js(const QString &code)
+    {
+        QString result;
+        bool done = false;
+        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) { result = v.toString(); done = true; });
+        return QTest::qWaitFor([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
+    }
+    int m_loads = 0;
+    int m_recordings = 0;
+    bool loadForm()
+    {
+        QSignalSpy loaded(m_form->browser()->page(), &QWebEnginePage::loadFinished);
+        m_form->browser()->setUrl(QUrl(m_server.url(QStringLiteral("/form.html?%1").arg(++m_loads))));
+        return QTest::qWaitFor([&] { return !loaded.isEmpty() && m_form->browser()->title() == QLatin1String("Formular") && !m_form->loadInFlight() && m_form->hasDocument(); }, 10000);
+    }
+    QWidget *proxy() const { return m_form->browser()->focusProxy(); }
+    // Runs the steps one after another from inside the recorder loop, each 150 ms after the one
+    // before; the last step should stop the recorder.
+    void recordSteps(const QList<std::function<void()>> &steps)
+    {
+        int delay = 300;
+        for (const auto &s : steps) {
+            QTimer::singleShot(delay, m_form, s);
+            delay += 150;
+        }
+        const int recording = ++m_recordings;
+        QTimer::singleShot(delay + 5000, m_form, [this, recording] {
+            if (recording == m_recordings && m_form->recording())
+                m_form->BitBtn1Click();
+        });
+        m_form->BitBtn1Click();
+    }
+    std::function<void()> clickPage(int x, int y)
+    {
+        return [this, x, y] { QTest::mouseClick(proxy(), Qt::LeftButton, {}, QPoint(x, y)); };
+    }
+    std::function<void()> stopButton()
+    {
+        return [this] { QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); };
+    }
+    QString pressLine(int x, int y) const
+    {
+        const QPoint g = m_form->browser()->mapToGlobal(QPoint(x, y));
+        return QStringLiteral(";%1;%2").arg(g.x()).arg(g.y());
+    }
+    QStringList lines() const { return ScriptLines(m_form->Memo1->toPlainText()).lines(); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        QDir::setCurrent(m_work.path());
+        m_server.pages.insert(QStringLiteral("/form.html"), kForm);
+        QVERIFY(m_server.start());
+        m_prompter = std::make_unique<platform::ScriptedPrompter>();
+        m_form = createKelvoroWindows(true);
+        m_form->resize(1100, 760);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        if (!m_form->flat(3))
+            m_form->SpeedButton3Click();
+        if (!m_form->flat(5))
+            m_form->SpeedButton5Click(); // replayed clicks with the left button
+    }
+    void cleanupTestCase()
+    {
+        m_form->close();
+        delete m_form;
+        m_prompter.reset();
+    }
+    void init() { m_prompter->clear(); }
+
+    void templates_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("caretLine");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("expectedCaretLine");
+        const QString five = QStringLiteral("a\nb\nc\nd\ne\n");
+        QTest::newRow("Get Z1 on line 3") << five << 2 << 10
+                                          << QStringList{"a", "b", "SUCHEZAHL1: TEXT", "TEXT vor der Zahl", "TEXT nach der Zahl", "c", "d", "e"} << 5;
+        QTest::newRow("Warten into an empty editor") << QString() << 0 << 8 << QStringList{"WARTEZEIT:30"} << 1;
+        QTest::newRow("T1 is Button17") << five << 0 << 17 << QStringList{"SETTEXT1=", "a", "b", "c", "d", "e"} << 1;
+        QTest::newRow("Bedingung Text") << QStringLiteral("x\n") << 0 << 21
+                                        << QStringList{"BEDINGUNGTEXT:>", "Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig",
+                                                       "Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch", "x"} << 3;
+        QTest::newRow("Exec appends wherever the caret is") << five << 1 << 22
+                                                            << QStringList{"a", "b", "c", "d", "e", "EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"} << -1;
+    }
+    void templates()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, caretLine);
+        QFETCH(int, button);
+        QFETCH(QStringList, expected);
+        QFETCH(int, expectedCaretLine);
+        m_form->Memo1->setPlainText(script);
+        QTextCursor c(m_form->Memo1->document()->findBlockByNumber(caretLine));
+        m_form->Memo1->setTextCursor(c);
+        auto *b = m_form->findChild<QPushButton *>(QStringLiteral("Button%1").arg(button));
+        QVERIFY(b);
+        b->click();
+        QCOMPARE(lines(), expected);
+        if (expectedCaretLine >= 0) {
+            QCOMPARE(m_form->Memo1->textCursor().blockNumber(), expectedCaretLine);
+            QCOMPARE(m_form->Memo1->textCursor().positionInBlock(), 0);
+        }
+    }
+
+    void saveAndLoadRoundTripByteForByte()
+    {
+        const QString in = m_work.filePath(QStringLiteral("ein.zcr"));
+        const QByteArray bytes = "http://127.0.0.1/\r\n2,5;640;480\r\nMELDUNG: Gr\xc3\xb6\xc3\x9f" "e\r\n\r\nEINGABE:256,65,0\r\n";
+        QFile f(in);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        m_prompter->answer(in);
+        m_form->findChild<QPushButton *>(QStringLiteral("Laden"))->click();
+        QCOMPARE(lines().size(), 5);
+        const QString out = m_work.filePath(QStringLiteral("aus.zcr"));
+        m_prompter->answer(out);
+        m_form->findChild<QPushButton *>(QStringLiteral("Speichern"))->click();
+        QCOMPARE(m_prompter->entries.last().proposal, in); // the loaded file is proposed
+        QCOMPARE(testsupport::fileBytes(out), bytes);
+    }
+
+    void unwritableFileKeepsTheEditor()
+    {
+        m_form->Memo1->setPlainText(QStringLiteral("SETZAHL1=1\n"));
+        QFile blocker(m_work.filePath(QStringLiteral("datei")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_prompter->answer(m_work.filePath(QStringLiteral("datei/x.zcr"))); // a folder that cannot be
+        m_prompter->answer(platform::Ok);
+        m_form->findChild<QPushButton *>(QStringLiteral("Speichern"))->click();
+        QCOMPARE(m_prompter->entries.size(), 2);
+        QCOMPARE(m_prompter->entries.last().kind, platform::ScriptedPrompter::Kind::Ask);
+        QCOMPARE(lines(), QStringList{"SETZAHL1=1"});
+    }
+
+    void samePositionTwiceWritesOneLineAndStopRemovesItsOwn()
+    {
+        QVERIFY(loadForm());
+        m_prompter->cancel(); // save dialog at the end
+        recordSteps({clickPage(300, 300), clickPage(300, 300), clickPage(320, 300), clickPage(300, 300), stopButton()});
+        QCOMPARE(m_form->BitBtn1->text(), QStringLiteral("Record"));
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY2(l.at(0).endsWith(pressLine(300, 300)), qPrintable(l.at(0)));
+        QVERIFY(l.at(1).endsWith(pressLine(320, 300)));
+        QVERIFY(l.at(2).endsWith(pressLine(300, 300)));
+        // the seconds read back in the regional format
+        QVERIFY(readRegionalNumber(l.at(1).section(QLatin1Char(';'), 0, 0)).value_or(-1) >= 0.1);
+        QCOMPARE(m_prompter->entries.last().kind, platform::ScriptedPrompter::Kind::SaveFile);
+    }
+
+    void pressWithASelectionAsksForASearch_data()
+    {
+        QTest::addColumn<bool>("inThePage");
+        QTest::newRow("press beside the page") << false;
+        QTest::newRow("press into the page, which ends the selection") << true;
+    }
+    void pressWithASelectionAsksForASearch()
+    {
+        QFETCH(bool, inThePage);
+        QVERIFY(loadForm());
+        QCOMPARE(js(QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
+                                   "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
+                 QStringLiteral("Range"));
+        m_prompter->answer(QStringLiteral("Gewinnzahlen"));
+        m_prompter->answer(QString(""));
+        m_prompter->cancel();
+        recordSteps({inThePage ? clickPage(500, 500)
+                               : std::function<void()>([this] { QTest::mouseClick(m_form->Panel, Qt::LeftButton, {}, QPoint(900, 50)); }),
+                     clickPage(520, 400), stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
+        QCOMPARE(l.at(0), QStringLiteral("SUCHE:Gewinnzahlen"));
+        QCOMPARE(l.at(1), QString());
+        QVERIFY(l.at(2).endsWith(pressLine(520, 400)));
+        QVERIFY(js(QStringLiteral("getSelection().type")) != QLatin1String("Range")); // cleared
+        QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Was soll gesucht werden?"));
+        QCOMPARE(m_prompter->entries.at(1).title, QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"));
+    }
+
+    void timeInTheSearchQuestionsIsNotCounted()
+    {
+        QVERIFY(loadForm());
+        QCOMPARE(js(QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
+                                   "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
+                 QStringLiteral("Range"));
+        m_prompter.reset();
+        auto slow = std::make_unique<SlowPrompter>();
+        slow->answer(QStringLiteral("Woche"));
+        slow->answer(QStringLiteral("anders.zcr"));
+        slow->cancel();
+        recordSteps({clickPage(500, 500), clickPage(520, 500), stopButton()});
+        slow.reset();
+        m_prompter = std::make_unique<platform::ScriptedPrompter>();
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
+        QCOMPARE(l.at(0), QStringLiteral("SUCHE:Woche"));
+        QCOMPARE(l.at(1), QStringLiteral("anders.zcr"));
+        // 2.4 s in the two boxes; the press came right after them
+        const double seconds = readRegionalNumber(l.at(2).section(QLatin1Char(';'), 0, 0)).value_or(-1);
+        QVERIFY2(seconds >= 0 && seconds < 1.5, qPrintable(l.at(2)));
+    }
+
+    void recordedSessionReplaysTheSame()
+    {
+        QVERIFY(loadForm());
+        const QString saved = m_work.filePath(QStringLiteral("aufnahme.zcr"));
+        m_prompter->answer(saved);
+        recordSteps({clickPage(50, 25), [this] { QTest::keyClick(proxy(), Qt::Key_A); }, clickPage(50, 75), stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 6, qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY(l.at(0).endsWith(pressLine(50, 25)));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9,]+;-\\d+;-\\d+$")).match(l.at(1)).hasMatch());
+        QCOMPARE(l.at(2), QStringLiteral("EINGABE:256,65,0"));
+        QCOMPARE(l.at(4), QStringLiteral("EINGABE:257,65,0"));
+        QVERIFY(l.at(5).endsWith(pressLine(50, 75)));
+        QCOMPARE(testsupport::fileBytes(saved), (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
+                                  QStringLiteral("a/1"), 3000);
+
+        QVERIFY(loadForm());
+        QCOMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")), QStringLiteral("/0"));
+        m_form->startRun(100);
+        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
+                                  QStringLiteral("a/1"), 3000);
+    }
+
+    void goReplacesItsPressWithTheAddress()
+    {
+        QVERIFY(loadForm());
+        m_prompter->cancel();
+        const QString address = m_server.url(QStringLiteral("/form.html?neu"));
+        recordSteps({clickPage(300, 300), [this, address] { m_form->Address->setEditText(address); },
+                     [this] { QTest::mouseClick(m_form->Go, Qt::LeftButton); }, stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 2, qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY(l.at(0).endsWith(pressLine(300, 300)));
+        QCOMPARE(l.at(1), address);
+    }
+
+    // Last: the window is closed.
+    void closingTheWindowEndsTheRecording()
+    {
+        bool ended = false;
+        QTimer::singleShot(300, m_form, [this] { m_form->close(); });
+        QTimer::singleShot(0, m_form, [this, &ended] {
+            m_form->BitBtn1Click();
+            ended = true;
+        });
+        QVERIFY(QTest::qWaitFor([&] { return ended; }, 5000));
+        QCOMPARE(m_form->BitBtn1->text(), QStringLiteral("Record"));
+        QCOMPARE(m_prompter->entries.size(), 0); // no save dialog: the program ends
+    }
+};
+
+KELVORO_WINDOW_TEST_MAIN(TestRecorder)
+
+#include "tst_recorder.moc"
