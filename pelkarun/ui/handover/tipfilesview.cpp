@@ -157,14 +157,21 @@ void TForm1::GewinnzahlenDblClick(QObject *)
     platform::shell().openFile(SaveDialog1FileName);
 }
 
-void TForm1::OnlineTippClick(QObject *)
+QString TForm1::writeDefaultTipFile()
 {
+    // Into the tip folder: a bare name would land in whatever the current folder is.
     const QString folder = Home + QStringLiteral("Tipps");
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + defaultTipFileName();
     SaveDialog1FileName = path;
+    return TippdateiSchreiben(path) ? path : QString();
+}
+
+void TForm1::OnlineTippClick(QObject *)
+{
     // Handing over an older file of the same name would play tips the user no longer has.
-    if (!TippdateiSchreiben(path))
+    const QString path = writeDefaultTipFile();
+    if (path.isEmpty())
         return;
     if (AbgabeForm)
         AbgabeForm->startHandover(path);

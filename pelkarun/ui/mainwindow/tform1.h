@@ -320,6 +320,9 @@ public:
     bool TippdateiSchreiben(const QString &path);
     // The default tip file name, "yyyymmdd.ztp" of the end date plus seven days.
     QString defaultTipFileName() const;
+    // Writes the tips into the tip folder under the default name (also proposed to the save
+    // dialog next time); the path, empty after a reported failure.
+    QString writeDefaultTipFile();
     void wireTipFiles();
     // The file name the save dialog last proposed or that was written without it; the load
     // dialog proposes it.
