@@ -1,11 +1,13 @@
 #include "pelkarun/core/generation/prizetable.h"
 
 #include "pelkarun/core/common/textfields.h"
+#include "pelkarun/core/draws/gamerules.h"
 #include "platform/regional.h"
 
 #include <QLocale>
 
 #include <cmath>
+#include <utility>
 
 namespace pelkarun {
 
@@ -41,6 +43,24 @@ const std::array<PrizeClass, kPrizeClassCount> kPrizeClassesBefore2014 = {{
 
 const std::array<const char *, kPrizeClassCount> kAverageQuota = {
     "8", "10", "15", "15", "20", "50", "100", "200", "5000", "50000", "250000", "10000000"};
+
+std::array<PrizeClass, kPrizeClassCount> prizeClassesFor(const QDate &drawDate)
+{
+    switch (prizeTableOn(drawDate)) {
+    case PrizeTable::Until2014:
+        return kPrizeClassesBefore2014;
+    case PrizeTable::From2014:
+        break;
+    case PrizeTable::From2022: {
+        // With twelve euro numbers 3 + E + E became rarer than 4 and took its prize class: the
+        // quota positions 7 and 6 change their hit classes.
+        std::array<PrizeClass, kPrizeClassCount> classes = kPrizeClasses;
+        std::swap(classes[5], classes[6]);
+        return classes;
+    }
+    }
+    return kPrizeClasses;
+}
 
 namespace {
 

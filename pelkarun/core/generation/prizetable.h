@@ -1,6 +1,7 @@
 #pragma once
 // The prize classes of the game: which hits make each class (the table changed on 10 October
-// 2014), their odds, the average quotas, and the quota server's reply.
+// 2014, and classes 6 and 7 again on 25 March 2022), their odds, the average quotas, and the
+// quota server's reply.
 #include <QDate>
 #include <QString>
 
@@ -18,14 +19,11 @@ struct PrizeClass {
     int euroHits;
 };
 
-// The classes of the current table (from 10 October 2014) and of the earlier one.
+// The classes from 10 October 2014 and of the earlier table.
 extern const std::array<PrizeClass, kPrizeClassCount> kPrizeClasses;
 extern const std::array<PrizeClass, kPrizeClassCount> kPrizeClassesBefore2014;
-inline bool newClassTable(const QDate &drawDate) { return drawDate >= QDate(2014, 10, 10); }
-inline const std::array<PrizeClass, kPrizeClassCount> &prizeClassesFor(const QDate &drawDate)
-{
-    return newClassTable(drawDate) ? kPrizeClasses : kPrizeClassesBefore2014;
-}
+// The classes a draw of that day was paid by.
+std::array<PrizeClass, kPrizeClassCount> prizeClassesFor(const QDate &drawDate);
 
 // The position of each listed class in the quota reply (prize class 1 is the highest).
 constexpr std::array<int, kPrizeClassCount> kQuotaClass = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};

@@ -164,7 +164,7 @@ QString TForm9::statusText(int panel) const
 
 void TForm9::setCounts(const HitStatistics &statistik)
 {
-    const auto &classes = prizeClassesFor(Datum);
+    const auto classes = prizeClassesFor(Datum);
     for (int r = 0; r < kRows; ++r) {
         const PrizeClass &c = classes[std::size_t(r)];
         classLabel[r]->setText(QString::fromLatin1(c.label));

@@ -1,5 +1,6 @@
 // Start-up, the settings file "Pelkarun", shut-down and the proportional scaling.
 #include "pelkarun/core/common/random.h"
+#include "pelkarun/core/draws/gamerules.h"
 #include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/handover/tform5.h"
 #include "pelkarun/ui/handover/tform8.h"
@@ -19,6 +20,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,11 +56,7 @@ bool setItemIndex(QButtonGroup *group, int index)
 }
 } // namespace
 
-int TForm1::sternenzahlMaxFor(const QDate &today)
-{
-    // 4 October 2014 (10 October minus 6 days) is the first day with ten euro numbers.
-    return today < QDate(2014, 10, 10).addDays(-6) ? 8 : 10;
-}
+int TForm1::sternenzahlMaxFor(const QDate &today) { return sternenzahlMaxOn(today); }
 
 QString TForm1::informationSiteAddress() { return QStringLiteral("https://www.eurojackpot.com/"); }
 QString TForm1::makerSiteAddress() { return QStringLiteral("https://www.tarvelin.example/"); }
@@ -108,28 +107,20 @@ void TForm1::FormCreate(QObject *Sender)
 
     ZahlenFile = QStringLiteral("ZahlenPN.dat");
     QString error;
-    if (!migrateDrawFile(&error)) {
+    const bool migrated = migrateDrawFile(&error);
+    // Seeded on every way out of start-up: the generator never starts from a fixed state.
+    Random::seedFromClock();
+    if (!migrated) {
         platform::prompter().error(error);
         return;
     }
-
-    Random::seedFromClock();
 
     aktDatum = pickerDayNumber(DateTimePicker2);
     DateTimePicker1->setDate(today);
 
     if (listMode()) {
-        const QString path = Home + QStringLiteral("gewinnzahlen.txt");
-        if (QFileInfo::exists(path)) {
-            QString readError;
-            const auto text = platform::readTextFile(path, &readError);
-            if (!text) {
-                platform::prompter().error(readError);
-                return;
-            }
-            Gewinnzahlen->clear();
-            Gewinnzahlen->addItems(platform::splitLines(*text));
-        }
+        if (!loadSavedTipList())
+            return;
         Listengewinncheck(Sender);
     }
 }
@@ -155,7 +146,11 @@ void TForm1::readSettings()
     const auto storedHeight = s.readInt(QStringLiteral("height"));
     const auto storedWidth = s.readInt(QStringLiteral("width"));
     auto sane = [](const std::optional<int> &v) { return v && *v >= 100 && *v <= 20000; };
-    resize(sane(storedWidth) ? *storedWidth : width(), sane(storedHeight) ? *storedHeight : height());
+    QSize size(sane(storedWidth) ? *storedWidth : width(), sane(storedHeight) ? *storedHeight : height());
+    // Never larger than the screen can show: a huge stored size would scale every control up to it.
+    if (const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
 
     TippTop = s.readInt(QStringLiteral("TippTop")).value_or(39);
     TippLeft = s.readInt(QStringLiteral("TippLeft")).value_or(47);
@@ -274,8 +269,10 @@ void TForm1::writeSettings()
 
     if (listMode()) {
         s.writeInt(QStringLiteral("Ansicht"), 1);
-        // Saved even when empty: otherwise deleted tips would come back at the next start.
-        saveTipList();
+        // An empty list replaces the saved one only when the user emptied it (else deleted tips
+        // would come back); an empty list that was never filled must not wipe the saved tips.
+        if (Gewinnzahlen->count() > 0 || (m_tipListEmptiedByUser && m_tipListLoaded))
+            saveTipList();
     } else {
         s.writeInt(QStringLiteral("Ansicht"), 0);
         if (Gewinnzahlen->count() > 0

@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(w().SoundName, QStringLiteral("yippee.wav"));
         QVERIFY(w().sortieren);
         QVERIFY(!w().Berechnunglaeuft);
-        QCOMPARE(w().SternenzahlMax, 10);
+        QCOMPARE(w().SternenzahlMax, TForm1::sternenzahlMaxFor(QDate::currentDate()));
         QCOMPARE(w().DateTimePicker1->date(), QDate::currentDate());
     }
 
@@ -278,7 +278,7 @@ private slots:
         f.ProxyPortEdit->setText("3128");
         f.DateTimePicker2->setDate(QDate(2019, 5, 17));
         Form8->Edit3->setText("7,5");
-        f.resize(820, 610);
+        f.resize(760, 590); // within the test screen: a larger size is cut to the screen
         restart();
 
         TForm1 &g = w();
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(g.ProxyPortEdit->text(), QStringLiteral("3128"));
         QCOMPARE(g.DateTimePicker2->date(), QDate(2019, 5, 17));
         QCOMPARE(Form8->Edit3->text(), QStringLiteral("7,5"));
-        QCOMPARE(g.size(), QSize(820, 610));
+        QCOMPARE(g.size(), QSize(760, 590));
         QCOMPARE(stored("Chekcbox31").toBool(), true);
         QVERIFY(!stored("Chekcbox21").isValid());
         QVERIFY(prompts->entries.isEmpty());
@@ -320,8 +320,9 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");
         QTest::newRow("list mode") << true << 2 << int(platform::NoButton) << false << true;
-        // An emptied list is saved empty, so that deleted tips do not come back.
-        QTest::newRow("list mode, empty") << true << 0 << int(platform::NoButton) << false << true;
+        // An empty list that nobody emptied leaves the saved list alone (the user's emptying is
+        // saved: see the tip list tests).
+        QTest::newRow("list mode, empty") << true << 0 << int(platform::NoButton) << false << false;
         QTest::newRow("rows, empty list") << false << 0 << int(platform::Yes) << false << false;
         QTest::newRow("rows, yes") << false << 2 << int(platform::Yes) << true << true;
         QTest::newRow("rows, no") << false << 2 << int(platform::No) << true << false;
@@ -388,7 +389,9 @@ private slots:
         QTest::addColumn<int>("max");
         QTest::newRow("day before") << QDate(2014, 10, 3) << 8;
         QTest::newRow("first day") << QDate(2014, 10, 4) << 10;
-        QTest::newRow("later") << QDate(2026, 1, 1) << 10;
+        QTest::newRow("day before twelve") << QDate(2022, 3, 24) << 10;
+        QTest::newRow("first day of twelve") << QDate(2022, 3, 25) << 12;
+        QTest::newRow("later") << QDate(2026, 1, 1) << 12;
     }
     void highestEuroNumberByDate()
     {
