@@ -4,8 +4,10 @@
 // every window test derives from.
 #include "drawrecords.h"
 
+#include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
+#include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
 
@@ -15,8 +17,11 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
+#include <functional>
 #include <initializer_list>
 
 namespace testsupport {
@@ -70,6 +75,35 @@ inline QStringList rowTexts(const pelkarun::TForm1 &w)
         out << cells.join(QLatin1Char(' ')).trimmed();
     }
     return out;
+}
+
+// Runs the draw entry from the main window's button; act sees the open dialog (its presets can
+// be checked there) and ends it through its buttons, found by their names. A dialog nobody
+// closed is cancelled after ten seconds, so that it never hangs the test.
+inline void runDrawEntry(const std::function<void(pelkarun::TForm3 *)> &act)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *dialog = qobject_cast<pelkarun::TForm3 *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        poll.stop();
+        act(dialog);
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] {
+        if (auto *d = QApplication::activeModalWidget())
+            if (auto *b = d->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+                b->click();
+    });
+    guard.start(10000);
+    pelkarun::Form1->findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
+    QVERIFY(seen);
 }
 
 // The set-up every window test shares: fresh folders for each test function, a scripted

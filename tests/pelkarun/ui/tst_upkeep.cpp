@@ -58,33 +58,7 @@ class TestUpkeep : public QObject, public testsupport::WindowFixture<> {
         window().DateTimePicker1->setDate(d);
         window().SpeedButton5Click(nullptr);
     }
-    // Runs the entry; act sees the open dialog (its presets can be checked there) and
-    // ends it through its buttons, found by their names.
-    void runEntry(const std::function<void(TForm3 *)> &act)
-    {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            poll.stop();
-            act(dialog);
-        });
-        poll.start();
-        QTimer guard; // a dialog nobody closed must not hang the test
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, this, [] {
-            if (auto *d = QApplication::activeModalWidget())
-                if (auto *b = d->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-                    b->click();
-        });
-        guard.start(10000);
-        window().findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
-        QVERIFY(seen);
-    }
+    void runEntry(const std::function<void(TForm3 *)> &act) { testsupport::runDrawEntry(act); }
     static void fill(TForm3 *d, const Entry &e)
     {
         d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(e.date);
