@@ -1,6 +1,7 @@
 // Start-up, the settings file "Pelkarun", shut-down and the proportional scaling.
 #include "pelkarun/core/common/random.h"
 #include "pelkarun/core/draws/gamerules.h"
+#include "pelkarun/core/tips/tiplist.h"
 #include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/handover/tform5.h"
 #include "pelkarun/ui/handover/tform8.h"
@@ -240,14 +241,23 @@ void TForm1::FormResize(QObject *)
     Groesse = h;
 }
 
-void TForm1::saveTipList()
+bool TForm1::saveTipList()
 {
     QStringList lines;
     for (int i = 0; i < Gewinnzahlen->count(); ++i)
         lines.append(Gewinnzahlen->item(i)->text());
     const QString text = platform::joinLines(lines, true);
-    platform::writeTextFile(Home + QStringLiteral("gewinnzahlen.txt"), text);
-    platform::writeTextFile(Home + QStringLiteral("gewinnzahlen.ztp"), text);
+    // Each file is replaced whole or not at all; a failure is told, never passed over.
+    QString error;
+    for (const QString &name : {kTipListFile, kTipListTipFile}) {
+        if (!platform::writeTextFile(Home + name, text, &error)) {
+            platform::prompter().ask(QStringLiteral("Fehler / Error"),
+                                     QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error), platform::Ok,
+                                     platform::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TForm1::FormClose(QObject *)
@@ -257,6 +267,21 @@ void TForm1::FormClose(QObject *)
 
 void TForm1::writeSettings()
 {
+    // The question comes before any value is written: while it is open the program may be
+    // killed, and the settings file must then still be the old one as a whole.
+    bool saveList = false;
+    if (listMode()) {
+        // An empty list replaces the saved one only when the user emptied it (else deleted tips
+        // would come back); an empty list that was never filled must not wipe the saved tips.
+        saveList = Gewinnzahlen->count() > 0 || (m_tipListEmptiedByUser && m_tipListLoaded);
+    } else {
+        saveList = Gewinnzahlen->count() > 0
+                   && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion),
+                                               platform::Yes | platform::No, platform::Icon::Question) == platform::Yes;
+    }
+    if (saveList)
+        saveTipList();
+
     // Every value is written on its own, so that one bad value loses no other.
     platform::SettingsStore s(kApplication);
     s.writeInt(QStringLiteral("NeuerSchein"), neuerSchein);
@@ -266,20 +291,7 @@ void TForm1::writeSettings()
         s.writeInt(QStringLiteral("height"), height());
         s.writeInt(QStringLiteral("width"), width());
     }
-
-    if (listMode()) {
-        s.writeInt(QStringLiteral("Ansicht"), 1);
-        // An empty list replaces the saved one only when the user emptied it (else deleted tips
-        // would come back); an empty list that was never filled must not wipe the saved tips.
-        if (Gewinnzahlen->count() > 0 || (m_tipListEmptiedByUser && m_tipListLoaded))
-            saveTipList();
-    } else {
-        s.writeInt(QStringLiteral("Ansicht"), 0);
-        if (Gewinnzahlen->count() > 0
-            && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion), platform::Yes | platform::No,
-                                        platform::Icon::Question) == platform::Yes)
-            saveTipList();
-    }
+    s.writeInt(QStringLiteral("Ansicht"), listMode() ? 1 : 0);
 
     s.writeInt(QStringLiteral("Sprache"), sprache);
     s.writeInt(QStringLiteral("TippTop"), TippTop);

@@ -399,7 +399,7 @@ private:
     void showDrawAtPosition(const QVector<TZiehung> &records, QObject *Sender);
     void readSettings();
     void writeSettings();
-    void saveTipList();
+    bool saveTipList(); // false (told to the user) when a list file could not be written
 
     bool m_shownOnce = false;
     int m_messageCount = 0;

@@ -6,11 +6,14 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "platform/textcodec.h"
+#include "support/filebytes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -356,6 +359,49 @@ private slots:
         }
         QCOMPARE(stored("Ansicht").toInt(), listMode ? 1 : 0);
         QCOMPARE(stored("ProxyPortEdit").toString(), QStringLiteral("80")); // written after the question
+    }
+
+    // Killed while the question is open, the program must leave the old settings file whole.
+    void nothingIsWrittenWhileTheCloseQuestionIsOpen()
+    {
+        createWindows();
+        w().close();
+        const QString ini = QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun").fileName();
+        const QByteArray before = testsupport::fileBytes(ini);
+        QVERIFY(before.contains("UpDown8"));
+        destroyWindows();
+        createWindows();
+        w().UpDown[8]->setValue(w().UpDown[8]->value() == 9 ? 8 : 9);
+        w().resize(w().width() - 10, w().height() - 10);
+        w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
+        QByteArray duringQuestion;
+        prompts->whileOpen = [&](const platform::ScriptedPrompter::Entry &) {
+            QCoreApplication::processEvents(); // a real box runs the event loop, and settings sync in it
+            duringQuestion = testsupport::fileBytes(ini);
+        };
+        prompts->answer(platform::No);
+        w().close();
+        QCOMPARE(prompts->entries.size(), 1);
+        QCOMPARE(duringQuestion, before);
+        QVERIFY(testsupport::fileBytes(ini) != before);
+    }
+
+    // A list file that cannot be written is told, and the other keeps its old content.
+    void aFailedListWriteIsToldAndKeepsTheOldFiles()
+    {
+        createWindows();
+        w().setListMode(true);
+        const QString ztp = testsupport::home() + "gewinnzahlen.ztp";
+        QVERIFY(platform::writeFileAtomic(ztp, "alt\r\n"));
+        // A folder in the place of the list file: it cannot be replaced.
+        QVERIFY(QDir().mkpath(testsupport::home() + "gewinnzahlen.txt/x"));
+        w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
+        w().close();
+        QCOMPARE(prompts->entries.size(), 1);
+        QVERIFY2(prompts->entries.first().text.startsWith(QStringLiteral("Die Tippliste wurde nicht gespeichert")),
+                 qPrintable(prompts->entries.first().text));
+        QCOMPARE(testsupport::fileBytes(ztp), QByteArray("alt\r\n"));
+        QCOMPARE(stored("Ansicht").toInt(), 1); // the settings are still written
     }
 
     void questionWithoutMessageLinesStillWritesTheSettings()
