@@ -251,9 +251,7 @@ bool TForm1::saveTipList()
     QString error;
     for (const QString &name : {kTipListFile, kTipListTipFile}) {
         if (!platform::writeTextFile(Home + name, text, &error)) {
-            platform::prompter().ask(QStringLiteral("Fehler / Error"),
-                                     QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error), platform::Ok,
-                                     platform::Icon::Critical);
+            platform::prompter().error(QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error));
             return false;
         }
     }
