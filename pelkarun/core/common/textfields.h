@@ -1,5 +1,5 @@
 #pragma once
-// Splitting a line of separated fields from the front, and trimming a field.
+// Splitting a line of separated fields from the front, and trimming a line read from a file.
 #include <QString>
 
 namespace pelkarun {
@@ -16,17 +16,15 @@ inline QString takeField(QString &line, QChar separator)
     return field;
 }
 
-// Blanks and control characters (up to U+0020, and U+007F) count as space around a field.
-inline bool isBlankOrControl(QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7f; }
-
-// The text without blanks and control characters at either end.
+// A line trimmed of blanks and control characters at both ends (a tip line from any editor).
 inline QString trimBlanksAndControls(const QString &s)
 {
+    auto blankOrControl = [](QChar c) { return c.unicode() <= 0x20 || c.unicode() == 0x7f; };
     qsizetype b = 0;
     qsizetype e = s.size();
-    while (b < e && isBlankOrControl(s.at(b)))
+    while (b < e && blankOrControl(s.at(b)))
         ++b;
-    while (e > b && isBlankOrControl(s.at(e - 1)))
+    while (e > b && blankOrControl(s.at(e - 1)))
         --e;
     return s.mid(b, e - b);
 }
