@@ -53,6 +53,8 @@ public:
 
     // Convenience: a plain message with an OK button.
     void message(const QString &text, const QString &title = {}) { ask(title, text, Ok, Icon::Information); }
+    // Convenience: the error box ("Fehler / Error", OK, critical icon).
+    void error(const QString &text) { ask(QStringLiteral("Fehler / Error"), text, Ok, Icon::Critical); }
 };
 
 // The process-wide prompter: the one a test installed, else the program's default (the Qt dialog

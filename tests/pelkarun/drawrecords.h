@@ -27,10 +27,7 @@ inline pelkarun::TZiehung draw(const QDate &date, std::initializer_list<int> mai
 
 inline QByteArray recordsBytes(const QVector<pelkarun::TZiehung> &records)
 {
-    QByteArray out;
-    for (const auto &z : records)
-        out += z.toBytes();
-    return out;
+    return pelkarun::drawRecordsToBytes(records);
 }
 
 // Three draws on Fridays, oldest first.

@@ -1,9 +1,15 @@
 #pragma once
 // Shared set-up of Pelkarun's window tests: private folders for data and settings, created
-// before the application, and a fresh pair of folders for every test function.
+// before the application, a fresh pair of folders for every test function, and the fixture
+// every window test derives from.
 #include "drawrecords.h"
 
+#include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
+#include "pelkarun/ui/mainwindow/tform3.h"
+#include "platform/prompter.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,8 +17,11 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
+#include <functional>
 #include <initializer_list>
 
 namespace testsupport {
@@ -67,6 +76,73 @@ inline QStringList rowTexts(const pelkarun::TForm1 &w)
     }
     return out;
 }
+
+// Runs the draw entry from the main window's button; act sees the open dialog (its presets can
+// be checked there) and ends it through its buttons, found by their names. A dialog nobody
+// closed is cancelled after ten seconds, so that it never hangs the test.
+inline void runDrawEntry(const std::function<void(pelkarun::TForm3 *)> &act)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *dialog = qobject_cast<pelkarun::TForm3 *>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        poll.stop();
+        act(dialog);
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] {
+        if (auto *d = QApplication::activeModalWidget())
+            if (auto *b = d->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+                b->click();
+    });
+    guard.start(10000);
+    pelkarun::Form1->findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
+    QVERIFY(seen);
+}
+
+// The set-up every window test shares: fresh folders for each test function, a scripted
+// prompter, a recording shell where the test watches the desktop (ShellType may stand in for
+// it), and the program's windows. A test class derives from it and calls setUp() in init()
+// and tearDown() in cleanup().
+template <class ShellType = platform::RecordingShell>
+class WindowFixture {
+public:
+    enum Option {
+        WithShell = 0x1,         // a ShellType records what would reach the desktop
+        PassThroughStarts = 0x2, // ... and really starts programs (implies WithShell)
+        WithoutWindows = 0x4,    // the test creates the windows itself
+    };
+
+    platform::ScriptedPrompter *prompts = nullptr;
+    ShellType *shell = nullptr;
+
+    void setUp(int options = 0)
+    {
+        freshFolders();
+        prompts = new platform::ScriptedPrompter;
+        if (options & (WithShell | PassThroughStarts)) {
+            shell = new ShellType;
+            shell->passThroughStarts = (options & PassThroughStarts) != 0;
+        }
+        if (!(options & WithoutWindows))
+            pelkarun::createWindows();
+    }
+
+    void tearDown()
+    {
+        pelkarun::destroyWindows();
+        delete shell;
+        shell = nullptr;
+        delete prompts;
+        prompts = nullptr;
+    }
+};
 
 } // namespace testsupport
 

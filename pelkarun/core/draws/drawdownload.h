@@ -60,9 +60,9 @@ public:
     struct Options {
         QString drawFile;
         QString server;       // base address of the draw-data server
-        QString proxyHost;    // text of ProxyHostEdit
-        QString proxyPort;    // text of ProxyPortEdit
-        QDate pickerDate;     // what DateTimePicker1 shows; the start when the file holds no draw
+        QString proxyHost;    // proxy host as typed
+        QString proxyPort;    // proxy port as typed
+        QDate pickerDate;     // the date the window shows; the start when the file holds no draw
         QDate today;          // invalid: the real today
         int timeoutMs = 5000; // connect and read time-outs each
     };

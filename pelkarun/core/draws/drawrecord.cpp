@@ -42,23 +42,50 @@ OldZiehung OldZiehung::fromBytes(const char *p)
     return z;
 }
 
-QVector<TZiehung> readDrawRecords(const QString &path, bool *ok)
+QVector<TZiehung> drawRecordsFromBytes(const QByteArray &bytes)
 {
     QVector<TZiehung> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (ok)
-            *ok = false;
-        return out;
-    }
-    const QByteArray all = f.readAll();
-    const qsizetype n = all.size() / TZiehung::kSize;
+    const qsizetype n = bytes.size() / TZiehung::kSize;
     out.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
-        out.append(TZiehung::fromBytes(all.constData() + i * TZiehung::kSize));
-    if (ok)
-        *ok = true;
+        out.append(TZiehung::fromBytes(bytes.constData() + i * TZiehung::kSize));
     return out;
+}
+
+QByteArray drawRecordsToBytes(const QVector<TZiehung> &records)
+{
+    QByteArray out;
+    out.reserve(records.size() * TZiehung::kSize);
+    for (const auto &z : records)
+        out += z.toBytes();
+    return out;
+}
+
+DrawFileContents readDrawFile(const QString &path)
+{
+    DrawFileContents c;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        c.error = f.errorString();
+        return c;
+    }
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        c.error = f.errorString();
+        return c;
+    }
+    c.ok = true;
+    c.bytesRead = all.size();
+    c.records = drawRecordsFromBytes(all);
+    return c;
+}
+
+QVector<TZiehung> readDrawRecords(const QString &path, bool *ok)
+{
+    DrawFileContents c = readDrawFile(path);
+    if (ok)
+        *ok = c.ok;
+    return std::move(c.records);
 }
 
 } // namespace pelkarun

@@ -32,7 +32,21 @@ struct OldZiehung {
     static OldZiehung fromBytes(const char *data);
 };
 
-// Whole records of a draw file; a trailing partial record is ignored. Empty when unreadable.
+// The whole records in a draw file's bytes; a trailing partial record is ignored.
+QVector<TZiehung> drawRecordsFromBytes(const QByteArray &bytes);
+// The bytes of a draw file holding the records in order.
+QByteArray drawRecordsToBytes(const QVector<TZiehung> &records);
+
+// A draw file as read: the one reader of "ZahlenPN.dat" for every part of the program.
+struct DrawFileContents {
+    bool ok = false;          // false: the file could not be opened or read
+    QString error;            // the file's error text when not ok
+    qint64 bytesRead = 0;     // the file's size as read (a cut-off record included)
+    QVector<TZiehung> records;
+};
+DrawFileContents readDrawFile(const QString &path);
+
+// The records only: empty when unreadable.
 QVector<TZiehung> readDrawRecords(const QString &path, bool *ok = nullptr);
 
 } // namespace pelkarun

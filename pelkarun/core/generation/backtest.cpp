@@ -4,15 +4,15 @@
 
 namespace pelkarun {
 
-void BacktestTotals::addWeek(const int (&statistik)[7][3])
+void BacktestTotals::addWeek(const HitStatistics &week)
 {
-    for (int g = 0; g <= 5; ++g)
-        for (int e = 0; e <= 2; ++e)
-            cells[std::size_t(g)][std::size_t(e)] += statistik[g][e];
+    for (std::size_t g = 0; g <= 5; ++g)
+        for (std::size_t e = 0; e <= 2; ++e)
+            cells[g][e] += week[g][e];
     ++weeks;
 }
 
-QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const std::function<QString(int)> &message)
+QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const MessageLookup &message)
 {
     const QChar tab = QLatin1Char('\t');
     QStringList lines;

@@ -2,6 +2,7 @@
 // The back-test of the generator settings, without a window: the hit-class totals over the
 // weeks and the report "Test.txt".
 #include "pelkarun/core/common/messages.h"
+#include "pelkarun/core/tips/tipcheck.h"
 
 #include <QString>
 #include <array>
@@ -10,10 +11,10 @@
 namespace pelkarun {
 
 struct BacktestTotals {
-    std::array<std::array<int, 3>, 7> cells{}; // [main hits 0..6][euro hits 0..2]
+    HitStatistics cells;
     int weeks = 0;
-    // Adds one week's `Statistik`; rows 0..5 count, as the report shows them.
-    void addWeek(const int (&statistik)[7][3]);
+    // Adds one week's hit table; rows 0..5 count, as the report shows them.
+    void addWeek(const HitStatistics &week);
 };
 
 // The report's lines joined by line ends; messages come from the message table.

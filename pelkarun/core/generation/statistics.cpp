@@ -555,28 +555,18 @@ std::shared_ptr<const QVector<TZiehung>> recordsLocked(const QString &path, quin
     if (it != c.files.end())
         c.files.erase(it);
 
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    DrawFileContents read = readDrawFile(path);
+    if (!read.ok) {
         if (errorText)
-            *errorText = f.errorString();
+            *errorText = read.error;
         return nullptr;
     }
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = f.errorString();
-        return nullptr;
-    }
-    auto records = std::make_shared<QVector<TZiehung>>();
-    const qsizetype n = all.size() / TZiehung::kSize;
-    records->reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        records->append(TZiehung::fromBytes(all.constData() + i * TZiehung::kSize));
+    auto records = std::make_shared<const QVector<TZiehung>>(std::move(read.records));
 
     // Re-check after reading: a file replaced meanwhile is not cached under the old identity.
     const FileIdentity after = identityOf(path);
     const quint64 sid = g_nextSourceId.fetch_add(1);
-    if (after == id && id.exists && qint64(id.size) == qint64(all.size())) {
+    if (after == id && id.exists && qint64(id.size) == read.bytesRead) {
         if (c.files.size() >= kMaxCachedFiles)
             c.files.clear();
         c.files[path] = FileEntry{id, records, sid};

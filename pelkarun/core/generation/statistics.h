@@ -21,16 +21,16 @@
 namespace pelkarun {
 
 enum class Statistic {
-    Distribution,   // TForm1.SpeedButton2Click: how often each number 1..50 was drawn
-    Pairs,          // TForm1.Button2Click: neighbour pairs, bars 1..49
-    RunsOfThree,    // TForm1.Button3Click: bars 1..48
-    RunsOfFour,     // TForm1.Button4Click: bars 1..50 (48..50 always 0), automatic axis
-    CrossSums,      // TForm1.SpeedButton9Click: smallest..largest cross sum, automatic axis
-    Overdue,        // TForm1.Button5Click: age of each number 1..50
-    EuroFrequency,  // TForm1.SpeedButton3Click: bars 1..sternenzahlMax
-    EuroOverdue,    // TForm1.Button8Click: bars 1..sternenzahlMax
-    PairsWith,      // TForm1.SpeedButton30Click: pairs with the chosen number, bars 1..50
-    TipDistribution // TForm1.Button6Click: main numbers of the tip rows or the tip list
+    Distribution,   // how often each number 1..50 was drawn
+    Pairs,          // neighbour pairs, bars 1..49
+    RunsOfThree,    // runs of three, bars 1..48
+    RunsOfFour,     // runs of four, bars 1..50 (48..50 always 0), automatic axis
+    CrossSums,      // smallest..largest cross sum, automatic axis
+    Overdue,        // age of each number 1..50
+    EuroFrequency,  // how often each euro number was drawn, bars 1..sternenzahlMax
+    EuroOverdue,    // age of each euro number, bars 1..sternenzahlMax
+    PairsWith,      // pairs with the chosen number, bars 1..50
+    TipDistribution // main numbers of the tip rows or the tip list
 };
 
 enum class BarColour { Red, Green, Blue, Series };
@@ -100,7 +100,7 @@ struct StatisticsResult {
 struct StatisticTraits {
     bool startInclusive = false; // start <= d (else start < d)
     bool setsDfb = false;        // also stores the window end in dfb
-    int animationCode = 0;       // BitBtn20's Tag; 0 leaves it unchanged
+    int animationCode = 0;       // the chart animation to show; 0 leaves it unchanged
     bool switchesToChartPage = false;
     bool setsStatusDate = false; // status panel 0 := end date
     bool readsDrawFile = true;

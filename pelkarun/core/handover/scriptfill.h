@@ -35,8 +35,8 @@ QList<QList<Tip>> batchesOf(const QList<Tip> &tips, int size = kTipsPerBatch);
 
 struct FillFlags {
     bool dauer = false;   // standing order
-    bool tuesday = false; // CheckBox2
-    bool friday = false;  // CheckBox3
+    bool tuesday = false; // the Tuesday draw takes part
+    bool friday = false;  // the Friday draw takes part
     QString tipFile;      // "[TIPPDATEI]"
 };
 

@@ -17,7 +17,6 @@ namespace pelkarun {
 namespace slipmessages {
 inline const QString kPrintQuestion = QStringLiteral("Diesen Schein Drucken?");
 inline const QString kPrintCaption = QStringLiteral("Drucken");
-inline const QString kErrorCaption = QStringLiteral("Fehler / Error");
 // %1: the view's name, such as "Zahl3_7" or "Stern1_2".
 inline const QString kMissingView = QStringLiteral("Fehler kann Feld %1 nicht finden");
 // %1: template, %2: reference view.

@@ -55,9 +55,13 @@ constexpr int hitClassRow(int mainHits) { return mainHits > 6 ? 6 : (mainHits < 
 // A row's result text: the main hits, then " + " and the euro word for each euro hit.
 QString rowResultText(const ZettelResult &r, const QString &euroWord1, const QString &euroWord2);
 
-// `Statistik`: checked tips by main hits (0..6) and euro hits (0..2).
+// The hit table (`Statistik`): tips by main hits (0..6) and euro hits (0..2). The main window's
+// check, the tip list, the back-test totals and the prize dialog all count in it.
 struct HitStatistics {
     std::array<std::array<int, 3>, 7> cells{};
+
+    std::array<int, 3> &operator[](std::size_t mainHits) { return cells[mainHits]; }
+    const std::array<int, 3> &operator[](std::size_t mainHits) const { return cells[mainHits]; }
 
     void reset() { cells = {}; }
     void count(int mainHits, int euroHits);
@@ -77,7 +81,7 @@ struct RowCheck {
 };
 
 // One row of Komplettcheck: sum, sort, Zettelcheck on the sorted texts, result text with the
-// two euro words (`Label22`'s and `Label23`'s hints).
+// two euro words.
 RowCheck checkRow(DrawView zahl, const TipTexts &texts, const QString &euroWord1,
                   const QString &euroWord2);
 

@@ -6,6 +6,7 @@
 #include "pelkarun/core/generation/backtest.h"
 #include "pelkarun/core/generation/generator.h"
 #include "pelkarun/core/generation/historysearch.h"
+#include "pelkarun/ui/mainwindow/closeduringrun.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
@@ -35,11 +36,6 @@ namespace {
 
 const char *const kBacktestCloseGuardName = "backtestCloseGuard";
 
-void showErrorBox(const QString &text)
-{
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
-}
-
 void setFontColour(QLabel *label, const QColor &colour)
 {
     QPalette p = label->palette();
@@ -56,36 +52,9 @@ std::optional<int> askWholeNumber(const QString &title, const QString &prompt, c
         answer = proposal;
     const std::optional<int> value = readDecimal(answer);
     if (!value)
-        showErrorBox(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(answer));
+        platform::prompter().error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(answer));
     return value;
 }
-
-// A close during a back-test stops it; the window closes once the back-test has given the
-// shown draw and the settings back, so that they are saved as the user left them.
-class CloseDuringBacktest : public QObject {
-public:
-    explicit CloseDuringBacktest(TForm1 *window) : QObject(window), m_window(window)
-    {
-        setObjectName(QString::fromLatin1(kBacktestCloseGuardName));
-        window->installEventFilter(this);
-    }
-    bool closeRequested = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Close && m_window->backtestRunning) {
-            closeRequested = true;
-            m_window->stopBacktest();
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    TForm1 *m_window;
-};
 
 } // namespace
 
@@ -100,7 +69,11 @@ void TForm1::wireHistorySearchAndBacktests()
     BitBtn19->setObjectName(QStringLiteral("BitBtn19"));
     BitBtn19->setGeometry(20, 200, 480, 28);
     connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(BitBtn19); });
-    new CloseDuringBacktest(this);
+    // A close during a back-test stops it; the window closes once the back-test has given the
+    // shown draw and the settings back.
+    new CloseDuringRun(
+        this, QString::fromLatin1(kBacktestCloseGuardName), [this] { return backtestRunning; },
+        [this] { stopBacktest(); });
     if (SpeedButton4)
         connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
     if (BitBtn9)
@@ -116,13 +89,12 @@ void TForm1::SpeedButton4Click(QObject *)
         return;
 
     const QString path = drawFilePath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showErrorBox(file.errorString());
+    const DrawFileContents read = readDrawFile(path);
+    if (!read.ok) {
+        platform::prompter().error(read.error);
         return;
     }
-    file.close();
-    const QVector<TZiehung> records = readDrawRecords(path);
+    const QVector<TZiehung> &records = read.records;
 
     const double from = pickerDayNumber(DateTimePicker2);
     const double to = pickerDayNumber(DateTimePicker1);
@@ -217,11 +189,8 @@ void TForm1::BitBtn9Click(QObject *Sender)
         }
         backtestRunning = false;
         backtestStopRequested = false;
-        auto *closer = findChild<CloseDuringBacktest *>(QString::fromLatin1(kBacktestCloseGuardName));
-        if (closer && closer->closeRequested) {
-            closer->closeRequested = false;
-            QTimer::singleShot(0, this, [this] { close(); });
-        }
+        if (CloseDuringRun *closer = CloseDuringRun::of(this, QString::fromLatin1(kBacktestCloseGuardName)))
+            closer->runEnded();
     };
 
     QDate d = DateTimePicker1->date();
@@ -267,7 +236,7 @@ void TForm1::BitBtn9Click(QObject *Sender)
         QString error;
         if (!platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error)) {
             giveBack();
-            showErrorBox(error);
+            platform::prompter().error(error);
             return;
         }
         giveBack();
@@ -354,7 +323,7 @@ void TForm1::BitBtn19Click(QObject *Sender)
     const QString reportPath = Home + QStringLiteral("Test.txt");
     QString error;
     if (!platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error)) {
-        showErrorBox(error);
+        platform::prompter().error(error);
         return;
     }
     platform::shell().openFile(reportPath);

@@ -5,6 +5,7 @@
 #include "pelkarun/core/generation/generator.h"
 #include "pelkarun/core/generation/statistics.h"
 #include "pelkarun/ui/generation/chartview.h"
+#include "pelkarun/ui/mainwindow/closeduringrun.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
 #include "platform/prompter.h"
@@ -34,34 +35,6 @@ const char *const kCloseGuardName = "generatorCloseGuard";
 // taken as a second, nested run).
 int s_activeRuns = 0;
 
-// A close that arrives while a run goes on stops the run; the window closes once the run has
-// given the relaxed settings back, so that they are never saved as the user's.
-class CloseDuringRun : public QObject {
-public:
-    explicit CloseDuringRun(TForm1 *window) : QObject(window), m_window(window)
-    {
-        setObjectName(QString::fromLatin1(kCloseGuardName));
-        window->installEventFilter(this);
-    }
-    bool closeRequested = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Close && s_activeRuns > 0) {
-            closeRequested = true;
-            if (m_window->BitBtn4->text() == m_window->messageText(Msg::Stop))
-                m_window->BitBtn4->setText(m_window->Tippsberechnen);
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    TForm1 *m_window;
-};
-
 // The state a run changes, given back on every way out of the run.
 class RunGuard {
 public:
@@ -77,11 +50,9 @@ public:
         restoreCursor();
         finish();
         --s_activeRuns;
-        auto *closer = m_w.findChild<CloseDuringRun *>(QString::fromLatin1(kCloseGuardName));
-        if (closer && closer->closeRequested && s_activeRuns == 0) {
-            closer->closeRequested = false;
-            QTimer::singleShot(0, &m_w, [w = &m_w] { w->close(); });
-        }
+        if (s_activeRuns == 0)
+            if (CloseDuringRun *closer = CloseDuringRun::of(&m_w, QString::fromLatin1(kCloseGuardName)))
+                closer->runEnded();
     }
     void restoreCursor()
     {
@@ -255,7 +226,14 @@ PoolChoice showPoolInNumberChoice(TForm1 &w, RunGuard &guard, NumberPool &pool, 
 
 void TForm1::wireGenerator()
 {
-    new CloseDuringRun(this);
+    // A close during a run stops it; the window closes once the run has given the relaxed
+    // settings back.
+    new CloseDuringRun(
+        this, QString::fromLatin1(kCloseGuardName), [] { return s_activeRuns > 0; },
+        [this] {
+            if (BitBtn4->text() == messageText(Msg::Stop))
+                BitBtn4->setText(Tippsberechnen);
+        });
     // During a back-test the start button stops the back-test, not only its current week.
     connect(BitBtn4, &QPushButton::clicked, this, [this] {
         if (backtestRunning)

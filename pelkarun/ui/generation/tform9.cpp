@@ -1,7 +1,6 @@
 #include "pelkarun/ui/generation/tform9.h"
 
-#include "pelkarun/core/common/textfields.h"
-#include "pelkarun/core/draws/gamerules.h"
+#include "pelkarun/core/generation/prizetable.h"
 #include "pelkarun/core/draws/drawdownload.h"
 #include "platform/httpclient.h"
 #include "platform/prompter.h"
@@ -22,74 +21,26 @@
 
 namespace pelkarun {
 
-const char *const TForm9::kAverageQuota[kRows] = {"8",   "10",   "15",    "15",     "20",     "50",
-                                                  "100", "200",  "5000",  "50000",  "250000", "10000000"};
-
 namespace {
 
 struct RowDesign {
     const char *label, *count, *quota, *sum;
-    const char *newText; // class label for draws from 10.10.2014
-    int newMain, newEuro;
-    const char *oldText; // and for earlier draws
-    int oldMain, oldEuro;
 };
 
 constexpr RowDesign kRowsDesign[TForm9::kRows] = {
-    {"Label4", "Edit1", "Edit9", "Label12", "2 + E", 2, 1, "2 + E", 2, 1},
-    {"Label5", "Edit2", "Edit10", "Label13", "1 + E + E", 1, 2, "1 + E + E", 1, 2},
-    {"Label6", "Edit3", "Edit11", "Label14", "3", 3, 0, "3", 3, 0},
-    {"Label7", "Edit4", "Edit12", "Label15", "3 + E", 3, 1, "2 + S + S", 2, 2},
-    {"Label8", "Edit5", "Edit13", "Label16", "2 + E + E", 2, 2, "3 + S", 3, 1},
-    {"Label9", "Edit6", "Edit14", "Label17", "3 + E + E", 3, 2, "3 + E + E", 3, 2},
-    {"Label10", "Edit7", "Edit15", "Label18", "4", 4, 0, "4", 4, 0},
-    {"Label11", "Edit8", "Edit16", "Label19", "4 + E", 4, 1, "4 + E", 4, 1},
-    {"Label21", "Edit17", "Edit21", "Label25", "4 + E + E", 4, 2, "4 + E + E", 4, 2},
-    {"Label22", "Edit18", "Edit22", "Label26", "5", 5, 0, "5", 5, 0},
-    {"Label23", "Edit19", "Edit23", "Label27", "5 + E", 5, 1, "5 + E", 5, 1},
-    {"Label24", "Edit20", "Edit24", "Label28", "5 + E + E", 5, 2, "5 + E + E", 5, 2},
+    {"Label4", "Edit1", "Edit9", "Label12"},
+    {"Label5", "Edit2", "Edit10", "Label13"},
+    {"Label6", "Edit3", "Edit11", "Label14"},
+    {"Label7", "Edit4", "Edit12", "Label15"},
+    {"Label8", "Edit5", "Edit13", "Label16"},
+    {"Label9", "Edit6", "Edit14", "Label17"},
+    {"Label10", "Edit7", "Edit15", "Label18"},
+    {"Label11", "Edit8", "Edit16", "Label19"},
+    {"Label21", "Edit17", "Edit21", "Label25"},
+    {"Label22", "Edit18", "Edit22", "Label26"},
+    {"Label23", "Edit19", "Edit23", "Label27"},
+    {"Label24", "Edit20", "Edit24", "Label28"},
 };
-
-double choose(int n, int k)
-{
-    double r = 1;
-    for (int i = 1; i <= k; ++i)
-        r = r * (n - k + i) / i;
-    return r;
-}
-
-// The odds of a class in the game the dialog was designed for (5 of 50, 2 of 8).
-QString oddsText(int main, int euro)
-{
-    const double p = choose(5, main) * choose(45, 5 - main) / choose(50, 5) * choose(2, euro) *
-                     choose(6, 2 - euro) / choose(8, 2);
-    const double odds = std::nearbyint(1.0 / p);
-    if (odds < 1000)
-        return QStringLiteral("1:%1").arg(qint64(odds));
-    QLocale german(QLocale::German, QLocale::Germany);
-    return QStringLiteral("1 : %1").arg(german.toString(qint64(odds)));
-}
-
-// "Remove up to three '.'" as the quota and stake fields are cleaned.
-QString withoutThousandDots(QString s)
-{
-    for (int i = 0; i < 3; ++i) {
-        const qsizetype dot = s.indexOf(QLatin1Char('.'));
-        if (dot < 0)
-            break;
-        s.remove(dot, 1);
-    }
-    return s;
-}
-
-std::optional<double> germanNumber(const QString &text)
-{
-    bool ok = false;
-    const double v = platform::germanLocale().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
 
 } // namespace
 
@@ -117,13 +68,14 @@ TForm9::TForm9(QWidget *parent)
 
     for (int r = 0; r < kRows; ++r) {
         const RowDesign &d = kRowsDesign[r];
-        classLabel[r] = new QLabel(QString::fromLatin1(d.newText), this);
+        classLabel[r] = new QLabel(QString::fromLatin1(kPrizeClasses[std::size_t(r)].label), this);
         classLabel[r]->setObjectName(QString::fromLatin1(d.label));
         countEdit[r] = new QLineEdit(QStringLiteral("0"), this);
         countEdit[r]->setObjectName(QString::fromLatin1(d.count));
         quotaEdit[r] = new QLineEdit(QStringLiteral("0"), this);
         quotaEdit[r]->setObjectName(QString::fromLatin1(d.quota));
-        quotaEdit[r]->setToolTip(oddsText(d.newMain, d.newEuro));
+        quotaEdit[r]->setToolTip(
+            prizeOddsText(kPrizeClasses[std::size_t(r)].mainHits, kPrizeClasses[std::size_t(r)].euroHits));
         sumLabel[r] = new QLabel(QStringLiteral("0"), this);
         sumLabel[r]->setObjectName(QString::fromLatin1(d.sum));
         for (QWidget *w : {static_cast<QWidget *>(countEdit[r]), static_cast<QWidget *>(quotaEdit[r])})
@@ -210,33 +162,20 @@ QString TForm9::statusText(int panel) const
     return panel >= 0 && panel < 2 ? StatusPanel[panel]->text() : QString();
 }
 
-TForm9::HitCounts TForm9::hitCounts(const int (&statistik)[7][3])
+void TForm9::setCounts(const HitStatistics &statistik)
 {
-    HitCounts h{};
-    for (int g = 0; g < 7; ++g)
-        for (int e = 0; e < 3; ++e)
-            h[g][e] = statistik[g][e];
-    return h;
-}
-
-void TForm9::setCounts(const HitCounts &statistik)
-{
-    const PrizeTable table = prizeTableOn(Datum);
-    const bool fresh = table != PrizeTable::Until2014;
+    const auto classes = prizeClassesFor(Datum);
     for (int r = 0; r < kRows; ++r) {
-        // With twelve euro numbers 3 + E + E became rarer than 4 and took its prize class: the
-        // quota positions 7 and 6 change their hit classes.
-        const int source = table == PrizeTable::From2022 && (r == 5 || r == 6) ? 11 - r : r;
-        const RowDesign &d = kRowsDesign[source];
-        classLabel[r]->setText(QString::fromLatin1(fresh ? d.newText : d.oldText));
-        const int g = fresh ? d.newMain : d.oldMain;
-        const int e = fresh ? d.newEuro : d.oldEuro;
+        const PrizeClass &c = classes[std::size_t(r)];
+        classLabel[r]->setText(QString::fromLatin1(c.label));
+        const int g = c.mainHits;
+        const int e = c.euroHits;
         countEdit[r]->setText(QString::number(statistik[g][e]));
     }
 }
 
 bool TForm9::prepare(const QString &proxyPort, const QString &proxyHost, const QString &homeFolder,
-                     const QDate &drawDate, const HitCounts &statistik)
+                     const QDate &drawDate, const HitStatistics &statistik)
 {
     Port = proxyPort;
     proxy = proxyHost;
@@ -302,34 +241,7 @@ void TForm9::Edit9Change()
 void TForm9::SpeedButton1Click()
 {
     for (int r = 0; r < kRows; ++r)
-        quotaEdit[r]->setText(QString::fromLatin1(kAverageQuota[r]));
-}
-
-std::optional<double> TForm9::parseGermanQuota(const QString &field)
-{
-    QString s = withoutThousandDots(field.trimmed());
-    const qsizetype blank = s.indexOf(QLatin1Char(' '));
-    if (blank >= 0)
-        s.truncate(blank);
-    if (s == QLatin1String("unbesetzt"))
-        s = QStringLiteral("0");
-    return germanNumber(s);
-}
-
-std::optional<TForm9::QuotaReply> TForm9::parseQuotaReply(const QString &text)
-{
-    if (!text.contains(QLatin1Char(';')))
-        return std::nullopt;
-    QuotaReply reply;
-    QString rest = text;
-    const qsizetype comma = rest.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        rest.remove(0, comma + 1);
-    reply.numbers = takeField(rest, QLatin1Char(';'));
-    reply.stake = germanNumber(withoutThousandDots(takeField(rest, QLatin1Char(';')).trimmed()));
-    for (int k = 0; k < 12; ++k)
-        reply.quotas[k] = parseGermanQuota(takeField(rest, QLatin1Char(';')));
-    return reply;
+        quotaEdit[r]->setText(QString::fromLatin1(kAverageQuota[std::size_t(r)]));
 }
 
 bool TForm9::SpeedButton2Click()
@@ -375,7 +287,7 @@ bool TForm9::SpeedButton2Click()
             else
                 setWindowTitle(hintOf(countEdit[2]));
             for (int r2 = 0; r2 < kRows; ++r2) {
-                const std::optional<double> q = reply->quotas[kQuotaClass[r2] - 1];
+                const std::optional<double> q = reply->quotas[std::size_t(kQuotaClass[std::size_t(r2)] - 1)];
                 quotaEdit[r2]->setText(q ? fixedText(*q, 9, 2) : QStringLiteral("-"));
             }
             setStatus(0, hintOf(Panel1));

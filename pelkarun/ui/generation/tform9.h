@@ -1,6 +1,8 @@
 #pragma once
 // The prize dialog: the hit classes of the last check as the twelve prize classes, their quotas
 // (downloaded from the quota server, the average quotas or typed by hand) and the winnings.
+#include "pelkarun/core/tips/tipcheck.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -21,7 +23,6 @@ class TForm9 : public QDialog {
 public:
     explicit TForm9(QWidget *parent = nullptr);
 
-    using HitCounts = std::array<std::array<int, 3>, 7>; // [main hits][euro hits]
     static constexpr int kRows = 12;
 
     // Set by the main window before the dialog is shown.
@@ -38,26 +39,14 @@ public:
     // draw date, sums, then the quota request. false when the request could not be sent (a proxy
     // port that is no whole number, reported in a message box); the dialog is then not shown.
     bool prepare(const QString &proxyPort, const QString &proxyHost, const QString &homeFolder,
-                 const QDate &drawDate, const HitCounts &statistik);
-    static HitCounts hitCounts(const int (&statistik)[7][3]);
+                 const QDate &drawDate, const HitStatistics &statistik);
 
     // Counts from the hit-class table, with the class table valid for Datum.
-    void setCounts(const HitCounts &statistik);
-    // Prize classes changed on 10 October 2014 (and classes 6 and 7 again on 25 March 2022).
-    static bool newClassTable(const QDate &drawDate) { return drawDate >= QDate(2014, 10, 10); }
+    void setCounts(const HitStatistics &statistik);
 
     void Edit9Change();        // recompute every row sum and the total
     void SpeedButton1Click();  // average quotas
     bool SpeedButton2Click();  // quota request for Datum; false when it could not be sent
-
-    // The quota reply, German number format whatever the user's locale.
-    struct QuotaReply {
-        QString numbers;
-        std::optional<double> stake;
-        std::array<std::optional<double>, 12> quotas; // prize class 1 (highest) .. 12
-    };
-    static std::optional<QuotaReply> parseQuotaReply(const QString &text);
-    static std::optional<double> parseGermanQuota(const QString &field);
 
     // Fixed-point with `decimals`, at most `precision` significant digits, scientific when larger.
     static QString fixedText(double value, int precision, int decimals);
@@ -83,9 +72,6 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel[2] = {nullptr, nullptr};
 
-    // Quota position (prize class) of each row, and the average quotas.
-    static constexpr int kQuotaClass[kRows] = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
-    static const char *const kAverageQuota[kRows];
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -86,7 +86,7 @@ void TForm1::SpeedButton17Click(QObject *)
     if (!m_cartRun) {
         m_cartRun = new BrokerCartRun(this);
         connect(m_cartRun, &BrokerCartRun::addressOpened, this, [this] {
-            setStatusText(1, m_cartListView ? QString::fromUtf8(kCheckTheCartText) : messageText(73));
+            setStatusText(1, m_cartListView ? QString::fromUtf8(kCheckTheCartText) : messageText(Msg::TipsInBasket));
         });
         connect(m_cartRun, &BrokerCartRun::serverMessage, this, [this](const QString &text) {
             if (!m_serverMessage)

@@ -6,7 +6,6 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -16,18 +15,13 @@ void TForm1::SpeedButton27Click(QObject *)
 {
     if (!Form8)
         return;
-    // Into the tip folder: a bare name would land in whatever the current folder is.
-    const QString folder = Home + QStringLiteral("Tipps");
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + defaultTipFileName();
-    SaveDialog1FileName = path;
-    if (!TippdateiSchreiben(path))
+    const QString path = writeDefaultTipFile();
+    if (path.isEmpty())
         return;
     QString error;
     const auto lines = readTipFileLines(path, &error);
     if (!lines) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), QStringLiteral("%1: %2").arg(path, error),
-                                 platform::Ok, platform::Icon::Critical);
+        platform::prompter().error(QStringLiteral("%1: %2").arg(path, error));
         return;
     }
     Form8->Memo1->setPlainText(lines->join(QLatin1Char('\n')));

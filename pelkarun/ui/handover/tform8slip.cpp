@@ -62,7 +62,7 @@ SlipGrid TForm8::grid() const
 
 void TForm8::showError(const QString &text)
 {
-    platform::prompter().ask(slipmessages::kErrorCaption, text, platform::Ok, platform::Icon::Critical);
+    platform::prompter().error(text);
 }
 
 // ---- template and picture ----

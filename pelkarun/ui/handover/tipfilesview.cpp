@@ -29,10 +29,6 @@ QList<TipRowTexts> rowsOf(const TForm1 &w)
     return rows;
 }
 
-void reportError(const QString &text)
-{
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
-}
 
 // A double click anywhere in the list box, on a line or below the last one.
 class DoubleClickFilter : public QObject {
@@ -81,7 +77,7 @@ bool TForm1::TippdateiSchreiben(const QString &path)
     const QStringList lines = listMode() ? tipListLines() : tipFileLinesFromRows(rowsOf(*this));
     QString error;
     if (!writeTipFile(path, lines, &error)) {
-        reportError(QStringLiteral("%1: %2").arg(path, error));
+        platform::prompter().error(QStringLiteral("%1: %2").arg(path, error));
         return false;
     }
     return true;
@@ -116,7 +112,7 @@ void TForm1::SpeedButton16Click(QObject *)
         QString error;
         const auto lines = readTipFileLines(chosen, &error);
         if (!lines) {
-            reportError(QStringLiteral("%1: %2").arg(chosen, error));
+            platform::prompter().error(QStringLiteral("%1: %2").arg(chosen, error));
             return;
         }
         if (listMode()) {
@@ -143,12 +139,12 @@ void TForm1::BitBtn7Click(QObject *)
     const auto lines = listMode() ? listingFromList(tipListLines(), drawDate, texts, &error)
                                   : listingFromRows(rowsOf(*this), drawDate, texts, &error);
     if (!lines) {
-        reportError(error);
+        platform::prompter().error(error);
         return;
     }
     const QString path = Home + QStringLiteral("Tipp.txt");
     if (!platform::writeTextFile(path, platform::joinLines(*lines, true), &error)) {
-        reportError(QStringLiteral("%1: %2").arg(path, error));
+        platform::prompter().error(QStringLiteral("%1: %2").arg(path, error));
         return;
     }
     platform::shell().openFile(path);
@@ -161,14 +157,21 @@ void TForm1::GewinnzahlenDblClick(QObject *)
     platform::shell().openFile(SaveDialog1FileName);
 }
 
-void TForm1::OnlineTippClick(QObject *)
+QString TForm1::writeDefaultTipFile()
 {
+    // Into the tip folder: a bare name would land in whatever the current folder is.
     const QString folder = Home + QStringLiteral("Tipps");
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + defaultTipFileName();
     SaveDialog1FileName = path;
+    return TippdateiSchreiben(path) ? path : QString();
+}
+
+void TForm1::OnlineTippClick(QObject *)
+{
     // Handing over an older file of the same name would play tips the user no longer has.
-    if (!TippdateiSchreiben(path))
+    const QString path = writeDefaultTipFile();
+    if (path.isEmpty())
         return;
     if (AbgabeForm)
         AbgabeForm->startHandover(path);

@@ -147,7 +147,7 @@ void TForm1::auswertungClick(QObject *)
         return;
     opening = true;
     const bool show = Form9->prepare(ProxyPortEdit->text(), ProxyHostEdit->text(), Home, DateTimePicker1->date(),
-                                     TForm9::hitCounts(Statistik));
+                                     Statistik);
     opening = false;
     if (show)
         Form9->exec();

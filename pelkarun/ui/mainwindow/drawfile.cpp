@@ -13,27 +13,6 @@
 namespace pelkarun {
 
 namespace {
-void showError(const QString &text)
-{
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
-}
-
-// Reads every whole record; false with the file's error text when it cannot be read.
-bool readRecords(const QString &path, QVector<TZiehung> &records, QString &error)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return false;
-    }
-    const QByteArray all = f.readAll();
-    records.clear();
-    const qsizetype n = all.size() / TZiehung::kSize;
-    records.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        records.append(TZiehung::fromBytes(all.constData() + i * TZiehung::kSize));
-    return true;
-}
 
 void takeNumbers(std::array<int, 9> &zahl, const TZiehung &z)
 {
@@ -59,7 +38,7 @@ bool TForm1::prepareDrawFile()
     QString error;
     if (migrateDrawFile(&error))
         return true;
-    showError(error);
+    platform::prompter().error(error);
     return false;
 }
 
@@ -118,12 +97,12 @@ void TForm1::SpeedButton5Click(QObject *Sender)
         }
         return;
     }
-    QVector<TZiehung> records;
-    QString error;
-    if (!readRecords(path, records, error)) {
-        showError(error);
+    const DrawFileContents read = readDrawFile(path);
+    if (!read.ok) {
+        platform::prompter().error(read.error);
         return;
     }
+    const QVector<TZiehung> &records = read.records;
     // A time of day from 12:00 on counts as the following day; a half goes to the even day.
     aktDatum = platform::roundHalfEven(pickerDayNumber(DateTimePicker1));
     const ChosenDraw chosen = chooseDrawOnOrAfter(records, aktDatum);
@@ -142,24 +121,24 @@ void TForm1::SpeedButton6Click(QObject *Sender)
 {
     aktDatum = pickerDayNumber(DateTimePicker2);
     Position = std::max(Position - 1, 0);
-    QVector<TZiehung> records;
-    QString error;
-    if (!readRecords(drawFilePath(), records, error)) {
-        showError(error);
+    const DrawFileContents read = readDrawFile(drawFilePath());
+    if (!read.ok) {
+        platform::prompter().error(read.error);
         return;
     }
+    const QVector<TZiehung> &records = read.records;
     showDrawAtPosition(records, Sender);
 }
 
 void TForm1::SpeedButton7Click(QObject *Sender)
 {
     aktDatum = pickerDayNumber(DateTimePicker2);
-    QVector<TZiehung> records;
-    QString error;
-    if (!readRecords(drawFilePath(), records, error)) {
-        showError(error);
+    const DrawFileContents read = readDrawFile(drawFilePath());
+    if (!read.ok) {
+        platform::prompter().error(read.error);
         return;
     }
+    const QVector<TZiehung> &records = read.records;
     Position = records.isEmpty() ? 0 : std::min(Position + 1, int(records.size()) - 1);
     showDrawAtPosition(records, Sender);
 }

@@ -17,8 +17,7 @@ namespace {
 
 void showError(const QString &text)
 {
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok,
-                             platform::Icon::Critical);
+    platform::prompter().error(text);
 }
 
 } // namespace

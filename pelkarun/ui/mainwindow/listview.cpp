@@ -94,7 +94,7 @@ bool TForm1::loadSavedTipList()
         QString error;
         const auto saved = readTipListFile(path, &error);
         if (!saved) {
-            platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+            platform::prompter().error(error);
             return false;
         }
         const QStringList collected = tipListLines();
@@ -151,9 +151,7 @@ int TForm1::Listengewinncheck(QObject *)
         Gewinne->clear();
         Gewinne->addItems(check.results);
     }
-    for (int m = 0; m < 7; ++m)
-        for (int e = 0; e < 3; ++e)
-            Statistik[m][e] = check.statistik.at(m, e);
+    Statistik = check.statistik;
     // The result fields hold the last line's comparison, as after any Zettelcheck.
     if (!lines.isEmpty()) {
         const TipTexts t = readTipListLine(lines.last());
@@ -190,7 +188,7 @@ void TForm1::SpeedButton28Click(QObject *)
     const QString path = tipListPath();
     QString error;
     if (!writeTipListFile(path, tipListLines(), &error)) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().error(error);
         return;
     }
     // The file goes to the editor as one argument; a failed start is not reported.
@@ -201,7 +199,7 @@ void TForm1::SpeedButton28Click(QObject *)
         return;
     const auto lines = readTipListFile(path, &error);
     if (!lines) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().error(error);
         return;
     }
     setTipListLines(*lines);

@@ -112,7 +112,7 @@ void TForm1::FormCreate(QObject *Sender)
     // Seeded on every way out of start-up: the generator never starts from a fixed state.
     Random::seedFromClock();
     if (!migrated) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().error(error);
         return;
     }
 
@@ -251,9 +251,7 @@ bool TForm1::saveTipList()
     QString error;
     for (const QString &name : {kTipListFile, kTipListTipFile}) {
         if (!platform::writeTextFile(Home + name, text, &error)) {
-            platform::prompter().ask(QStringLiteral("Fehler / Error"),
-                                     QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error), platform::Ok,
-                                     platform::Icon::Critical);
+            platform::prompter().error(QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error));
             return false;
         }
     }

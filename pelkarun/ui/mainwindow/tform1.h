@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "pelkarun/core/common/messages.h"
+#include "pelkarun/core/tips/tipcheck.h"
 #include "pelkarun/core/generation/statistics.h"
 
 class QAction;
@@ -67,7 +68,7 @@ public:
     std::array<bool, 6> Treffer{}; // indexes 1..5
     bool Zusatz = false;
     bool Super = false;
-    int Statistik[7][3] = {};
+    HitStatistics Statistik;
     int SternenzahlMax = 10;
     int LaufMax = 100000;
     bool sortieren = false;
@@ -334,6 +335,9 @@ public:
     bool TippdateiSchreiben(const QString &path);
     // The default tip file name, "yyyymmdd.ztp" of the end date plus seven days.
     QString defaultTipFileName() const;
+    // Writes the tips into the tip folder under the default name (also proposed to the save
+    // dialog next time); the path, empty after a reported failure.
+    QString writeDefaultTipFile();
     void wireTipFiles();
     // The file name the save dialog last proposed or that was written without it; the load
     // dialog proposes it.

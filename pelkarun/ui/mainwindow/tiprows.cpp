@@ -174,9 +174,7 @@ void TForm1::playWinSound()
 
 int TForm1::Komplettcheck()
 {
-    for (auto &cells : Statistik)
-        for (int &cell : cells)
-            cell = 0;
+    Statistik.reset();
     if (!sortieren)
         return 0;
 
@@ -208,7 +206,7 @@ int TForm1::Komplettcheck()
         for (int column = 1; column <= 5; ++column)
             setEditColour(tipEdit(row, column), r.Treffer[size_t(column - 1)]);
         const int code = r.rowCode();
-        ++Statistik[hitClassRow(r.Gewinn)][r.euroHits()];
+        Statistik.count(r.Gewinn, r.euroHits());
         const bool wins = isWinningCode(code);
         setFontColour(resultLabel[row], wins ? kRed : kBlack);
         anyWin = anyWin || wins;

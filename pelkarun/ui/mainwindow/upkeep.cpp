@@ -1,74 +1,35 @@
-// Draw file upkeep by hand: entering or correcting a draw and deleting the shown one.
-// Only an entry after the newest draw appends; every other change writes a whole new file
-// that replaces the old one, so a failure leaves the old file as it was.
-#include "pelkarun/core/draws/drawrecord.h"
+// Draw file upkeep by hand: the entry dialog and the deletion of the shown draw.
+#include "pelkarun/core/draws/upkeep.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
-#include "platform/textcodec.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
 namespace pelkarun {
 
 namespace {
-void showError(const QString &text)
+
+// The draw file for a change; reports and gives nothing when the file cannot be read.
+std::optional<DrawFileForUpkeep> readForChange(const QString &path)
 {
-    platform::prompter().ask(QStringLiteral("Fehler / Error"), text, platform::Ok, platform::Icon::Critical);
+    DrawFileForUpkeep file = readForUpkeep(path);
+    if (!file.ok) {
+        platform::prompter().error(QStringLiteral("%1 kann nicht gelesen werden.").arg(path));
+        return std::nullopt;
+    }
+    return file;
 }
 
-// The whole records of the draw file (a missing file reads as empty); reports and returns false
-// when the file cannot be read. partialTail tells whether a cut-off record follows them.
-bool readForRewrite(const QString &path, QVector<TZiehung> &records, bool &partialTail)
-{
-    const QFileInfo info(path);
-    partialTail = info.exists() && info.size() % TZiehung::kSize != 0;
-    if (!info.exists()) {
-        records.clear();
-        return true;
-    }
-    bool ok = false;
-    records = readDrawRecords(path, &ok);
-    if (!ok)
-        showError(QStringLiteral("%1 kann nicht gelesen werden.").arg(path));
-    return ok;
-}
-
-QByteArray toBytes(const QVector<TZiehung> &records)
-{
-    QByteArray out;
-    out.reserve(records.size() * TZiehung::kSize);
-    for (const auto &z : records)
-        out += z.toBytes();
-    return out;
-}
-// The new record goes before the first one dated on or after it; records of its date are dropped.
-QVector<TZiehung> insertDraw(const QVector<TZiehung> &records, const TZiehung &z)
-{
-    QVector<TZiehung> out;
-    out.reserve(records.size() + 1);
-    bool written = false;
-    for (const auto &r : records) {
-        if (!written && r.Ziehungsdatum >= z.Ziehungsdatum) {
-            out.append(z);
-            written = true;
-        }
-        if (r.Ziehungsdatum != z.Ziehungsdatum)
-            out.append(r);
-    }
-    if (!written)
-        out.append(z);
-    return out;
-}
 } // namespace
 
 bool TForm1::refuseWhileDownloading()
@@ -86,11 +47,10 @@ void TForm1::BitBtn8Click(QObject *Sender)
     if (refuseWhileDownloading() || !prepareDrawFile())
         return;
     const QString path = drawFilePath();
-    QVector<TZiehung> records;
-    bool partialTail = false;
-    QString error;
-    if (!readForRewrite(path, records, partialTail))
+    const std::optional<DrawFileForUpkeep> file = readForChange(path);
+    if (!file)
         return;
+    const QVector<TZiehung> &records = file->records;
 
     TZiehung templ;
     if (records.isEmpty()) {
@@ -125,12 +85,9 @@ void TForm1::BitBtn8Click(QObject *Sender)
             z.Ziehungszahlen[std::size_t(i - 1)] = std::uint8_t(dialog->UpDown[std::size_t(i)]->value());
         std::sort(z.Ziehungszahlen.begin(), z.Ziehungszahlen.begin() + 5);
 
-        // a damaged tail would misalign an appended record, so such a file is rewritten whole
-        const bool append = !partialTail && (records.isEmpty() || z.Ziehungsdatum > records.last().Ziehungsdatum);
-        const bool written = append ? platform::appendToFile(path, z.toBytes(), &error)
-                                    : platform::writeFileAtomic(path, toBytes(insertDraw(records, z)), &error);
-        if (!written)
-            showError(error);
+        QString error;
+        if (!storeEnteredDraw(path, *file, z, &error))
+            platform::prompter().error(error);
     }
     delete dialog;
     setPickerDate(DateTimePicker1, aktDatum);
@@ -150,21 +107,15 @@ void TForm1::BitBtn4Click(QObject *Sender)
         return;
 
     const QString path = drawFilePath();
-    QVector<TZiehung> records;
-    bool partialTail = false;
-    QString error;
-    if (!readForRewrite(path, records, partialTail))
+    const std::optional<DrawFileForUpkeep> file = readForChange(path);
+    if (!file)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QVector<TZiehung> kept;
-    kept.reserve(records.size());
-    for (const auto &r : records)
-        if (r.Ziehungsdatum != Datum1)
-            kept.append(r);
-    const bool written = platform::writeFileAtomic(path, toBytes(kept), &error);
+    QString error;
+    const bool written = deleteDrawsOn(path, file->records, Datum1, &error);
     QApplication::restoreOverrideCursor();
     if (!written) {
-        showError(error);
+        platform::prompter().error(error);
         return;
     }
     SpeedButton5Click(Sender);

@@ -58,10 +58,8 @@ QString readFile(const QString &path)
 
 } // namespace
 
-class TestBacktest : public QObject {
+class TestBacktest : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shell = nullptr;
     TForm1 &w() { return *Form1; }
     QString reportPath() { return w().Home + QStringLiteral("Test.txt"); }
 
@@ -100,10 +98,7 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shell = new platform::RecordingShell;
-        createWindows();
+        setUp(WithShell);
         w().downloadToday = QDate(2024, 6, 1);
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(fixtureDraws()));
         w().DateTimePicker2->setDate(QDate(2023, 12, 1));
@@ -113,19 +108,12 @@ private slots:
         quickSettings();
         prompts->clear();
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete shell;
-        delete prompts;
-        shell = nullptr;
-        prompts = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void reportLayout()
     {
         BacktestTotals t;
-        int week[7][3] = {{1, 2, 0}, {3, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {9, 9, 9}};
+        const HitStatistics week{{{{1, 2, 0}, {3, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {9, 9, 9}}}};
         t.addWeek(week);
         t.addWeek(week);
         const QStringList lines = backtestReport(t, 3, builtin).split(QLatin1Char('\n'));

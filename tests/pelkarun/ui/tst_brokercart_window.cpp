@@ -108,10 +108,8 @@ void whenDialogShown(const char *button, const std::function<void()> &before = {
 
 } // namespace
 
-class TestBrokerCartWindow : public QObject {
+class TestBrokerCartWindow : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shell = nullptr;
     ProductServer *server = nullptr;
 
     TForm1 &w() { return *Form1; }
@@ -132,15 +130,13 @@ class TestBrokerCartWindow : public QObject {
 private slots:
     void init()
     {
-        testsupport::freshFolders();
+        setUp(WithShell | WithoutWindows);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         server = new ProductServer;
         writeSetting(QStringLiteral("DrawDataServer"), server->address());
         writeSetting(QLatin1String(kAffiliateServerSetting), QStringLiteral("http://partner.test"));
         writeSetting(QLatin1String(kBrokerHostSetting), QStringLiteral("shop.test"));
         writeSetting(QLatin1String(kStatePortalBrokerSetting), QStringLiteral("Staatsportal"));
-        prompts = new platform::ScriptedPrompter;
-        shell = new platform::RecordingShell;
         createWindows();
         prompts->clear();
         shell->calls.clear();
@@ -148,9 +144,7 @@ private slots:
     }
     void cleanup()
     {
-        destroyWindows();
-        delete shell;
-        delete prompts;
+        tearDown();
         delete server;
         QLocale::setDefault(QLocale::c());
     }
@@ -173,7 +167,7 @@ private slots:
         // The number drawn before the run is stored, so even the first run carries one.
         QCOMPARE(queryValue(a, "spielscheinnummer").size(), 7);
         QCOMPARE(queryValue(a, "spielscheinnummer"), Form5->LosNr);
-        QCOMPARE(w().statusText(1), w().messageText(73));
+        QCOMPARE(w().statusText(1), w().messageText(Msg::TipsInBasket));
         QVERIFY(prompts->entries.isEmpty());
     }
 

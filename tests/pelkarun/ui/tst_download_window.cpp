@@ -20,16 +20,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "support/holdingserver.h"
 #include "support/replyserver.h"
 
 using namespace pelkarun;
 using testsupport::draw;
 using testsupport::ReplyServer;
 
-class TestDownloadWindow : public QObject {
+class TestDownloadWindow : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shellCalls = nullptr;
 
     TForm1 &window() { return *Form1; }
     void useServer(const QString &address, const QString &setting = QString::fromLatin1(kDrawServerSetting))
@@ -47,21 +46,8 @@ class TestDownloadWindow : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shellCalls = new platform::RecordingShell;
-        createWindows();
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete shellCalls;
-        shellCalls = nullptr;
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(WithShell); }
+    void cleanup() { tearDown(); }
 
     void appendsShowsNewestAndRestoresButtons()
     {
@@ -170,15 +156,10 @@ private slots:
         QCOMPARE(button1->text(), QStringLiteral("Lottozahlen aus dem Internet laden"));
         QCOMPARE(button1->parentWidget()->objectName(), QStringLiteral("TabSheet2"));
 
-        // A server that holds each request until the test answers it.
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> held;
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                held.append(socket);
-        });
-        useServer(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+        testsupport::HoldingServer server;
+        QVERIFY(server.isListening());
+        QList<QTcpSocket *> &held = server.held;
+        useServer(server.address());
         testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 10);
 
@@ -290,7 +271,7 @@ private slots:
     {
         ReplyServer srv({}); // unknown date: an empty reply, so the averages stand in
         useServer(srv.address(), QString::fromLatin1(kQuotaServerSetting));
-        std::memset(window().Statistik, 0, sizeof window().Statistik);
+        window().Statistik.reset();
         window().Statistik[2][1] = 1;
         window().Statistik[3][0] = 1;
         window().DateTimePicker1->setDate(QDate(2020, 1, 3));

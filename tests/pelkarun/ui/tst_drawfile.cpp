@@ -28,9 +28,8 @@ QByteArray oldRecord(double date, std::initializer_list<int> bytes)
 }
 } // namespace
 
-class TestDrawFile : public QObject {
+class TestDrawFile : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &window() { return *Form1; }
     void writeDrawFile(const QVector<TZiehung> &records)
@@ -45,18 +44,8 @@ class TestDrawFile : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        createWindows();
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // ---- migration ----
 

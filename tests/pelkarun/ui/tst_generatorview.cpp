@@ -33,9 +33,8 @@ QString builtin(int index) { return builtInMessages().value(index); }
 
 } // namespace
 
-class TestGeneratorView : public QObject {
+class TestGeneratorView : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &w() { return *Form1; }
 
@@ -80,20 +79,13 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        createWindows();
+        setUp();
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testsupport::fourteenWeeklyDraws()));
         w().DateTimePicker2->setDate(QDate(2023, 12, 1));
         w().DateTimePicker1->setDate(QDate(2024, 4, 5));
         w().SpeedButton5Click(nullptr);
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void luckyNumber_data()
     {

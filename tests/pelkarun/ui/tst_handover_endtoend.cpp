@@ -73,10 +73,8 @@ QList<qint64> processesWith(const QByteArray &needle)
 
 } // namespace
 
-class TestHandoverEndToEnd : public QObject {
+class TestHandoverEndToEnd : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shell = nullptr;
     TForm1 &w() { return *Form1; }
 
 private slots:
@@ -91,11 +89,7 @@ private slots:
 
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shell = new platform::RecordingShell;
-        shell->passThroughStarts = true;
-        createWindows();
+        setUp(PassThroughStarts);
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testdata::drawsFromCsv(
                                                         QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv"))));
         w().DateTimePicker1->setDate(QDate::currentDate());
@@ -103,12 +97,7 @@ private slots:
         prompts->clear();
     }
 
-    void cleanup()
-    {
-        destroyWindows();
-        delete shell;
-        delete prompts;
-    }
+    void cleanup() { tearDown(); }
 
     void generatedTipsReachThePage()
     {

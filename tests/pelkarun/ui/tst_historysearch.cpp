@@ -38,9 +38,8 @@ QColor fontColour(QLabel *l) { return l->palette().color(QPalette::WindowText); 
 
 } // namespace
 
-class TestHistorySearch : public QObject {
+class TestHistorySearch : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
     TForm1 &w() { return *Form1; }
 
     void setRow(int row, const QStringList &texts)
@@ -65,20 +64,13 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        createWindows();
+        setUp();
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(fixtureDraws()));
         w().DateTimePicker1->setDate(QDate(2024, 1, 26));
         w().SpeedButton5Click(nullptr);
         prompts->clear();
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void windowIncludesBothEnds_data()
     {

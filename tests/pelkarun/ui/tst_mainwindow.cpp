@@ -51,26 +51,14 @@ QVector<TZiehung> historyRecords(const QString &csv)
 }
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shellCalls = nullptr;
     TForm1 &w() { return *Form1; }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shellCalls = new platform::RecordingShell;
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete shellCalls;
-        delete prompts;
-    }
+    void init() { setUp(WithShell | WithoutWindows); }
+    void cleanup() { tearDown(); }
 
     void startShowsTheNewestDrawAndClosingWritesTheSettings()
     {
@@ -212,9 +200,9 @@ private slots:
         auto *label98 = w().findChild<QLabel *>("Label98");
         label98->setText("file:///etc/passwd");
         sendMouse(label98, QEvent::MouseButtonRelease);
-        QCOMPARE(shellCalls->calls.size(), 2);
-        QCOMPARE(shellCalls->calls[0].target, TForm1::informationSiteAddress());
-        QCOMPARE(shellCalls->calls[1].target, label12->text());
+        QCOMPARE(shell->calls.size(), 2);
+        QCOMPARE(shell->calls[0].target, TForm1::informationSiteAddress());
+        QCOMPARE(shell->calls[1].target, label12->text());
     }
 
     void coupledSpinnerLimits()

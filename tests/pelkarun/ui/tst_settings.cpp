@@ -37,9 +37,8 @@ QVariant stored(const QString &name)
 }
 } // namespace
 
-class TestSettings : public QObject {
+class TestSettings : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &w() { return *Form1; }
     void restart()
@@ -50,17 +49,8 @@ class TestSettings : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(WithoutWindows); }
+    void cleanup() { tearDown(); }
 
     void windowsExistInOrder()
     {

@@ -32,9 +32,8 @@ QVector<TZiehung> draws()
 }
 } // namespace
 
-class TestStatisticsView : public QObject {
+class TestStatisticsView : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &w() { return *Form1; }
     void click(const char *name)
@@ -61,19 +60,12 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        createWindows();
+        setUp();
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(draws()));
         clearStatisticsCache();
         prompts->clear();
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void cleanup() { tearDown(); }
 
     void distributionButton()
     {

@@ -80,10 +80,8 @@ bool havePdfToText()
 
 } // namespace
 
-class TestTForm8 : public QObject {
+class TestTForm8 : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shell = nullptr;
     QTemporaryDir pdfFolder;
     QStringList printed; // the PDF of every print, in order
 
@@ -142,10 +140,7 @@ private slots:
 
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shell = new platform::RecordingShell;
-        createWindows();
+        setUp(WithShell);
         prompts->clear();
         w().DateTimePicker1->setDate(QDate(2022, 4, 1));
         w().SternenzahlMax = 12;
@@ -157,12 +152,7 @@ private slots:
             return true;
         };
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete shell;
-        delete prompts;
-    }
+    void cleanup() { tearDown(); }
 
     void theTipsGoThroughTheTipFileIntoTheDialog()
     {

@@ -1,5 +1,7 @@
 #include "pelkarun/ui/generation/tform9.h"
 
+#include "pelkarun/core/generation/prizetable.h"
+
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -15,23 +17,26 @@
 #include "support/standindrawserver.h"
 #include "support/testhome.h"
 
+using pelkarun::HitStatistics;
 using pelkarun::TForm9;
+using pelkarun::kQuotaClass;
+using pelkarun::parseGermanQuota;
 using testsupport::ReplyServer;
 
 namespace {
 
-TForm9::HitCounts distinctCounts()
+HitStatistics distinctCounts()
 {
-    TForm9::HitCounts h{};
+    HitStatistics h{};
     for (int g = 0; g < 7; ++g)
         for (int e = 0; e < 3; ++e)
             h[g][e] = 10 * g + e + 1; // every cell its own value
     return h;
 }
 
-TForm9::HitCounts oneIn(std::initializer_list<std::pair<int, int>> cells)
+HitStatistics oneIn(std::initializer_list<std::pair<int, int>> cells)
 {
-    TForm9::HitCounts h{};
+    HitStatistics h{};
     for (const auto &c : cells)
         h[c.first][c.second] += 1;
     return h;
@@ -78,7 +83,7 @@ private slots:
         QFETCH(QList<int>, counts);
         TForm9 f;
         f.Datum = date;
-        const TForm9::HitCounts h = distinctCounts();
+        const HitStatistics h = distinctCounts();
         f.setCounts(h);
         QCOMPARE(f.classLabel[3]->text(), row4);
         QCOMPARE(f.classLabel[4]->text(), row5);
@@ -88,7 +93,7 @@ private slots:
             QCOMPARE(f.countEdit[r]->text(), QString::number(h[flat / 3][flat % 3]));
         }
         // Quota positions never move: row 4 always takes prize class 9.
-        QCOMPARE(TForm9::kQuotaClass[3], 9);
+        QCOMPARE(kQuotaClass[3], 9);
         QCOMPARE(f.findChild<QLineEdit *>(QStringLiteral("Edit12")), f.quotaEdit[3]);
     }
 
@@ -122,10 +127,10 @@ private slots:
         std::sort(byChance.begin(), byChance.end());
         TForm9 f;
         f.Datum = date;
-        const TForm9::HitCounts h = distinctCounts();
+        const HitStatistics h = distinctCounts();
         f.setCounts(h);
         for (int r = 0; r < TForm9::kRows; ++r) {
-            const auto cls = byChance[TForm9::kQuotaClass[r] - 1].second;
+            const auto cls = byChance[std::size_t(kQuotaClass[std::size_t(r)] - 1)].second;
             QCOMPARE(f.countEdit[r]->text(), QString::number(h[cls.first][cls.second]));
         }
     }
@@ -191,7 +196,7 @@ private slots:
         for (const QLocale &l : {QLocale(QLocale::German, QLocale::Germany), QLocale::c(),
                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
             QLocale::setDefault(l);
-            const std::optional<double> v = TForm9::parseGermanQuota(field);
+            const std::optional<double> v = parseGermanQuota(field);
             if (value < 0)
                 QVERIFY(!v);
             else

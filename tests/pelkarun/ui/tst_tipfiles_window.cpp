@@ -48,10 +48,8 @@ void click(const char *name)
 }
 } // namespace
 
-class TestTipFilesWindow : public QObject {
+class TestTipFilesWindow : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
-    platform::RecordingShell *shell = nullptr;
 
     TForm1 &w() { return *Form1; }
 
@@ -60,20 +58,12 @@ private slots:
 
     void init()
     {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        shell = new platform::RecordingShell;
-        createWindows();
+        setUp(WithShell);
         prompts->clear();
         shell->calls.clear();
         w().DateTimePicker1->setDate(QDate(2017, 3, 24));
     }
-    void cleanup()
-    {
-        destroyWindows();
-        delete shell;
-        delete prompts;
-    }
+    void cleanup() { tearDown(); }
 
     void saveAndLoadRows()
     {

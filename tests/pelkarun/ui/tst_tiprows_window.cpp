@@ -64,14 +64,7 @@ QColor base(QLineEdit *e) { return e->palette().color(QPalette::Base); }
 QColor windowColour(QWidget *w) { return QApplication::palette(w).color(QPalette::Base); }
 QColor fontColour(QLabel *l) { return l->palette().color(QPalette::WindowText); }
 
-int statistikTotal(TForm1 *f)
-{
-    int n = 0;
-    for (auto &row : f->Statistik)
-        for (int c : row)
-            n += c;
-    return n;
-}
+int statistikTotal(TForm1 *f) { return f->Statistik.total(); }
 
 QStringList items(QListWidget *l)
 {
@@ -91,29 +84,22 @@ int soundCalls(const platform::RecordingShell &s)
 
 } // namespace
 
-class TestTipRowsWindow : public QObject {
+class TestTipRowsWindow : public QObject, public testsupport::WindowFixture<EditingShell> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompter = nullptr;
-    EditingShell *shell = nullptr;
     TForm1 *f = nullptr;
 
 private slots:
     void init()
     {
-        testsupport::freshFolders();
-        prompter = new platform::ScriptedPrompter;
-        shell = new EditingShell;
-        createWindows();
+        setUp(WithShell);
         f = Form1;
         QVERIFY(f);
         QVERIFY(f->sortieren);
     }
     void cleanup()
     {
-        destroyWindows();
+        tearDown();
         f = nullptr;
-        delete shell;
-        delete prompter;
     }
 
     void typedTextsAreGuarded_data()
@@ -307,14 +293,14 @@ private slots:
         QTest::mouseClick(f->rowLabel[2], Qt::LeftButton);
         QVERIFY(f->isLocked(2));
 
-        prompter->answer(platform::No);
+        prompts->answer(platform::No);
         f->SpeedButton11->click();
-        QCOMPARE(prompter->entries.size(), 1);
-        QCOMPARE(prompter->entries[0].text, f->messageText(Msg::DeleteTipsQuestion));
-        QCOMPARE(prompter->entries[0].title, f->messageText(Msg::DeleteTipsTitle));
+        QCOMPARE(prompts->entries.size(), 1);
+        QCOMPARE(prompts->entries[0].text, f->messageText(Msg::DeleteTipsQuestion));
+        QCOMPARE(prompts->entries[0].title, f->messageText(Msg::DeleteTipsTitle));
         QCOMPARE(f->tipEdit(1, 1)->text(), QStringLiteral("3"));
 
-        prompter->answer(platform::Yes);
+        prompts->answer(platform::Yes);
         f->SpeedButton11->click();
         QCOMPARE(rowTexts(f, 1), QStringList(7, QString()));
         QCOMPARE(base(f->tipEdit(1, 1)), windowColour(f->tipEdit(1, 1)));
@@ -328,7 +314,7 @@ private slots:
         f->BitBtn4->setText(f->messageText(Msg::Stop));
         QTest::mouseClick(f->rowLabel[2], Qt::LeftButton);
         f->SpeedButton11->click();
-        QCOMPARE(prompter->entries.size(), 2);
+        QCOMPARE(prompts->entries.size(), 2);
         QCOMPARE(rowTexts(f, 2), QStringList(7, QString()));
     }
 
@@ -341,16 +327,16 @@ private slots:
         f->setTipListLines({QStringLiteral("10\t20\t30\t40\t45\t\t\t6\t8")});
 
         // No to the first question: only checked.
-        prompter->answer(platform::No);
+        prompts->answer(platform::No);
         QTest::mouseClick(f->Listenansicht, Qt::LeftButton);
         QVERIFY(f->listMode());
-        QCOMPARE(prompter->entries.size(), 1);
-        QCOMPARE(prompter->entries[0].text, f->messageText(Msg::TransferTipsQuestion));
+        QCOMPARE(prompts->entries.size(), 1);
+        QCOMPARE(prompts->entries[0].text, f->messageText(Msg::TransferTipsQuestion));
         QCOMPARE(items(f->Gewinne), QStringList{"0+1"});
 
         // Yes, No: the filled rows are appended.
-        prompter->answer(platform::Yes);
-        prompter->answer(platform::No);
+        prompts->answer(platform::Yes);
+        prompts->answer(platform::No);
         f->ListenansichtClick(f->Listenansicht);
         QCOMPARE(items(f->Gewinnzahlen),
                  (QStringList{"10\t20\t30\t40\t45\t\t\t6\t8", "1\t2\t3\t4\t5\t\t\t6\t7", "1\t20\t30\t40\t45\t\t\t\t"}));
@@ -362,8 +348,8 @@ private slots:
         QVERIFY(soundCalls(*shell) >= 1);
 
         // Yes, Yes: only the filled rows.
-        prompter->answer(platform::Yes);
-        prompter->answer(platform::Yes);
+        prompts->answer(platform::Yes);
+        prompts->answer(platform::Yes);
         f->ListenansichtClick(f->Listenansicht);
         QCOMPARE(items(f->Gewinnzahlen), (QStringList{"1\t2\t3\t4\t5\t\t\t6\t7", "1\t20\t30\t40\t45\t\t\t\t"}));
         QCOMPARE(f->Listengewinncheck(nullptr), 511);
@@ -391,15 +377,15 @@ private slots:
         QCOMPARE(rowTexts(f, 1), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
 
         // Without questions.
-        prompter->clear();
+        prompts->clear();
         f->ListenansichtOhneClick(nullptr);
         QVERIFY(f->listMode());
-        QVERIFY(prompter->entries.isEmpty());
+        QVERIFY(prompts->entries.isEmpty());
         QCOMPARE(f->Gewinnzahlen->count(), 4);
         QCOMPARE(f->Gewinne->count(), 4);
 
         // Clear in the list mode empties both lists and leaves the rows.
-        prompter->answer(platform::Yes);
+        prompts->answer(platform::Yes);
         f->SpeedButton11->click();
         QCOMPARE(f->Gewinnzahlen->count(), 0);
         QCOMPARE(f->Gewinne->count(), 0);
@@ -412,16 +398,16 @@ private slots:
         f->setTipListLines({QStringLiteral("1\t2\t3\t4\t5\t\t\t6\t7")});
         f->Listengewinncheck(nullptr);
         shell->edited = "8\t9\t10\t11\t12\t\t\t1\t2\r\n13\t14\t15\t16\t17\t\t\t3\t4\r\n";
-        prompter->answer(platform::Yes);
+        prompts->answer(platform::Yes);
         QTest::mouseClick(f->SpeedButton28, Qt::LeftButton);
         QCOMPARE(shell->calls.last().what, QStringLiteral("editFile"));
         QCOMPARE(shell->calls.last().target, f->Home + QStringLiteral("gewinnzahlen.txt"));
-        QCOMPARE(prompter->entries.last().text, f->messageText(Msg::ReloadTipListQuestion));
+        QCOMPARE(prompts->entries.last().text, f->messageText(Msg::ReloadTipListQuestion));
         QCOMPARE(items(f->Gewinnzahlen), (QStringList{"8\t9\t10\t11\t12\t\t\t1\t2", "13\t14\t15\t16\t17\t\t\t3\t4"}));
         QCOMPARE(f->Gewinne->count(), 1); // results wait for the next check
 
         shell->edited = "nothing";
-        prompter->answer(platform::No);
+        prompts->answer(platform::No);
         f->SpeedButton28Click(nullptr);
         QCOMPARE(f->Gewinnzahlen->count(), 2);
 
@@ -430,11 +416,11 @@ private slots:
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
         const auto callsBefore = shell->calls.size();
-        prompter->answer(platform::Ok);
+        prompts->answer(platform::Ok);
         f->SpeedButton28Click(nullptr);
         QCOMPARE(shell->calls.size(), callsBefore);
-        QCOMPARE(prompter->entries.last().buttons, platform::Buttons(platform::Ok));
-        QVERIFY(!prompter->entries.last().text.isEmpty());
+        QCOMPARE(prompts->entries.last().buttons, platform::Buttons(platform::Ok));
+        QVERIFY(!prompts->entries.last().text.isEmpty());
         QCOMPARE(f->Gewinnzahlen->count(), 2);
         QVERIFY(QDir(path).removeRecursively());
     }
@@ -459,7 +445,7 @@ private slots:
         QCOMPARE(f->Gewinne->count(), 2);
 
         // An emptied list is saved empty, so the deleted tips stay deleted.
-        prompter->answer(platform::Yes);
+        prompts->answer(platform::Yes);
         f->SpeedButton11->click();
         QCOMPARE(f->Gewinnzahlen->count(), 0);
         f->close();

@@ -7,6 +7,7 @@
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "support/holdingserver.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -39,9 +40,8 @@ QVector<TZiehung> threeDraws()
 }
 } // namespace
 
-class TestUpkeep : public QObject {
+class TestUpkeep : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
 
     TForm1 &window() { return *Form1; }
     QByteArray fileBytes()
@@ -58,33 +58,7 @@ class TestUpkeep : public QObject {
         window().DateTimePicker1->setDate(d);
         window().SpeedButton5Click(nullptr);
     }
-    // Runs the entry; act sees the open dialog (its presets can be checked there) and
-    // ends it through its buttons, found by their names.
-    void runEntry(const std::function<void(TForm3 *)> &act)
-    {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            poll.stop();
-            act(dialog);
-        });
-        poll.start();
-        QTimer guard; // a dialog nobody closed must not hang the test
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, this, [] {
-            if (auto *d = QApplication::activeModalWidget())
-                if (auto *b = d->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-                    b->click();
-        });
-        guard.start(10000);
-        window().findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
-        QVERIFY(seen);
-    }
+    void runEntry(const std::function<void(TForm3 *)> &act) { testsupport::runDrawEntry(act); }
     static void fill(TForm3 *d, const Entry &e)
     {
         d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(e.date);
@@ -97,18 +71,8 @@ class TestUpkeep : public QObject {
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-        createWindows();
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void entryStoresInDateOrder_data()
     {
@@ -290,17 +254,13 @@ private slots:
 
     void refusedDuringDownload()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        QList<QTcpSocket *> held;
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            while (QTcpSocket *socket = server.nextPendingConnection())
-                held.append(socket);
-        });
+        testsupport::HoldingServer server;
+        QVERIFY(server.isListening());
+        QList<QTcpSocket *> &held = server.held;
         {
             platform::SettingsStore s(QStringLiteral("Pelkarun"));
             s.writeString(QString::fromLatin1(kDrawServerSetting),
-                          QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+                          server.address());
             s.sync();
         }
         writeDraws(threeDraws());

@@ -48,53 +48,18 @@ QByteArray oldRecords(const QVector<TZiehung> &draws)
 }
 } // namespace
 
-class TestUserData : public QObject {
+class TestUserData : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
-    platform::ScriptedPrompter *prompts = nullptr;
     TForm1 &w() { return *Form1; }
     QString tipList() { return testsupport::home() + "gewinnzahlen.txt"; }
     QString tipListZtp() { return testsupport::home() + "gewinnzahlen.ztp"; }
 
-    // Runs the draw entry; act sees the open dialog and ends it through its buttons.
-    void runEntry(const std::function<void(TForm3 *)> &act)
-    {
-        bool seen = false;
-        QTimer poll;
-        poll.setInterval(10);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<TForm3 *>(QApplication::activeModalWidget());
-            if (!dialog || seen)
-                return;
-            seen = true;
-            poll.stop();
-            act(dialog);
-        });
-        poll.start();
-        QTimer guard; // a dialog nobody closed must not hang the test
-        guard.setSingleShot(true);
-        connect(&guard, &QTimer::timeout, this, [] {
-            if (auto *d = QApplication::activeModalWidget())
-                if (auto *b = d->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-                    b->click();
-        });
-        guard.start(10000);
-        w().findChild<QPushButton *>(QStringLiteral("BitBtn8"))->click();
-        QVERIFY(seen);
-    }
+    void runEntry(const std::function<void(TForm3 *)> &act) { testsupport::runDrawEntry(act); }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void init()
-    {
-        testsupport::freshFolders();
-        prompts = new platform::ScriptedPrompter;
-    }
-    void cleanup()
-    {
-        destroyWindows();
-        delete prompts;
-        prompts = nullptr;
-    }
+    void init() { setUp(WithoutWindows); }
+    void cleanup() { tearDown(); }
 
     // ---- the saved tip list ----
 

@@ -1,0 +1,36 @@
+# Fails when a lower layer includes a header of a higher one: platform must not include
+# platform/ui or any program; a program's core (and Pelkarun's core tests) must not include
+# its ui, platform/ui or the other program. Run by CTest with -DROOT=<source dir>.
+set(rules
+  "platform/*.h|platform/*.cpp@\"(platform/ui|pelkarun|kelvoro)/"
+  "pelkarun/core/*.h|pelkarun/core/*.cpp|tests/pelkarun/core/*.cpp@\"(pelkarun/ui|platform/ui|kelvoro)/|tests/pelkarun/support.h|<QWidget|<QApplication>"
+  "kelvoro/core/*.h|kelvoro/core/*.cpp@\"(kelvoro/ui|platform/ui|pelkarun)/|<QWidget|<QApplication>")
+set(failures "")
+foreach(rule ${rules})
+  string(REPLACE "@" ";" parts "${rule}")
+  list(GET parts 0 globs)
+  list(GET parts 1 forbidden)
+  string(REPLACE "|" ";" globs "${globs}")
+  set(files "")
+  foreach(g ${globs})
+    if(g MATCHES "^platform/\\*")
+      file(GLOB found "${ROOT}/${g}")
+    else()
+      file(GLOB_RECURSE found "${ROOT}/${g}")
+    endif()
+    list(APPEND files ${found})
+  endforeach()
+  foreach(f ${files})
+    file(STRINGS "${f}" lines REGEX "^#include")
+    foreach(line ${lines})
+      if(line MATCHES "${forbidden}")
+        file(RELATIVE_PATH rel "${ROOT}" "${f}")
+        string(APPEND failures "${rel}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "includes against the layering:\n${failures}")
+endif()
+message(STATUS "layering holds")
