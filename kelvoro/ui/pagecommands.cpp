@@ -232,6 +232,13 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
             });
             return;
         }
+        if (action.trimmed().compare(QLatin1String("SETFOCUS"), Qt::CaseInsensitive) == 0 && viewGuard &&
+            v.value(QStringLiteral("matched")).toInt() > 0) {
+            // The keys that follow (EINGABE:, EINFUEGEN:) must reach the focused element, not
+            // the script editor.
+            QWidget *target = viewGuard->focusProxy() ? viewGuard->focusProxy() : viewGuard.data();
+            target->setFocus(Qt::OtherFocusReason);
+        }
         const QVariantMap file = v.value(QStringLiteral("file")).toMap();
         if (file.isEmpty() || !viewGuard) {
             done(true);

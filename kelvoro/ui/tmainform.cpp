@@ -1,6 +1,8 @@
 #include "kelvoro/ui/tmainform.h"
 
 #include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/makros.h"
+#include "kelvoro/ui/pageinspector.h"
 #include "kelvoro/core/ddeserver.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "platform/prompter.h"
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -271,6 +274,8 @@ void TMainForm::buildWindow()
     m_pageStepTimer->setSingleShot(true);
 
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    connect(BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
     connect(m_statusTimer, &QTimer::timeout, this, &TMainForm::updateStatusPanel0);
     m_statusTimer->start();
     connect(Go, &QPushButton::clicked, this, &TMainForm::GoClick);
@@ -303,6 +308,8 @@ void TMainForm::buildWindow()
     });
     connect(speichern, &QPushButton::clicked, this, &TMainForm::saveScriptWithDialog);
     Status->installEventFilter(this);
+    Panel1->installEventFilter(this);
+    buildInspector();
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TMainForm::Button5Click);
 
@@ -351,9 +358,11 @@ void TMainForm::wireView(QWebEngineView *view)
             applyTimerGate();
         }
     });
-    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool) {
+    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
         if (view == Browser && !Browser->url().isEmpty())
             m_documentLoaded = true;
+        if (ok && view == Browser && m_inspector)
+            m_inspector->BrowserDocumentComplete();
         WebProgress->setValue(0);
         applyTimerGate();
     });
@@ -377,6 +386,11 @@ void TMainForm::FormCreate()
     setUserAgent(m_settings.userAgent);
     SpeedButton5->setChecked(!m_settings.right);
     FMausReferenz = QPoint(0, 0);
+    m_makros = new TForm1(programFolder(), this);
+    MacroSlots slotList;
+    for (int k = 0; k < kMacroSlots; ++k)
+        slotList[std::size_t(k)] = {m_settings.makroDatei[std::size_t(k)], m_settings.makro[std::size_t(k)]};
+    m_makros->setMacroSlots(slotList);
 
     Address->addItems(defaultAddresses());
     bool ok = false;
@@ -412,6 +426,13 @@ void TMainForm::FormClose()
     FAufnahmeLaeuft = false; // a running recorder loop ends, so that the program can end
     stopRun();
     m_settings.right = flat(5);
+    if (m_makros) {
+        const MacroSlots slotList = m_makros->macroSlots();
+        for (int k = 0; k < kMacroSlots; ++k) {
+            m_settings.makroDatei[std::size_t(k)] = slotList[std::size_t(k)].path;
+            m_settings.makro[std::size_t(k)] = slotList[std::size_t(k)].intervalMinutes;
+        }
+    }
     if (!writeDrovanikSettings(m_settings))
         platform::prompter().ask(QStringLiteral("Fehler / Error"),
                                  QStringLiteral("Die Einstellungen konnten nicht gespeichert werden."), platform::Ok,
@@ -456,8 +477,12 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Status && event->type() == QEvent::MouseButtonRelease)
+    if (watched == Status && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         StatusClick();
+    if (watched == Panel1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        Panel1Click();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -822,8 +847,7 @@ void TMainForm::applyCommandLine()
         return;
     }
     case CommandLine::Form::Automat:
-        // The macro scheduler is not part of this window yet: nothing is armed.
-        m_panel1->setText(QStringLiteral("/AUTOMAT nicht verf\u00fcgbar"));
+        armScheduler();
         return;
     case CommandLine::Form::Start:
     case CommandLine::Form::ScriptFile:
@@ -953,7 +977,8 @@ void TMainForm::pageCommand(Command c, const QString &raw)
 
 void TMainForm::elementReport()
 {
-    m_panel1->setText(QStringLiteral("Elementbericht nicht verf\u00fcgbar"));
+    // The report comes from the page later; the step goes on meanwhile.
+    m_inspector->elementReport(QCursor::pos(), [] {});
 }
 
 quint64 TMainForm::beginPageStep(int timeoutMs)

@@ -3,6 +3,7 @@
 // box and the run buttons, the status bar, and the click-script interpreter that runs in it.
 #include "kelvoro/core/commandline.h"
 #include "kelvoro/core/drovanik.h"
+#include "kelvoro/core/macroscheduler.h"
 #include "kelvoro/ui/pagecommands.h"
 #include "kelvoro/core/scriptlogic.h"
 
@@ -27,12 +28,15 @@ class QToolButton;
 class QWebEngineProfile;
 class QWebEngineView;
 class QListWidget;
+class QMenu;
 
 namespace kelvoro {
 
 class RemoteBrowserWindow;
 class DdeServer;
 class MainFormPageHost;
+class PageInspector;
+class TForm1;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -135,6 +139,19 @@ public:
     // Speichern: save dialog (proposing the loaded file), then the editor to the chosen file.
     bool saveScriptWithDialog();
 
+    // == page inspector and macro scheduler ==
+    PageInspector *inspector() const { return m_inspector; }
+    QString frame() const { return FFrame; } // FFrame
+    // Element report request: served by the next tick of Timer1, two seconds later.
+    void Panel1Click();
+    void ElementanderMousePosition1Click();
+    // "Automat": the dialog; OK arms the scheduler, anything else disarms it.
+    void BitBtn3Click();
+    // The scheduler's tick (Timer2, every second).
+    void Timer2Timer();
+    TForm1 *macroDialog() const { return m_makros; }
+    MacroScheduler &macroScheduler() { return m_scheduler; }
+
 signals:
     void registersChanged();
     void scriptEnded();
@@ -232,8 +249,16 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 
 private:
+    void buildInspector();
+    void armScheduler();
+    QString maskedText2(QString text) const; // TEXT2 never shown in clear
+    PageInspector *m_inspector = nullptr;
+    TForm1 *m_makros = nullptr;
+    SteadyClock m_steadyClock;
+    MacroScheduler m_scheduler{&m_steadyClock};
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
     QTimer *m_statusTimer = nullptr;
