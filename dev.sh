@@ -2,6 +2,7 @@
 # dev.sh run   - install what is missing, build, start Pelkarun
 # dev.sh test  - install what is missing, build, run every test
 # dev.sh build - install what is missing, build
+# dev.sh fuzz  - build the fuzz targets (clang) and run each for FUZZ_SECONDS (default 10)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BUILD_DIR:-$here/build}"
@@ -24,6 +25,18 @@ install_missing() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+fuzz() {
+  # The fuzz targets need clang's libFuzzer; where clang is missing they are left out.
+  if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz: clang++ not found, fuzz targets not run"
+    return 0
+  fi
+  CC=clang CXX=clang++ cmake -S "$here" -B "$build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DENABLE_FUZZING=ON >/dev/null
+  cmake --build "$build-fuzz" -j "$(nproc)" --target fuzz
+  "$here/fuzz/run.sh" "$build-fuzz" "${FUZZ_SECONDS:-10}"
+}
+
 build() {
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$build" -j "$(nproc)"
@@ -44,14 +57,19 @@ case "${1:-run}" in
     install_missing "${packages[@]}"
     build
     ;;
+  fuzz)
+    install_missing "${packages[@]}"
+    fuzz
+    ;;
   test)
     install_missing "${packages[@]}" "${test_packages[@]}"
     build
+    fuzz
     cd "$build"
     ctest --output-on-failure -j "$(nproc)"
     ;;
   *)
-    echo "usage: $0 run|kelvoro|build|test" >&2
+    echo "usage: $0 run|kelvoro|build|test|fuzz" >&2
     exit 2
     ;;
 esac

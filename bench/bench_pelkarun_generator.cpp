@@ -79,9 +79,9 @@ int main(int argc, char **argv)
     const StatisticsProvider stats = makeStatisticsProvider(DrawSource(path));
 
     GeneratorParams base;
-    base.DateTimePicker2 = QDate(2012, 3, 23);
-    base.DateTimePicker1 = platform::dayNumberToDate(draws.last().Ziehungsdatum);
-    base.lastDraws = lastThreeDraws(draws, base.DateTimePicker1);
+    base.windowStart = QDate(2012, 3, 23);
+    base.windowEnd = platform::dayNumberToDate(draws.last().Ziehungsdatum);
+    base.lastDraws = lastThreeDraws(draws, base.windowEnd);
 
     struct Setting {
         const char *name;
@@ -91,32 +91,32 @@ int main(int argc, char **argv)
     {
         GeneratorParams p = base;
         settings.push_back({"design defaults, 5 tips", p});
-        p.UpDown8 = 12;
+        p.tipCount = 12;
         settings.push_back({"design defaults, 12 tips", p});
     }
     {
         GeneratorParams p = base;
-        p.UpDown8 = 12;
-        p.CheckBox1 = p.CheckBox6 = p.CheckBox2 = p.CheckBox19 = true;
-        p.CheckBox25 = p.CheckBox26 = p.CheckBox22 = true;
-        p.RadioGroup1 = 1;
-        p.RadioGroup2 = 2;
-        p.CheckBox16 = p.CheckBox17 = true;
+        p.tipCount = 12;
+        p.poolFrequentPairs = p.poolFrequentRunsOf3 = p.poolFrequentNumbers = p.poolNeighboursOfLastDraw = true;
+        p.minEvenOn = p.minOddOn = p.minPrimesOn = true;
+        p.euro1Choice = 1;
+        p.euro2Choice = 2;
+        p.euro1SkipRecentOn = p.euro2SkipRecentOn = true;
         settings.push_back({"statistical phases, counts, primes, euro strategies", p});
     }
     {
         // Every attempt passes the overlap, shape and history rules and fails only at the
         // last rule: all 50,000 attempts used, the most expensive run there is.
         GeneratorParams p = base;
-        p.UpDown8 = 12;
-        p.CheckBox22 = true;
-        p.UpDown10 = 6;
+        p.tipCount = 12;
+        p.minPrimesOn = true;
+        p.minPrimes = 6;
         settings.push_back({"all attempts used (rules always checked to the end)", p});
     }
 
     const std::int32_t luckyNumbers[] = {815, 4711, -2024, 99998};
-    std::printf("draws: %d, window %s .. %s\n", int(draws.size()), qPrintable(base.DateTimePicker2.toString(Qt::ISODate)),
-                qPrintable(base.DateTimePicker1.toString(Qt::ISODate)));
+    std::printf("draws: %d, window %s .. %s\n", int(draws.size()), qPrintable(base.windowStart.toString(Qt::ISODate)),
+                qPrintable(base.windowEnd.toString(Qt::ISODate)));
     bool repeatable = true;
     for (const Setting &s : settings) {
         std::printf("\n%s\n", s.name);

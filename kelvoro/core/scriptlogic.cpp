@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -310,7 +311,7 @@ bool onlyPlaceholders(const QString &text)
 // ---------------------------------------------------------------- expressions
 
 namespace {
-std::optional<qint32> readTerm(const QString &term)
+std::optional<qint32> readTerm(QStringView term)
 {
     qsizetype i = 0;
     while (i < term.size() && term.at(i) == QLatin1Char(' '))
@@ -345,43 +346,41 @@ QString rechneAusdruck(const QString &text)
 {
     struct Term {
         QChar op;
-        QString text;
+        QStringView text;
     };
+    // A term ends at the earliest first occurrence of an operator in the rest of the text, an
+    // occurrence at the rest's first character not counting. Each operator's next occurrence is
+    // kept and only moves forward, so the text is walked once per operator: linear time.
+    const QString s = text.trimmed();
+    static constexpr char kOps[] = {'+', '?', '/', '*', '-'};
+    std::array<qsizetype, 5> next{};
+    for (std::size_t k = 0; k < next.size(); ++k)
+        next[k] = s.indexOf(QLatin1Char(kOps[k]));
     QList<Term> terms;
-    QString rest = text.trimmed();
     QChar op = QLatin1Char('+');
     bool pending = false; // an operator waits for its term
-    static const QString kOps = QStringLiteral("?+-/*");
-    auto holdsOperator = [](const QString &s) {
-        for (QChar c : kOps)
-            if (s.contains(c))
-                return true;
-        return false;
-    };
-    while (holdsOperator(rest)) {
+    qsizetype start = 0;
+    while (start < s.size()) {
         qsizetype best = -1;
-        for (QChar c : QStringLiteral("+?/*-")) {
-            const qsizetype p = rest.indexOf(c);
-            if (p >= 1 && (best < 0 || p < best))
-                best = p;
+        for (std::size_t k = 0; k < next.size(); ++k) {
+            if (next[k] >= 0 && next[k] < start)
+                next[k] = s.indexOf(QLatin1Char(kOps[k]), start);
+            if (next[k] > start && (best < 0 || next[k] < best))
+                best = next[k];
         }
         if (best < 0) {
-            terms.append({op, rest});
-            rest.clear();
+            terms.append({op, QStringView(s).mid(start)});
             pending = false;
             break;
         }
-        terms.append({op, rest.left(best)});
-        op = rest.at(best);
+        terms.append({op, QStringView(s).mid(start, best - start)});
+        op = s.at(best);
         pending = true;
-        rest = rest.mid(best + 1);
+        start = best + 1;
     }
-    if (!rest.isEmpty()) {
-        terms.append({op, rest});
-        pending = false;
-    }
+    static const QString kZero = QStringLiteral("0");
     if (pending)
-        terms.append({op, QStringLiteral("0")});
+        terms.append({op, QStringView(kZero)});
 
     qint32 value = 0;
     for (const Term &t : terms) {

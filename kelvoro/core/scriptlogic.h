@@ -34,7 +34,7 @@ private:
 };
 
 // Blanks and control characters removed at both ends, then reduced to what the Windows-1252
-// code page can hold (other characters become '?'), as the classic program saw its lines.
+// code page can hold (other characters become '?'), so that a line means the same on every system.
 QString workingLine(const QString &editorLine);
 
 // The rows of the command table in the order of testing.

@@ -21,9 +21,9 @@ void TMainForm::buildInspector()
     InspectorHooks hooks;
     hooks.browserView = [this] { return Browser; };
     hooks.documentView = [this] { return currentView(); };
-    hooks.frame = [this] { return FFrame; };
-    hooks.setFrame = [this](const QString &frame) { FFrame = frame; };
-    hooks.designMode = [this] { return FEntwurf; };
+    hooks.frame = [this] { return m_engine->frame(); };
+    hooks.setFrame = [this](const QString &frame) { m_engine->setFrame(frame); };
+    hooks.designMode = [this] { return m_engine->designMode(); };
     hooks.focusElement = [this](const QString &form, const QString &element) {
         PageCommands::controlSetzen(pageHost(), form, element, QStringLiteral("SETFOCUS"), [](bool) {});
     };
@@ -57,8 +57,9 @@ void TMainForm::buildInspector()
 
 QString TMainForm::maskedText2(QString text) const
 {
-    if (!FText2.isEmpty())
-        text.replace(FText2, QStringLiteral("********"));
+    const QString secret = m_engine->text2();
+    if (!secret.isEmpty())
+        text.replace(secret, QStringLiteral("********"));
     return text;
 }
 
@@ -66,7 +67,7 @@ void TMainForm::Panel1Click() { ElementanderMousePosition1Click(); }
 
 void TMainForm::ElementanderMousePosition1Click()
 {
-    FElementAnMaus = true;
+    m_engine->requestElementReport();
     Timer1->setInterval(2000);
     Timer1->start();
 }
@@ -96,8 +97,8 @@ void TMainForm::Timer2Timer()
     Status->setText(tick.status);
     // An idle window needs no step timer; a run that waits for its first step, or a pending
     // element report, keeps it.
-    if (Button5->text() == QLatin1String("TEST") && BitBtn2->isEnabled() && !FElementAnMaus)
-        setTimer1Enabled(false);
+    if (Button5->text() == QLatin1String("TEST") && BitBtn2->isEnabled() && !m_engine->elementReportDue())
+        m_engine->setStepTimerEnabled(false);
     if (!tick.start)
         return;
     m_openDialogFileName = slotList[std::size_t(*tick.start)].path;

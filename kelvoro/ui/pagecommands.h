@@ -4,7 +4,8 @@
 // the working line and the raw script lines; the command ends through the done callback, once,
 // with the lines to delete and how the step ends. Nothing here touches the step timer: the
 // engine keeps its busy flag set until done arrives and checks its run token there.
-#include "kelvoro/core/scriptlogic.h"
+#include "kelvoro/core/pagetext.h"
+#include "kelvoro/core/scriptengine.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,12 +17,6 @@ class QWebEnginePage;
 class QWebEngineView;
 
 namespace kelvoro {
-
-// Which register display a command asks for after it changed registers.
-enum class RegisterDisplay {
-    Texts,     // Label1 with all four registers, the TEXT items and the caption
-    Numbers,   // Label1 with the two numbers and the ZAHL items
-};
 
 // What the page commands need of the main window.
 class PageCommandHost {
@@ -46,18 +41,6 @@ public:
     virtual void setStatusBarError(const QString &text) = 0; // second panel of StatusBar1
 };
 
-struct PageCommandOutcome {
-    enum class Ending {
-        Resume,          // consume (the listed lines) and switch the timer on
-        ResumeIfRunning, // the same, then the timer gate: on only while a run is active
-        CatchAll,        // the step failed: "Fehler in Timerfunktion!", line 0 stays
-    };
-    Ending ending = Ending::Resume;
-    // Indexes into the script lines given to run() (0 = the command line), ascending.
-    QList<int> deleteLines;
-};
-using PageCommandDone = std::function<void(const PageCommandOutcome &)>;
-
 class PageCommands {
 public:
     // Whether the embedded browser holds a document (the element stage is reached only then).
@@ -80,15 +63,6 @@ public:
     // text, 0 when none; nullopt when the page cannot be searched.
     static void sucheIndex(PageCommandHost &host, const QString &text,
                            std::function<void(std::optional<int>)> done);
-
-    // The window reading of SUCHEZAHL/SUCHETEXT after the anchor: followingLines are the raw
-    // script lines after the command. Returns how many of them are consumed and the value found.
-    struct WindowRead {
-        int consumedLines = 0;
-        std::optional<QString> text; // the text between the markers, cleaned of up to two quotes
-        QStringList testMessages;    // the boxes shown under TESTON, in order
-    };
-    static WindowRead readFromWindow(bool numbers, QString window, const QStringList &followingLines);
 };
 
 } // namespace kelvoro

@@ -51,7 +51,7 @@ bool belongsToProgram(QObject *o)
 } // namespace
 
 // Watches our own widgets while the recorder runs: left presses (and drags) are queued for the
-// next poll, keys are written at once, as the message hook of the classic program did.
+// next poll, keys are written at once.
 class RecorderFilter : public QObject {
 public:
     explicit RecorderFilter(TMainForm *form) : QObject(form), m_form(form) {}
@@ -222,7 +222,7 @@ QString TMainForm::recordedSeconds() const
 
 void TMainForm::addDialogTime()
 {
-    FLetzteAufnahme = FLetzteAufnahme.addMSecs(FDialogBeginn.msecsTo(QDateTime::currentDateTime()));
+    FLetzteAufnahme = FLetzteAufnahme.addMSecs(m_engine->dialogStart().msecsTo(QDateTime::currentDateTime()));
 }
 
 void TMainForm::appendRecordedLine(const QString &line)
@@ -244,7 +244,7 @@ void TMainForm::recordKey(QKeyEvent *event)
     const int y = std::abs(cursor.y());
     appendRecordedLine(recordedSeconds() + QStringLiteral(";-%1;-%2").arg(x).arg(y));
     FLetzteAufnahme = QDateTime::currentDateTime();
-    FMausReferenz = cursor;
+    m_engine->setMouseReference(cursor);
     appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(event->type() == QEvent::KeyPress ? 256 : 257).arg(vk));
 }
 
@@ -282,16 +282,16 @@ bool TMainForm::pageHasTextSelection()
 
 void TMainForm::recordPress(const QPoint &global)
 {
-    FMausPosition = FMausReferenz;
-    FMausReferenz = global;
+    m_engine->setMousePosition(m_engine->mouseReference());
+    m_engine->setMouseReference(global);
     if (pageHasTextSelection()) {
-        FDialogBeginn = QDateTime::currentDateTime();
+        m_engine->setDialogStart(QDateTime::currentDateTime());
         QString term;
         const bool ok = platform::prompter().input(QStringLiteral("Was soll gesucht werden?"), QStringLiteral("Begriff"), term);
         addDialogTime();
         if (ok && !term.isEmpty()) {
             appendRecordedLine(QStringLiteral("SUCHE:") + term);
-            FDialogBeginn = QDateTime::currentDateTime();
+            m_engine->setDialogStart(QDateTime::currentDateTime());
             QString script;
             if (!platform::prompter().input(QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"),
                                             QStringLiteral("Neues Script?"), script))
@@ -299,10 +299,10 @@ void TMainForm::recordPress(const QPoint &global)
             addDialogTime();
             appendRecordedLine(script);
         }
-        FMausReferenz = FMausPosition;
+        m_engine->setMouseReference(m_engine->mousePosition());
         return;
     }
-    if (FMausReferenz != FMausPosition) {
+    if (m_engine->mouseReference() != m_engine->mousePosition()) {
         appendRecordedLine(QStringLiteral("%1;%2;%3").arg(recordedSeconds()).arg(global.x()).arg(global.y()));
         FLetzteAufnahme = QDateTime::currentDateTime();
     }
@@ -334,7 +334,7 @@ void TMainForm::BitBtn1Click()
         if (!m_recordedPresses.isEmpty())
             recorderPresses();
         else
-            FMausPosition = QPoint(0, 0);
+            m_engine->setMousePosition(QPoint(0, 0));
         QEventLoop loop;
         QTimer::singleShot(kPollMs, &loop, &QEventLoop::quit);
         loop.exec();

@@ -86,6 +86,9 @@ TMainForm::TMainForm(bool hasArguments, QWidget *parent)
     , m_hasArguments(hasArguments)
 {
     setObjectName(QStringLiteral("MainForm"));
+    m_engine = new ScriptEngine(*this, this);
+    connect(m_engine, &ScriptEngine::registersChanged, this, &TMainForm::registersChanged);
+    connect(m_engine, &ScriptEngine::scriptEnded, this, &TMainForm::scriptEnded);
     buildWindow();
     FormCreate();
 }
@@ -270,8 +273,6 @@ void TMainForm::buildWindow()
     Timer2->setInterval(1000);
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(200);
-    m_pageStepTimer = new QTimer(this);
-    m_pageStepTimer->setSingleShot(true);
 
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
@@ -330,10 +331,10 @@ void TMainForm::wireView(QWebEngineView *view)
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             if (!m_loadsInFlight.contains(view))
                 m_loadsInFlight.append(view);
-            if (FReady)
-                setTimer1Enabled(false);
+            if (m_engine->readyMode())
+                m_engine->setStepTimerEnabled(false);
         } else if (m_loadsInFlight.removeAll(view) > 0) {
-            applyTimerGate();
+            m_engine->resumeIfRunning();
         }
     });
     // A jump to an anchor of the shown page loads nothing: it counts as a finished load.
@@ -343,19 +344,19 @@ void TMainForm::wireView(QWebEngineView *view)
                               url.adjusted(QUrl::RemoveFragment) == shown->adjusted(QUrl::RemoveFragment);
         *shown = url;
         if (samePage && !m_loadsInFlight.contains(view))
-            applyTimerGate();
+            m_engine->resumeIfRunning();
     });
     connect(view, &QWebEngineView::loadStarted, this, [this] {
-        if (!FReady)
-            applyTimerGate();
+        if (!m_engine->readyMode())
+            m_engine->resumeIfRunning();
     });
     connect(view, &QWebEngineView::loadProgress, this, [this](int progress) {
         WebProgress->setValue(progress);
-        if (FReady) {
+        if (m_engine->readyMode()) {
             if (progress != 0 && progress != WebProgress->maximum())
-                setTimer1Enabled(false);
+                m_engine->setStepTimerEnabled(false);
         } else {
-            applyTimerGate();
+            m_engine->resumeIfRunning();
         }
     });
     connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
@@ -364,7 +365,7 @@ void TMainForm::wireView(QWebEngineView *view)
         if (ok && view == Browser && m_inspector)
             m_inspector->BrowserDocumentComplete();
         WebProgress->setValue(0);
-        applyTimerGate();
+        m_engine->resumeIfRunning();
     });
 }
 
@@ -372,25 +373,24 @@ void TMainForm::wireView(QWebEngineView *view)
 
 void TMainForm::FormCreate()
 {
-    // No registry of installed runtimes here: the level stays 5, "none found".
-    FNetVersion = 5;
-    FBeendenAmScriptende = false;
-    FTimerTempo = 100;
-    FSchrittAktiv = false;
-    FEntwurf = false;
-    FReady = true;
-    FImVordergrund = true;
-
     QStringList damaged;
     m_settings = readDrovanikSettings(programFolder(), &damaged);
     setUserAgent(m_settings.userAgent);
     SpeedButton5->setChecked(!m_settings.right);
-    FMausReferenz = QPoint(0, 0);
+    m_engine->setMouseReference(QPoint(0, 0));
     m_makros = new TForm1(programFolder(), this);
     MacroSlots slotList;
     for (int k = 0; k < kMacroSlots; ++k)
         slotList[std::size_t(k)] = {m_settings.makroDatei[std::size_t(k)], m_settings.makro[std::size_t(k)]};
     m_makros->setMacroSlots(slotList);
+    // The slots as the dialog was left (OK or not) are the ones stored at shut-down.
+    connect(m_makros, &QDialog::finished, this, [this] {
+        const MacroSlots chosen = m_makros->macroSlots();
+        for (int k = 0; k < kMacroSlots; ++k) {
+            m_settings.makroDatei[std::size_t(k)] = chosen[std::size_t(k)].path;
+            m_settings.makro[std::size_t(k)] = chosen[std::size_t(k)].intervalMinutes;
+        }
+    });
 
     Address->addItems(defaultAddresses());
     bool ok = false;
@@ -426,13 +426,6 @@ void TMainForm::FormClose()
     FAufnahmeLaeuft = false; // a running recorder loop ends, so that the program can end
     stopRun();
     m_settings.right = flat(5);
-    if (m_makros) {
-        const MacroSlots slotList = m_makros->macroSlots();
-        for (int k = 0; k < kMacroSlots; ++k) {
-            m_settings.makroDatei[std::size_t(k)] = slotList[std::size_t(k)].path;
-            m_settings.makro[std::size_t(k)] = slotList[std::size_t(k)].intervalMinutes;
-        }
-    }
     if (!writeDrovanikSettings(m_settings))
         platform::prompter().ask(QStringLiteral("Fehler / Error"),
                                  QStringLiteral("Die Einstellungen konnten nicht gespeichert werden."), platform::Ok,
@@ -440,7 +433,7 @@ void TMainForm::FormClose()
     QString error;
     if (!writeAddressList(programFolder(), addresses(), &error))
         platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
-    if (FRemoteModus)
+    if (m_engine->remoteMode())
         setRemoteMode(false);
 }
 
@@ -515,9 +508,9 @@ void TMainForm::updateStatusPanel0()
         s += QStringLiteral(" T1");
     if (Timer2->isActive())
         s += QStringLiteral(" T2");
-    if (FRemoteModus)
+    if (m_engine->remoteMode())
         s += QStringLiteral(" R");
-    if (FSchrittAktiv)
+    if (m_engine->busy())
         s += QStringLiteral(" A");
     m_panel0->setText(s);
 }
@@ -528,7 +521,7 @@ QString TMainForm::statusBarText(int panel) const { return panel == 0 ? m_panel0
 
 QString TMainForm::registerDisplay() const { return Label1->text(); }
 
-bool TMainForm::isRunning() const { return !BitBtn2->isEnabled(); }
+bool TMainForm::isRunning() const { return m_engine->running(); }
 
 bool TMainForm::isTimer1Active() const { return Timer1->isActive(); }
 
@@ -556,7 +549,7 @@ bool TMainForm::flat(int speedButton) const
 
 QWebEngineView *TMainForm::currentView() const
 {
-    return FRemoteModus && m_remote ? m_remote->view() : Browser;
+    return m_engine->remoteMode() && m_remote ? m_remote->view() : Browser;
 }
 
 bool TMainForm::hasDocument() const { return m_documentLoaded; }
@@ -615,87 +608,19 @@ void TMainForm::Button23Click()
         setUserAgent(value);
 }
 
-void TMainForm::Button24Click()
-{
-    if (!FReady)
-        setTimer1Enabled(false);
-    setRemoteMode(true);
-    applyTimerGate();
-}
-
-void TMainForm::setRemoteMode(bool on)
-{
-    if (on) {
-        if (!m_remote) {
-            m_remote = new RemoteBrowserWindow(nullptr);
-            wireView(m_remote->view());
-            if (auto *page = qobject_cast<BrowserPage *>(m_remote->view()->page())) {
-                page->popupsBlocked = [this] { return flat(4); };
-                page->popupBlocked = [this] { Status->setText(QStringLiteral("Popup wurde geblockt")); };
-            }
-        }
-        if (m_remote->isMinimized())
-            m_remote->showNormal();
-        // Laid over the embedded browser in screen coordinates.
-        m_remote->layOver(QRect(Browser->mapToGlobal(QPoint(0, 0)), Browser->size()));
-        m_remote->show();
-        m_remote->raise();
-        FRemoteModus = true;
-    } else {
-        FRemoteModus = false;
-        if (m_remote) {
-            m_remote->hide();
-            m_remote->deleteLater();
-            m_remote = nullptr;
-        }
-    }
-}
+void TMainForm::Button24Click() { m_engine->enterRemoteMode(); }
 
 // ---------------------------------------------------------------- registers
-
-void TMainForm::setTextRegister(Register r, const QString &value)
-{
-    if (r == Register::Text1)
-        FText1 = value;
-    else if (r == Register::Text2)
-        FText2 = value;
-    emit registersChanged();
-}
-
-void TMainForm::setNumberRegister(Register r, double value)
-{
-    if (r == Register::Zahl1)
-        FZahl1 = value;
-    else if (r == Register::Zahl2)
-        FZahl2 = value;
-    emit registersChanged();
-}
 
 void TMainForm::setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
                                     const std::optional<QString> &text2, const std::optional<double> &zahl2)
 {
-    if (text1)
-        FText1 = *text1;
-    if (zahl1)
-        FZahl1 = *zahl1;
-    if (text2)
-        FText2 = *text2;
-    if (zahl2)
-        FZahl2 = *zahl2;
+    m_engine->setRegistersQuietly(text1, zahl1, text2, zahl2);
 }
 
-void TMainForm::showRegisters(bool withTexts)
-{
-    auto oneLine = [](QString s) {
-        s.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        s.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return s;
-    };
-    // TEXT2 may carry the broker password: shown masked.
-    const QString masked = FText2.isEmpty() ? QString() : QStringLiteral("********");
-    const QString numbers = QStringLiteral("Z1:%1  Z2:%2").arg(numberText(FZahl1), numberText(FZahl2));
-    Label1->setText(withTexts ? QStringLiteral("T1:%1  T2:%2  %3").arg(oneLine(FText1), masked, numbers) : numbers);
-}
+void TMainForm::Timer1Timer() { m_engine->step(); }
+
+QString TMainForm::RechneAusdruck(const QString &text) { return m_engine->evaluate(text); }
 
 // == outside control ==
 
@@ -712,32 +637,9 @@ bool TMainForm::loadScriptFile(const QString &path)
     return true;
 }
 
-void TMainForm::startRun(int firstIntervalMs)
-{
-    ++m_runToken;
-    m_pageStepToken = 0;
-    m_pageStepTimer->stop();
-    FSchrittAktiv = false;
-    FLetzterKlick.start();
-    BitBtn2->setEnabled(false);
-    Timer1->stop();
-    Timer1->setInterval(std::max(1, firstIntervalMs));
-    setTimer1Enabled(true);
-}
+void TMainForm::startRun(int firstIntervalMs) { m_engine->startRun(firstIntervalMs); }
 
-void TMainForm::stopRun()
-{
-    ++m_runToken;
-    if (m_pageStepToken) {
-        // A page step of the stopped run will never finish: its answer is dropped.
-        m_pageStepToken = 0;
-        m_pageStepTimer->stop();
-        FSchrittAktiv = false;
-    }
-    setTimer1Enabled(false);
-    Button5->setText(QStringLiteral("TEST"));
-    BitBtn2->setEnabled(true);
-}
+void TMainForm::stopRun() { m_engine->stopRun(); }
 
 void TMainForm::BitBtn2Click()
 {
@@ -749,9 +651,8 @@ void TMainForm::BitBtn2Click()
         return;
     m_openDialogFileName = path;
     Status->setText(QStringLiteral("Script %1 gestartet").arg(path));
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" +++ ") + FDomain);
-    FMausReferenz = QCursor::pos();
-    FMausPosition = FMausReferenz;
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
+    m_engine->resetMouseReference(false);
     startRun(1000);
 }
 
@@ -766,10 +667,9 @@ void TMainForm::Button5Click()
         Memo1->setVisible(true);
         Status->setText(QStringLiteral("Script nach Test.zcr gespeichert"));
         Status->setText(QStringLiteral("Test gestartet"));
-        FMausReferenz = QCursor::pos();
-        FMausPosition.setX(-10);
+        m_engine->resetMouseReference(true);
         Button5->setText(QStringLiteral("STOPP"));
-        startRun(FTimerTempo);
+        startRun(m_engine->timerTempo());
         return;
     }
     stopRun();
@@ -784,10 +684,9 @@ bool TMainForm::startFromCommandLine(const QString &scriptArgument, const std::o
     if (!loadScriptFile(scriptArgument))
         return false;
     Status->setText(QStringLiteral("Script %1 gestartet").arg(scriptArgument));
-    setWindowTitle(QFileInfo(scriptArgument).fileName() + QStringLiteral(" +++ ") + FDomain);
+    setWindowTitle(QFileInfo(scriptArgument).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
     setRegistersQuietly(text1, zahl1, text2, zahl2);
-    FMausReferenz = QCursor::pos();
-    FMausPosition.setX(-10);
+    m_engine->resetMouseReference(true);
     startRun(1000);
     return true;
 }
@@ -799,15 +698,9 @@ void TMainForm::loadAndStartScript(const QString &path)
     if (!loadScriptFile(path))
         return;
     // A new text replaces the run's script: an answer for the old one must not touch it.
-    if (m_pageStepToken) {
-        ++m_runToken;
-        m_pageStepToken = 0;
-        m_pageStepTimer->stop();
-        FSchrittAktiv = false;
-        applyTimerGate();
-    }
+    m_engine->dropPendingPageStep();
     Status->setText(QStringLiteral("Script %1 gestartet").arg(path));
-    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" +++ ") + FDomain);
+    setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
     if (Button5->text().toUpper() == QLatin1String("TEST"))
         Button5Click();
 }
@@ -817,17 +710,9 @@ void TMainForm::scheduledStart()
     Memo1->setVisible(true);
     if (!loadScriptFile(m_openDialogFileName))
         return;
-    setWindowTitle(QFileInfo(m_openDialogFileName).completeBaseName() + QStringLiteral(" +++ ") + FDomain);
-    ++m_runToken;
-    m_pageStepToken = 0;
-    m_pageStepTimer->stop();
-    FLetzterKlick.start();
-    FMausReferenz = QCursor::pos();
-    FMausPosition = FMausReferenz;
-    FSchrittAktiv = false;
-    BitBtn2->setEnabled(false);
-    Button5->setText(QStringLiteral("STOPP"));
-    setTimer1Enabled(true); // the interval stays as it is
+    setWindowTitle(QFileInfo(m_openDialogFileName).completeBaseName() + QStringLiteral(" +++ ") + m_engine->domain());
+    m_engine->resetMouseReference(false);
+    m_engine->startKeepingInterval();
 }
 
 void TMainForm::applyCommandLine()
@@ -842,7 +727,7 @@ void TMainForm::applyCommandLine()
         if (!QFileInfo::exists(folder.filePath(QStringLiteral("brimmoral5.exe"))) || !QFileInfo::exists(demo))
             return;
         m_openDialogFileName = demo;
-        FBeendenAmScriptende = true;
+        m_engine->setQuitAtEnd(true);
         scheduledStart();
         return;
     }
@@ -864,7 +749,7 @@ bool TMainForm::startDdeServer()
     if (m_dde)
         return true;
     DdeHooks hooks;
-    hooks.registers = [this] { return DdeRegisters{FText1, FText2, FZahl1, FZahl2}; };
+    hooks.registers = [this] { return DdeRegisters{text1(), text2(), zahl1(), zahl2()}; };
     hooks.testButtonCaption = [this] { return Button5->text(); };
     hooks.testToggle = [this] { Button5Click(); };
     hooks.quit = [this] { close(); };
@@ -877,137 +762,6 @@ bool TMainForm::startDdeServer()
         return false;
     }
     return true;
-}
-
-// == page commands ==
-// The commands on the loaded page run through the page bridge: one round trip each, finished in
-// the callback under the page-step token, so a stopped or replaced run is never changed late.
-
-class MainFormPageHost : public PageCommandHost {
-public:
-    explicit MainFormPageHost(TMainForm *w) : w(w) {}
-    QObject *hostObject() override { return w; }
-    QWebEngineView *browserView() override { return w->Browser; }
-    QWebEnginePage *documentPage() override { return w->currentView() ? w->currentView()->page() : nullptr; }
-    QString frame() const override { return w->FFrame; }
-    bool testMode() const override { return w->FTestModus; }
-    QString elementText() const override { return w->FElementText; }
-    void setElementText(const QString &text) override { w->FElementText = text; }
-    QString registerText(int n) const override { return n == 1 ? w->FText1 : w->FText2; }
-    void setRegisterText(int n, const QString &text) override
-    {
-        w->setTextRegister(n == 1 ? TMainForm::Register::Text1 : TMainForm::Register::Text2, text);
-    }
-    double registerNumber(int n) const override { return n == 1 ? w->FZahl1 : w->FZahl2; }
-    void setRegisterNumber(int n, double value) override
-    {
-        w->setNumberRegister(n == 1 ? TMainForm::Register::Zahl1 : TMainForm::Register::Zahl2, value);
-    }
-    void registersUpdated(RegisterDisplay display) override
-    {
-        if (display == RegisterDisplay::Numbers) {
-            w->showRegisters(false);
-        } else if (display == RegisterDisplay::Texts) {
-            w->showRegisters(true);
-            if (!w->m_openDialogFileName.isEmpty())
-                w->setWindowTitle(QFileInfo(w->m_openDialogFileName).fileName());
-        }
-    }
-    void setStatus(const QString &text) override { w->Status->setText(text); }
-    void setLabel1(const QString &text) override { w->Label1->setText(text); }
-    void setStatusBarError(const QString &text) override { w->m_panel1->setText(text); }
-
-private:
-    TMainForm *w;
-};
-
-PageCommandHost &TMainForm::pageHost()
-{
-    if (!m_pageHost)
-        m_pageHost = std::make_unique<MainFormPageHost>(this);
-    return *m_pageHost;
-}
-
-void TMainForm::resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done)
-{
-    resolveNextPlaceholder(std::make_shared<QList<PlaceholderSpan>>(spans), done);
-}
-
-void TMainForm::resolveNextPlaceholder(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done)
-{
-    if (spans->isEmpty()) {
-        done();
-        return;
-    }
-    const PlaceholderSpan s = spans->takeFirst();
-    const QString key = QString::number(int(s.kind)) + QLatin1Char('\x1f') + s.argument;
-    if (s.kind == PlaceholderKind::Index) {
-        // A page that cannot be searched gives nothing.
-        PageCommands::sucheIndex(pageHost(), s.argument, [this, key, spans, done](std::optional<int> index) {
-            m_pageValues.insert(key, index ? QString::number(*index) : QString());
-            resolveNextPlaceholder(spans, done);
-        });
-        return;
-    }
-    // On failure the element text read before goes in; the status panel shows the error.
-    const QString action = s.kind == PlaceholderKind::InnerText ? QStringLiteral("INNERTEXT") : QStringLiteral("OUTERTEXT");
-    PageCommands::controlSetzen(pageHost(), QStringLiteral("INDEX"), s.argument, action, [this, key, spans, done](bool) {
-        m_pageValues.insert(key, FElementText);
-        resolveNextPlaceholder(spans, done);
-    });
-}
-
-void TMainForm::pageCommand(Command c, const QString &raw)
-{
-    const quint64 token = beginPageStep();
-    PageCommands::run(c, fill(raw), scriptLines().lines(), pageHost(), [this, token](const PageCommandOutcome &o) {
-        if (token != m_pageStepToken || token != m_runToken)
-            return;
-        if (o.ending == PageCommandOutcome::Ending::CatchAll) {
-            catchAll();
-            return;
-        }
-        ScriptLines lines = scriptLines();
-        for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend(); ++it)
-            lines.removeLine(*it);
-        setScriptLines(lines);
-        finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume ? End::KeepResume : End::KeepResumeIfRunning);
-    });
-}
-
-void TMainForm::elementReport()
-{
-    // The report comes from the page later; the step goes on meanwhile.
-    m_inspector->elementReport(QCursor::pos(), [] {});
-}
-
-quint64 TMainForm::beginPageStep(int timeoutMs)
-{
-    m_pageStepToken = m_runToken;
-    const quint64 token = m_pageStepToken;
-    m_pageStepTimer->disconnect();
-    connect(m_pageStepTimer, &QTimer::timeout, this, [this, token] { pageStepTimedOut(token); });
-    m_pageStepTimer->start(timeoutMs);
-    return token;
-}
-
-bool TMainForm::finishPageStep(quint64 token, End end)
-{
-    if (token == 0 || token != m_pageStepToken || token != m_runToken)
-        return false;
-    m_pageStepToken = 0;
-    m_pageStepTimer->stop();
-    endStep(end);
-    return true;
-}
-
-void TMainForm::pageStepTimedOut(quint64 token)
-{
-    if (token == 0 || token != m_pageStepToken || token != m_runToken)
-        return;
-    m_pageStepToken = 0;
-    m_panel1->setText(QStringLiteral("Fehler in Timerfunktion!"));
-    endStep(End::KeepResumeIfRunning);
 }
 
 } // namespace kelvoro

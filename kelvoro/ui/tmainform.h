@@ -1,15 +1,13 @@
 #pragma once
 // Kelvoro's main window: the embedded browser, the script editor, the bottom bar with the address
-// box and the run buttons, the status bar, and the click-script interpreter that runs in it.
+// box and the run buttons, and the status bar. It hosts the click-script engine.
 #include "kelvoro/core/commandline.h"
 #include "kelvoro/core/drovanik.h"
 #include "kelvoro/core/macroscheduler.h"
+#include "kelvoro/core/scriptengine.h"
 #include "kelvoro/ui/pagecommands.h"
-#include "kelvoro/core/scriptlogic.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -38,7 +36,7 @@ class MainFormPageHost;
 class PageInspector;
 class TForm1;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private ScriptHost {
     Q_OBJECT
 public:
     // hasArguments: the program was started with command-line arguments (no start page then).
@@ -49,18 +47,15 @@ public:
     static QWebEngineProfile *sharedProfile();
 
     // The registers.
-    double zahl1() const { return FZahl1; }
-    double zahl2() const { return FZahl2; }
-    QString text1() const { return FText1; }
-    QString text2() const { return FText2; }
-    enum class Register { Text1, Text2, Zahl1, Zahl2 };
-    // Every change of a register by a script command goes through here (registersChanged()).
-    void setTextRegister(Register r, const QString &value);
-    void setNumberRegister(Register r, double value);
+    double zahl1() const { return m_engine->zahl1(); }
+    double zahl2() const { return m_engine->zahl2(); }
+    QString text1() const { return m_engine->text1(); }
+    QString text2() const { return m_engine->text2(); }
     // Start values from outside (command line): no signal, as the items stay empty until a script
     // command changes a register.
     void setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
                              const std::optional<QString> &text2, const std::optional<double> &zahl2);
+    ScriptEngine &engine() { return *m_engine; }
 
     // Status texts.
     QString statusText() const;               // the status panel `Status`
@@ -68,13 +63,13 @@ public:
     QString registerDisplay() const;          // `Label1`
     bool isRunning() const;                   // `BitBtn2` disabled
     bool isTimer1Active() const;
-    bool isStepActive() const { return FSchrittAktiv; }
-    int timerTempo() const { return FTimerTempo; }
-    bool ready() const { return FReady; }
-    bool remoteMode() const { return FRemoteModus; }
+    bool isStepActive() const { return m_engine->busy(); }
+    int timerTempo() const { return m_engine->timerTempo(); }
+    bool ready() const { return m_engine->readyMode(); }
+    bool remoteMode() const { return m_engine->remoteMode(); }
     QWebEngineView *browser() const { return Browser; }
     QWebEngineView *currentView() const; // the remote window's view in remote mode
-    bool hasDocument() const;
+    bool hasDocument() const override;
     const DrovanikSettings &settings() const { return m_settings; }
     DrovanikSettings &settings() { return m_settings; }
     QStringList addresses() const;
@@ -123,9 +118,9 @@ public:
     DdeServer *ddeServer() const { return m_dde; }
     // The scheduled start: the script named by the Execute dialog's file name, timer interval kept.
     void scheduledStart();
-    bool beendenAmScriptende() const { return FBeendenAmScriptende; }
+    bool beendenAmScriptende() const { return m_engine->quitAtEnd(); }
     bool loadInFlight() const;
-    // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: FTimerTempo).
+    // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: the tempo).
     void startRun(int firstIntervalMs);
     // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
     void stopRun();
@@ -141,7 +136,7 @@ public:
 
     // == page inspector and macro scheduler ==
     PageInspector *inspector() const { return m_inspector; }
-    QString frame() const { return FFrame; } // FFrame
+    QString frame() const { return m_engine->frame(); } // FFrame
     // Element report request: served by the next tick of Timer1, two seconds later.
     void Panel1Click();
     void ElementanderMousePosition1Click();
@@ -170,56 +165,53 @@ private:
     void FormClose();
     void wireView(QWebEngineView *view);
     void updateStatusPanel0();
-    void showRegisters(bool withTexts);
+    void setRemoteMode(bool on) { m_engine->setRemoteMode(on); }
 
-    // Timer gate and step endings.
-    void setTimer1Enabled(bool on);
-    void applyTimerGate();
-    enum class End { ConsumeResume, KeepResume, ConsumeResumeIfRunning, KeepResumeIfRunning, Done };
-    void endStep(End end);
-    void endOfScript();
-    void catchAll();
+    // The script host.
+    QString scriptText() const override;
+    void setScriptText(const QString &text) override;
+    void setScriptVisible(bool visible) override;
+    void setSourceViewVisible(bool visible) override;
+    void setSourceViewText(const QString &text) override;
+    void setStatus(const QString &text) override;
+    void setStatusBarMessage(const QString &text) override;
+    void setRegisterDisplay(const QString &text) override;
+    void setTitle(const QString &text) override;
+    void showRunning(bool running) override;
+    void showStopCaption(bool stop) override;
+    bool stepTimerActive() const override;
+    void setStepTimerActive(bool active) override;
+    void setStepInterval(int ms) override;
+    bool pageLoadInFlight() const override { return loadInFlight(); }
+    QPoint cursorPosition() const override;
+    bool mouseBreakArmed() const override { return !flat(3); }
+    void setMouseBreakArmed(bool armed) override;
+    void setPopupsBlocked(bool blocked) override;
+    void setRightButtonClicks(bool right) override;
+    void setPresentation(bool on) override;
+    QSize browserSize() const override;
+    int scriptPanelWidth() const override;
+    int elementPanelWidth() const override;
+    void setScriptPanelWidth(int width) override;
+    void setElementPanelWidth(int width) override;
+    void minimizeWindows() override;
+    void bringToFront() override;
+    void showRemoteBrowser(bool on) override;
+    void closeWindow() override { close(); }
+    void navigate(const QString &address) override;
+    QString documentDomain() const override;
+    void runPageCommand(Command command, const QString &filledLine, const QStringList &scriptLines,
+                        PageCommandDone done) override;
+    void findElementIndex(const QString &text, std::function<void(std::optional<int>)> done) override;
+    void readElementText(const QString &index, bool inner, std::function<void()> done) override;
+    void showElementReport() override;
+    void click(const QPoint &global) override;
+    void sendKey(int message, int key) override { TasteSenden(message, key); }
+    QString openedScriptPath() const override { return m_openDialogFileName; }
+    void dataFileWritten(const QString &path) override { m_saveDialogFileName = path; }
+
     ScriptLines scriptLines() const;
     void setScriptLines(const ScriptLines &lines);
-    void deleteLine(int i);
-
-    // Interpreter parts.
-    void runStep();
-    void runCommand(Command c, const QString &raw);
-    void runFilledCommand(Command c, const QString &raw);
-    bool passElementGate(); // false without a page: the status says so
-    void runElementStage(Command c, const QString &raw);
-    void runUrlLine(const QString &address);
-    void runJump(const QString &path);
-    void runWaitClick(const QString &raw);
-    void runCondition(bool numbers, const QString &op);
-    void runDataFile(Command c, const QString &raw);
-    void runInputBox(Command c, const QString &raw);
-    void runKeyLine(const QString &raw);
-    QString fill(const QString &text) const;
-    QString placeholderValue(const PlaceholderSpan &s) const;
-    void scriptedClick(const QPoint &global);
-    void dataFileFailed(const QString &path, const QString &error);
-    void setRemoteMode(bool on);
-
-    // == page commands ==
-    // Resolves the page placeholders of a line ([INDEX, [INNERTEXT, [OUTERTEXT) into m_pageValues
-    // (key: kind, \x1f, argument), then calls done, also later from a page answer. The caller has
-    // begun a page step; done checks its token itself.
-    void resolvePagePlaceholders(const QList<PlaceholderSpan> &spans, const std::function<void()> &done);
-    void resolveNextPlaceholder(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done);
-    // Runs a command that works on the loaded page (EXECFUNC:, INDEX:, FORM:, EINFUEGEN:, SUCHE...,
-    // SCROLLH:, SCROLLV:).
-    void pageCommand(Command c, const QString &raw);
-    // The element report of the page inspector.
-    void elementReport();
-    // Page steps: a command that waits for the page calls beginPageStep() and returns; the busy
-    // flag stays set and Timer1 off until finishPageStep(token, end) ends the step as the command
-    // says. A late answer of a stopped or replaced run, or after the time-out, changes nothing
-    // (finishPageStep returns false); the time-out ends the step as the catch-all does.
-    quint64 beginPageStep(int timeoutMs = 10000);
-    bool finishPageStep(quint64 token, End end);
-    void pageStepTimedOut(quint64 token);
 
 public:
     // Controls (object names as the window's design has them).
@@ -262,7 +254,7 @@ private:
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
     QTimer *m_statusTimer = nullptr;
-    QTimer *m_pageStepTimer = nullptr;
+    ScriptEngine *m_engine = nullptr;
     QPointer<RemoteBrowserWindow> m_remote;
     std::unique_ptr<PageCommandHost> m_pageHost;
     PageCommandHost &pageHost();
@@ -280,34 +272,7 @@ private:
     QString m_openDialogFileName;
     QString m_saveDialogFileName;
 
-    // Fields of the interpreter.
-    int FNetVersion = 5;
-    int FTimerTempo = 100;
-    bool FReady = true;
-    bool FImVordergrund = true;
-    bool FEntwurf = false;
-    bool FBeendenAmScriptende = false;
-    bool FSchrittAktiv = false;
-    bool FRemoteModus = false;
-    bool FTestModus = false;
-    bool FElementAnMaus = false;
-    QPoint FMausReferenz;
-    QPoint FMausPosition;
-    QString FFrame;
-    QString FElementText;
-    QString FDomain;
-    QElapsedTimer FLetzterKlick; // monotonic
-    QDateTime FDialogBeginn;
-    double FZahl1 = 0;
-    double FZahl2 = 0;
-    QString FText1;
-    QString FText2;
     bool m_shiftDown = false;
-
-    quint64 m_runToken = 1;
-    quint64 m_stepToken = 0; // the run token at the start of the current step
-    quint64 m_pageStepToken = 0; // the token of the page step in progress, 0 when none
-    QHash<QString, QString> m_pageValues; // resolved page placeholders of the current step
 
     // == recorder and editor ==
     void buildEditorButtons(QWidget *panel);

@@ -16,8 +16,8 @@ QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const std::
 {
     const QChar tab = QLatin1Char('\t');
     QStringList lines;
-    lines << message(43) << QString();
-    lines << message(44) + tab + QStringLiteral("1x ") + message(33) + tab + QStringLiteral("2x ") + message(33);
+    lines << message(Msg::BacktestResult) << QString();
+    lines << message(Msg::BacktestCountWithoutEuro) + tab + QStringLiteral("1x ") + message(Msg::EuroNumber) + tab + QStringLiteral("2x ") + message(Msg::EuroNumber);
     for (int g = 0; g <= 5; ++g) {
         const auto &row = totals.cells[std::size_t(g)];
         lines << QString::number(g) + QStringLiteral("x") + tab + QStringLiteral("=> ") + QString::number(row[0]) + tab
@@ -25,9 +25,9 @@ QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const std::
                      + QString::number(row[2]);
     }
     lines << QString();
-    lines << message(7) + QString::number(totals.weeks) + QStringLiteral("      ") + message(28) + QStringLiteral(": ")
+    lines << message(Msg::DrawsLabel) + QString::number(totals.weeks) + QStringLiteral("      ") + message(Msg::Tip) + QStringLiteral(": ")
                  + QString::number(tipsPerRun) + QStringLiteral(" => ")
-                 + QString::number(qint64(tipsPerRun) * totals.weeks) + message(45);
+                 + QString::number(qint64(tipsPerRun) * totals.weeks) + message(Msg::BacktestRows);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

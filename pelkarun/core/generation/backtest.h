@@ -1,6 +1,8 @@
 #pragma once
 // The back-test of the generator settings, without a window: the hit-class totals over the
 // weeks and the report "Test.txt".
+#include "pelkarun/core/common/messages.h"
+
 #include <QString>
 #include <array>
 #include <functional>
@@ -15,6 +17,6 @@ struct BacktestTotals {
 };
 
 // The report's lines joined by line ends; messages come from the message table.
-QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const std::function<QString(int)> &message);
+QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const MessageLookup &message);
 
 } // namespace pelkarun

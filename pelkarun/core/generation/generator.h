@@ -18,23 +18,6 @@
 
 namespace pelkarun {
 
-// Message indexes of the message table that a run shows.
-namespace GeneratorMessage {
-constexpr int Stop = 20;          // "Stoppen": the start button's caption while a run goes on
-constexpr int Pairs = 21;
-constexpr int Runs3 = 22;
-constexpr int Runs4 = 23;
-constexpr int Distribution = 24;
-constexpr int Overdue = 25;
-constexpr int Neighbours = 26;
-constexpr int Begin = 27;
-constexpr int Tip = 28;
-constexpr int OutOfAttempts = 29;
-constexpr int Done = 30;
-constexpr int Chance = 52;        // number-choice dialog: "Zufall"
-constexpr int Halt = 53;          // number-choice dialog: "Stopp"
-} // namespace GeneratorMessage
-
 // The statistics the generator reads: one bar per number (or per first number of a group of
 // consecutive numbers, or per euro number), with the smallest and the largest bar.
 enum class StatisticKind {
@@ -43,8 +26,8 @@ enum class StatisticKind {
     Runs4,         // 50 bars: run i+1 .. i+4 (the last three always 0)
     Frequency,     // 50 bars: how often i+1 was drawn
     Overdue,       // 50 bars: age of i+1
-    EuroFrequency, // SternenzahlMax bars
-    EuroOverdue,   // SternenzahlMax bars
+    EuroFrequency, // euroMax bars
+    EuroOverdue,   // euroMax bars
 };
 
 struct StatisticBars {
@@ -56,8 +39,8 @@ struct StatisticBars {
 };
 
 struct GeneratorParams;
-// Computes one statistic over the window of the pickers in the parameters (DateTimePicker2 to
-// DateTimePicker1) for SternenzahlMax euro numbers.
+// Computes one statistic over the window of the pickers in the parameters (windowStart to
+// windowEnd) for euroMax euro numbers.
 using StatisticsProvider = std::function<StatisticBars(StatisticKind, const GeneratorParams &)>;
 
 // A draw's eight number bytes as the shown-draw field holds them: five main numbers, the unused
@@ -69,73 +52,76 @@ struct TipRowInput {
     std::array<QString, 7> texts;   // five main numbers, euro 1, euro 2 as the edits hold them
 };
 
-// Every control value a run reads, named as the controls.
+// Every setting a run reads. The main window fills it from its controls in one place
+// (readControls in the generator view).
 struct GeneratorParams {
-    // Pool phases (tab "Statistisch").
-    bool CheckBox1 = false;   // frequent pairs
-    bool CheckBox11 = false;  // rarest pairs
-    bool CheckBox6 = false;   // frequent runs of three
-    bool CheckBox12 = false;  // rarest runs of three
-    bool CheckBox7 = false;   // frequent runs of four
-    bool CheckBox13 = false;  // rarest runs of four
-    bool CheckBox2 = false;   // most frequent numbers
-    int UpDown12 = 30;
-    bool CheckBox14 = false;  // rarest numbers
-    int UpDown14 = 20;
-    bool CheckBox10 = true;   // overdue numbers
-    int UpDown13 = 34;
-    bool CheckBox19 = false;  // neighbours of the last draw
-    bool CheckBox15 = false;  // no base entries
-    bool CheckBox29 = false;  // drop 1..12
-    bool CheckBox30 = false;  // one entry fewer for 1..31
-    bool CheckBox20 = false;  // show the pool in the number-choice dialog
+    // Pool phases: what enters the weighted pool.
+    bool poolFrequentPairs = false;        // the most frequent pairs
+    bool poolRarestPairs = false;          // the rarest pairs
+    bool poolFrequentRunsOf3 = false;      // the most frequent runs of three
+    bool poolRarestRunsOf3 = false;        // the rarest runs of three
+    bool poolFrequentRunsOf4 = false;      // the most frequent runs of four
+    bool poolRarestRunsOf4 = false;        // the rarest runs of four
+    bool poolFrequentNumbers = false;      // the most frequent numbers ...
+    int frequentNumbersPercent = 30;       // ... within this percentage below the maximum
+    bool poolRarestNumbers = false;        // the rarest numbers ...
+    int rarestNumbersPercent = 20;         // ... within this percentage above the minimum
+    bool poolOverdueNumbers = true;        // numbers not drawn for ...
+    int overdueMinAge = 34;                // ... at least this many draws
+    bool poolNeighboursOfLastDraw = false; // the neighbours of the last draw's numbers
+    bool poolWithoutBaseEntries = false;   // no entry for every number 1..50
+    bool poolDrop1To12 = false;            // remove 1..12 from the pool
+    bool poolOneFewer1To31 = false;        // one entry fewer for each of 1..31
+    bool showPoolInNumberChoice = false;   // let the user edit the pool before the run
 
-    // Last three draws (pool exclusion at 0, rule above 0).
-    bool CheckBox4 = true;
-    int UpDown4 = 0;
-    bool CheckBox5 = true;
-    int UpDown5 = 1;
-    bool CheckBox23 = true;
-    int UpDown11 = 2;
+    // The last three draws: at 0 hits their numbers leave the pool; above 0 a tip may share at
+    // most that many numbers with the draw.
+    bool excludeLastDraw = true;
+    int lastDrawMaxHits = 0;
+    bool excludeSecondLastDraw = true;
+    int secondLastDrawMaxHits = 1;
+    bool excludeThirdLastDraw = true;
+    int thirdLastDrawMaxHits = 2;
 
-    // Rules.
-    int UpDown7 = 50;          // attempt limit in thousands
-    int UpDown8 = 5;           // number of tips
-    bool CheckBox27 = true;    // overlap bounds against every earlier tip
-    bool CheckBox3 = true;
-    int UpDown3 = 2;           // upper overlap bound
-    bool CheckBox24 = true;
-    int UpDown9 = 2;           // lower overlap bound
-    bool CheckBox8 = false;    // force a pair
-    bool CheckBox18 = true;    // no runs
-    int UpDown1 = 50;          // sum window
-    int UpDown2 = 200;
-    bool CheckBox31 = false;   // euro hits count in the history rules
-    bool CheckBox25 = false;
-    int UpDown15 = 2;          // at least this many even numbers
-    bool CheckBox26 = false;
-    int UpDown16 = 2;          // at least this many odd numbers
-    bool CheckBox9 = true;
-    int UpDown6 = 4;           // no draw of the statistics window with this many hits
-    int UpDown6Max = 5;        // the spinner's maximum (7 with CheckBox31, else 5)
-    bool CheckBox28 = true;
-    int UpDown17 = 3;          // no draw of the recent window with this many hits
-    int UpDown18 = 50;         // recent window in fortnights
-    bool CheckBox22 = false;
-    int UpDown10 = 2;          // at least this many primes
+    // Rules on each tip.
+    int attemptThousands = 50;             // the attempt limit, in thousands
+    int tipCount = 5;                      // how many tips to draw
+    bool overlapAgainstEveryTip = true;    // the overlap bounds hold against every earlier tip
+    bool overlapMaxOn = true;              // some earlier tip shares at most overlapMax numbers
+    int overlapMax = 2;
+    bool overlapMinOn = true;              // some earlier tip shares at least overlapMin numbers
+    int overlapMin = 2;
+    bool requirePair = false;              // two consecutive numbers
+    bool forbidRuns = true;                // no three consecutive numbers, no pair at the end
+    int sumMin = 50;                       // the sum of the five main numbers lies in
+    int sumMax = 200;                      // sumMin..sumMax
+    bool euroHitsCount = false;            // euro hits count in the draw rules
+    bool minEvenOn = false;
+    int minEven = 2;                       // at least this many even numbers
+    bool minOddOn = false;
+    int minOdd = 2;                        // at least this many odd numbers
+    bool historyHitLimitOn = true;
+    int historyHitLimit = 4;               // no draw of the statistics window with this many hits
+    int historyHitLimitMax = 5;            // its largest setting (7 when euro hits count, else 5)
+    bool recentHitLimitOn = true;
+    int recentHitLimit = 3;                // no draw of the recent window with this many hits
+    int recentFortnights = 50;             // the recent window, in fortnights
+    bool minPrimesOn = false;
+    int minPrimes = 2;                     // at least this many primes
 
-    // Euro numbers (tab "Eurozahlen").
-    int RadioGroup1 = 0;       // 0 random, 1 rarest, 2 longest overdue
-    bool CheckBox16 = false;
-    int UpDown19 = 1;
-    int RadioGroup2 = 0;
-    bool CheckBox17 = false;
-    int UpDown20 = 1;
-    int SternenzahlMax = 10;
+    // Euro numbers: 0 random, 1 the rarest, 2 the longest overdue; a number drawn within the
+    // last euroNSkipRecent draws is skipped when asked.
+    int euro1Choice = 0;
+    bool euro1SkipRecentOn = false;
+    int euro1SkipRecent = 1;
+    int euro2Choice = 0;
+    bool euro2SkipRecentOn = false;
+    int euro2SkipRecent = 1;
+    int euroMax = 10;                      // the highest euro number
 
-    // Statistics window: after DateTimePicker2 (or on it), up to DateTimePicker1.
-    QDate DateTimePicker1;
-    QDate DateTimePicker2;
+    // The statistics window: after windowStart (or on it), up to windowEnd.
+    QDate windowEnd;
+    QDate windowStart;
 
     // The tip rows and the tip list.
     std::array<TipRowInput, 12> rows{};
@@ -228,7 +214,7 @@ public:
     bool stopped() const { return m_stopped; }
     bool finished() const { return m_phase == Phase::Finished; }
 
-    // The controls as the run sees them now (the relaxation changes CheckBox8, UpDown4..6).
+    // The controls as the run sees them now (the relaxation changes requirePair, lastDrawMaxHits..6).
     GeneratorParams &params() { return m_p; }
     const GeneratorParams &params() const { return m_p; }
     // Replaces the control values between steps (the window reads its controls anew).
@@ -243,8 +229,9 @@ public:
     // The tip being drawn and its status line (formatted on demand).
     int currentTip() const { return m_tip + 1; }
     QString statusText() const;
-    // 29 when the attempts ran out, else 30; valid once finished.
-    int endMessage() const { return m_counter < m_laufMax ? GeneratorMessage::Done : GeneratorMessage::OutOfAttempts; }
+    // Msg::TipsNeedOtherSettings when the attempts ran out, else Msg::TipsComputed; valid once
+    // finished.
+    int endMessage() const { return m_counter < m_laufMax ? Msg::TipsComputed : Msg::TipsNeedOtherSettings; }
     QString error() const { return m_error; }
 
     // The rules on one tip as the tip at position tipPosition (1..12) would meet them now.

@@ -384,7 +384,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
 
 QString msg(const StatisticsOptions &o, int index)
 {
-    return o.message ? o.message(index) : builtinStatisticsMessage(index);
+    return o.message ? o.message(index) : builtInMessage(index);
 }
 
 QString num(long long v) { return QString::number(v); }
@@ -411,31 +411,33 @@ void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOption
         const long long average =
             static_cast<long long>(std::nearbyint(double(td.crossSumTotal) / double(td.crossSumDraws)));
         if (r.kind == Statistic::Distribution)
-            r.title = msg(o, 6) + blanks5 + msg(o, 7) + num(static_cast<long long>(r.draws)) + blanks4
-                      + msg(o, 8) + num(average);
+            r.title = msg(o, Msg::DistributionTitle) + blanks5 + msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks4
+                      + msg(o, Msg::CrossSumLabel) + num(average);
         else
-            r.title = msg(o, 18) + blanks4 + msg(o, 7) + num(static_cast<long long>(r.draws)) + blanks5
-                      + msg(o, 8) + num(average);
+            r.title = msg(o, Msg::CrossSumDistributionTitle) + blanks4 + msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks5
+                      + msg(o, Msg::CrossSumLabel) + num(average);
         return;
     }
     case Statistic::Pairs:
     case Statistic::RunsOfThree:
     case Statistic::RunsOfFour: {
-        const int m = r.kind == Statistic::Pairs ? 15 : r.kind == Statistic::RunsOfThree ? 16 : 19;
-        r.title = msg(o, 7) + num(static_cast<long long>(r.draws)) + blanks8 + msg(o, m) + num(r.total);
+        const int m = r.kind == Statistic::Pairs ? Msg::PairsFound
+                      : r.kind == Statistic::RunsOfThree ? Msg::RunsOf3Found
+                                                         : Msg::RunsOf4Found;
+        r.title = msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks8 + msg(o, m) + num(r.total);
         return;
     }
     case Statistic::Overdue:
-        r.title = msg(o, 34);
+        r.title = msg(o, Msg::OverdueTitle);
         return;
     case Statistic::EuroFrequency:
-        r.title = msg(o, 9);
+        r.title = msg(o, Msg::EuroFrequencyTitle);
         return;
     case Statistic::EuroOverdue:
-        r.title = msg(o, 54);
+        r.title = msg(o, Msg::EuroOverdueTitle);
         return;
     case Statistic::TipDistribution:
-        r.title = msg(o, 39);
+        r.title = msg(o, Msg::TipDistributionTitle);
         return;
     case Statistic::PairsWith: {
         const QString c = num(static_cast<long long>(chosenOf(o)));
@@ -479,24 +481,6 @@ ResultKey keyFor(quint64 sourceId, Statistic kind, const DateWindow &dw, const S
 } // namespace
 
 // ---- public ------------------------------------------------------------------------------------
-
-QString builtinStatisticsMessage(int index)
-{
-    switch (index) {
-    case 6: return QStringLiteral("Zahlenverteilung");
-    case 7: return QStringLiteral("Ziehungen : ");
-    case 8: return QStringLiteral("Quersumme: ");
-    case 9: return QStringLiteral("Wie oft wurden die einzelnen Eurozahlen gezogen?");
-    case 15: return QStringLiteral("Paare gefunden :  ");
-    case 16: return QStringLiteral("Dreier gefunden :  ");
-    case 18: return QStringLiteral("Quersummenverteilung");
-    case 19: return QStringLiteral("Vierer gefunden!");
-    case 34: return QStringLiteral("Welche Zahl ist überfällig, wurde als seit wievielen Ziehungen nicht gezogen?");
-    case 39: return QStringLiteral("Zahlenverteilung des Tippes");
-    case 54: return QStringLiteral("Welche Eurozahl wurde am längsten nicht gezogen?");
-    default: return {};
-    }
-}
 
 bool StatisticsResult::sameData(const StatisticsResult &o) const
 {

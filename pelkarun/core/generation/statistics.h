@@ -8,6 +8,7 @@
 // the generator may ask for a statistic on every attempt. Results equal a plain walk of the file.
 // Number bytes outside 1..50 (main) or 1..sternenzahlMax (euro) are skipped by every statistic.
 // No statistic touches the shown draw: the pair and run counts look at each record directly.
+#include "pelkarun/core/common/messages.h"
 #include "pelkarun/core/draws/drawrecord.h"
 
 #include <QDate>
@@ -41,7 +42,7 @@ struct StatisticBar {
     bool operator==(const StatisticBar &o) const = default;
 };
 
-// The date window of the two pickers: start = DateTimePicker2, end = DateTimePicker1.
+// The date window of a statistic: from start to end.
 // Each statistic applies its own test (start <= d or start < d, d <= end) to the record dates.
 struct DateWindow {
     QDate start;
@@ -49,14 +50,11 @@ struct DateWindow {
     bool operator==(const DateWindow &o) const = default;
 };
 
-// Message n of the message table; the default gives the built-in German texts.
-using MessageLookup = std::function<QString(int index)>;
-QString builtinStatisticsMessage(int index);
 
 struct StatisticsOptions {
     int sternenzahlMax = 10;   // highest euro number (8 or 10)
-    int chosenNumber = 1;      // PairsWith: the position of UpDown21, 1..50
-    MessageLookup message;     // empty: builtinStatisticsMessage
+    int chosenNumber = 1;      // PairsWith: the number the pairs are counted with, 1..50
+    MessageLookup message;     // empty: the built-in table
 };
 
 struct StatisticsResult {

@@ -111,7 +111,7 @@ void TForm1::SpeedButton4Click(QObject *)
 {
     const bool countEuro = CheckBox[31]->isChecked();
     const std::optional<int> threshold =
-        askWholeNumber(messageText(10), messageText(11), countEuro ? QStringLiteral("7") : QStringLiteral("5"));
+        askWholeNumber(messageText(Msg::TipTestStopAtHits), messageText(Msg::TipTestTitle), countEuro ? QStringLiteral("7") : QStringLiteral("5"));
     if (!threshold)
         return;
 
@@ -141,7 +141,7 @@ void TForm1::SpeedButton4Click(QObject *)
         Datum1 = record.Ziehungsdatum;
         Zahl = drawNumbers(record);
         Label29->setText(drawLineText(Datum1, Zahl, 2, 3, euro1, euro2));
-        Label13->setText(messageText(8) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
+        Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
         Label35->setText(Label29->text());
         for (int row = 1; row <= 12; ++row) {
             const SearchRowOutcome r = searchRow(Zahl, tipRowTexts(row), countEuro, *threshold, euro1, euro2);
@@ -154,8 +154,8 @@ void TForm1::SpeedButton4Click(QObject *)
             if (!r.reached)
                 continue;
             const QDate day = platform::dayNumberToDate(Datum1);
-            const QString text = messageText(12) + QLocale().toString(day, QLocale::ShortFormat) + messageText(13);
-            if (platform::prompter().ask(messageText(14), text, platform::Yes | platform::No, platform::Icon::Question)
+            const QString text = messageText(Msg::TipTestHitOn) + QLocale().toString(day, QLocale::ShortFormat) + messageText(Msg::TipTestFoundContinue);
+            if (platform::prompter().ask(messageText(Msg::TipTestDrawFound), text, platform::Yes | platform::No, platform::Icon::Question)
                 != platform::Yes)
                 return;
         }
@@ -175,7 +175,7 @@ void TForm1::stopBacktest()
         return;
     backtestStopRequested = true;
     // The generator run of the week ends at its next attempt.
-    if (!Tippsberechnen.isEmpty() && BitBtn4->text() == messageText(GeneratorMessage::Stop))
+    if (!Tippsberechnen.isEmpty() && BitBtn4->text() == messageText(Msg::Stop))
         BitBtn4->setText(Tippsberechnen);
 }
 
@@ -185,10 +185,10 @@ void TForm1::BitBtn9Click(QObject *Sender)
         stopBacktest();
         return;
     }
-    const QString question = messageText(40) + QLatin1Char(' ')
+    const QString question = messageText(Msg::BacktestQuestion) + QLatin1Char(' ')
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                             + messageText(41);
-    if (platform::prompter().ask(messageText(42), question, platform::Yes | platform::No, platform::Icon::Question)
+                             + messageText(Msg::BacktestQuestionEnd);
+    if (platform::prompter().ask(messageText(Msg::BacktestTitle), question, platform::Yes | platform::No, platform::Icon::Question)
         != platform::Yes)
         return;
 
@@ -225,18 +225,18 @@ void TForm1::BitBtn9Click(QObject *Sender)
 
     QString answer = QString::number(Random::seed());
     const QString proposal = answer;
-    if (!platform::prompter().input(messageText(35), messageText(36), answer))
+    if (!platform::prompter().input(messageText(Msg::LuckyNumberTitle), messageText(Msg::LuckyNumberLabel), answer))
         answer = proposal;
     const std::optional<int> lucky = readDecimal(answer);
     if (!lucky) {
-        platform::prompter().ask(windowTitle(), messageText(46), platform::Ok, platform::Icon::Warning);
+        platform::prompter().ask(windowTitle(), messageText(Msg::LuckyNumberInvalid), platform::Ok, platform::Icon::Warning);
         giveBack();
         return;
     }
     Random::setSeed(*lucky);
-    setStatusText(1, messageText(37) + QLatin1Char(' ') + QString::number(*lucky) + QLatin1Char(' ') + messageText(38));
+    setStatusText(1, messageText(Msg::LuckyNumber) + QLatin1Char(' ') + QString::number(*lucky) + QLatin1Char(' ') + messageText(Msg::LuckyNumberSet));
     if (BitBtn9)
-        BitBtn9->setText(messageText(GeneratorMessage::Stop));
+        BitBtn9->setText(messageText(Msg::Stop));
 
     BacktestTotals totals;
     QDate p = downloadToday.isValid() ? downloadToday : QDate::currentDate();
@@ -275,15 +275,15 @@ void TForm1::BitBtn9Click(QObject *Sender)
 
 void TForm1::BitBtn19Click(QObject *Sender)
 {
-    const QString question = messageText(55) + QLatin1Char(' ')
+    const QString question = messageText(Msg::HistorySearchQuestion) + QLatin1Char(' ')
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                             + messageText(56);
-    if (platform::prompter().ask(messageText(57), question, platform::Yes | platform::No, platform::Icon::Question)
+                             + messageText(Msg::HistorySearchQuestionEnd);
+    if (platform::prompter().ask(messageText(Msg::HistorySearchTitle), question, platform::Yes | platform::No, platform::Icon::Question)
         != platform::Yes)
         return;
     SpeedButton5Click(Sender);
     PageControl1->setCurrentWidget(TabSheet1);
-    const std::optional<int> threshold = askWholeNumber(messageText(58), messageText(59), QStringLiteral("5"));
+    const std::optional<int> threshold = askWholeNumber(messageText(Msg::HistorySearchStopAtHits), messageText(Msg::HistorySearchCompareTitle), QStringLiteral("5"));
     if (!threshold)
         return;
 
@@ -321,10 +321,10 @@ void TForm1::BitBtn19Click(QObject *Sender)
             Zettelcheck(row1[0], row1[1], row1[2], row1[3], row1[4], row1[5], row1[6]);
             ++earlier[std::size_t(hitClassRow(Gewinn))];
             if (Gewinn >= *threshold) {
-                const QString text = messageText(60) + QStringLiteral(" :  ")
+                const QString text = messageText(Msg::HistorySearchHitOn) + QStringLiteral(" :  ")
                                      + QLocale().toString(platform::dayNumberToDate(day), QLocale::ShortFormat)
-                                     + QStringLiteral(". ") + messageText(61);
-                if (platform::prompter().ask(messageText(62), text, platform::Yes | platform::No,
+                                     + QStringLiteral(". ") + messageText(Msg::HistorySearchContinue);
+                if (platform::prompter().ask(messageText(Msg::HistorySearchDrawFound), text, platform::Yes | platform::No,
                                              platform::Icon::Question)
                     != platform::Yes) {
                     QApplication::restoreOverrideCursor();
@@ -339,10 +339,10 @@ void TForm1::BitBtn19Click(QObject *Sender)
     QApplication::restoreOverrideCursor();
 
     QStringList lines;
-    lines << messageText(63);
+    lines << messageText(Msg::HistorySearchHitsTitle);
     for (int i = 0; i <= 5; ++i)
         lines << QString::number(i) + QStringLiteral("x    =>") + QString::number(earlier[std::size_t(i)]);
-    lines << QStringLiteral(" ") << messageText(64);
+    lines << QStringLiteral(" ") << messageText(Msg::HistorySearchNextDrawTitle);
     for (int i = 0; i <= 5; ++i)
         lines << QString::number(i) + QStringLiteral("x    =>") + QString::number(next[std::size_t(i)]);
     RichEdit1->clear();

@@ -49,7 +49,7 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::Close && s_activeRuns > 0) {
             closeRequested = true;
-            if (m_window->BitBtn4->text() == m_window->messageText(GeneratorMessage::Stop))
+            if (m_window->BitBtn4->text() == m_window->messageText(Msg::Stop))
                 m_window->BitBtn4->setText(m_window->Tippsberechnen);
             event->ignore();
             return true;
@@ -117,62 +117,62 @@ void readControls(const TForm1 &w, GeneratorParams &p)
 {
     auto cb = [&](int n) { return w.CheckBox[n] && w.CheckBox[n]->isChecked(); };
     auto ud = [&](int n) { return w.UpDown[n] ? w.UpDown[n]->value() : 0; };
-    p.CheckBox1 = cb(1);
-    p.CheckBox11 = cb(11);
-    p.CheckBox6 = cb(6);
-    p.CheckBox12 = cb(12);
-    p.CheckBox7 = cb(7);
-    p.CheckBox13 = cb(13);
-    p.CheckBox2 = cb(2);
-    p.UpDown12 = ud(12);
-    p.CheckBox14 = cb(14);
-    p.UpDown14 = ud(14);
-    p.CheckBox10 = cb(10);
-    p.UpDown13 = ud(13);
-    p.CheckBox19 = cb(19);
-    p.CheckBox15 = cb(15);
-    p.CheckBox29 = cb(29);
-    p.CheckBox30 = cb(30);
-    p.CheckBox20 = cb(20);
-    p.CheckBox4 = cb(4);
-    p.UpDown4 = ud(4);
-    p.CheckBox5 = cb(5);
-    p.UpDown5 = ud(5);
-    p.CheckBox23 = cb(23);
-    p.UpDown11 = ud(11);
-    p.UpDown7 = ud(7);
-    p.UpDown8 = ud(8);
-    p.CheckBox27 = cb(27);
-    p.CheckBox3 = cb(3);
-    p.UpDown3 = ud(3);
-    p.CheckBox24 = cb(24);
-    p.UpDown9 = ud(9);
-    p.CheckBox8 = cb(8);
-    p.CheckBox18 = cb(18);
-    p.UpDown1 = ud(1);
-    p.UpDown2 = ud(2);
-    p.CheckBox31 = cb(31);
-    p.CheckBox25 = cb(25);
-    p.UpDown15 = ud(15);
-    p.CheckBox26 = cb(26);
-    p.UpDown16 = ud(16);
-    p.CheckBox9 = cb(9);
-    p.UpDown6 = ud(6);
-    p.UpDown6Max = w.UpDown[6] ? w.UpDown[6]->maximum() : 5;
-    p.CheckBox28 = cb(28);
-    p.UpDown17 = ud(17);
-    p.UpDown18 = ud(18);
-    p.CheckBox22 = cb(22);
-    p.UpDown10 = ud(10);
-    p.RadioGroup1 = w.RadioGroup1Items ? w.RadioGroup1Items->checkedId() : 0;
-    p.CheckBox16 = cb(16);
-    p.UpDown19 = ud(19);
-    p.RadioGroup2 = w.RadioGroup2Items ? w.RadioGroup2Items->checkedId() : 0;
-    p.CheckBox17 = cb(17);
-    p.UpDown20 = ud(20);
-    p.SternenzahlMax = w.SternenzahlMax;
-    p.DateTimePicker1 = w.DateTimePicker1->date();
-    p.DateTimePicker2 = w.DateTimePicker2->date();
+    p.poolFrequentPairs = cb(1);
+    p.poolRarestPairs = cb(11);
+    p.poolFrequentRunsOf3 = cb(6);
+    p.poolRarestRunsOf3 = cb(12);
+    p.poolFrequentRunsOf4 = cb(7);
+    p.poolRarestRunsOf4 = cb(13);
+    p.poolFrequentNumbers = cb(2);
+    p.frequentNumbersPercent = ud(12);
+    p.poolRarestNumbers = cb(14);
+    p.rarestNumbersPercent = ud(14);
+    p.poolOverdueNumbers = cb(10);
+    p.overdueMinAge = ud(13);
+    p.poolNeighboursOfLastDraw = cb(19);
+    p.poolWithoutBaseEntries = cb(15);
+    p.poolDrop1To12 = cb(29);
+    p.poolOneFewer1To31 = cb(30);
+    p.showPoolInNumberChoice = cb(20);
+    p.excludeLastDraw = cb(4);
+    p.lastDrawMaxHits = ud(4);
+    p.excludeSecondLastDraw = cb(5);
+    p.secondLastDrawMaxHits = ud(5);
+    p.excludeThirdLastDraw = cb(23);
+    p.thirdLastDrawMaxHits = ud(11);
+    p.attemptThousands = ud(7);
+    p.tipCount = ud(8);
+    p.overlapAgainstEveryTip = cb(27);
+    p.overlapMaxOn = cb(3);
+    p.overlapMax = ud(3);
+    p.overlapMinOn = cb(24);
+    p.overlapMin = ud(9);
+    p.requirePair = cb(8);
+    p.forbidRuns = cb(18);
+    p.sumMin = ud(1);
+    p.sumMax = ud(2);
+    p.euroHitsCount = cb(31);
+    p.minEvenOn = cb(25);
+    p.minEven = ud(15);
+    p.minOddOn = cb(26);
+    p.minOdd = ud(16);
+    p.historyHitLimitOn = cb(9);
+    p.historyHitLimit = ud(6);
+    p.historyHitLimitMax = w.UpDown[6] ? w.UpDown[6]->maximum() : 5;
+    p.recentHitLimitOn = cb(28);
+    p.recentHitLimit = ud(17);
+    p.recentFortnights = ud(18);
+    p.minPrimesOn = cb(22);
+    p.minPrimes = ud(10);
+    p.euro1Choice = w.RadioGroup1Items ? w.RadioGroup1Items->checkedId() : 0;
+    p.euro1SkipRecentOn = cb(16);
+    p.euro1SkipRecent = ud(19);
+    p.euro2Choice = w.RadioGroup2Items ? w.RadioGroup2Items->checkedId() : 0;
+    p.euro2SkipRecentOn = cb(17);
+    p.euro2SkipRecent = ud(20);
+    p.euroMax = w.SternenzahlMax;
+    p.windowEnd = w.DateTimePicker1->date();
+    p.windowStart = w.DateTimePicker2->date();
 }
 
 void readRows(const TForm1 &w, GeneratorParams &p)
@@ -188,14 +188,14 @@ void readRows(const TForm1 &w, GeneratorParams &p)
 // The relaxed rules show in their controls while the run goes on.
 void showRelaxation(TForm1 &w, const GeneratorParams &p)
 {
-    if (w.CheckBox[8]->isChecked() != p.CheckBox8)
-        w.CheckBox[8]->setChecked(p.CheckBox8);
-    if (w.UpDown[4]->value() != p.UpDown4)
-        w.UpDown[4]->setValue(p.UpDown4);
-    if (w.UpDown[5]->value() != p.UpDown5)
-        w.UpDown[5]->setValue(p.UpDown5);
-    if (w.UpDown[6]->value() != p.UpDown6)
-        w.UpDown[6]->setValue(p.UpDown6);
+    if (w.CheckBox[8]->isChecked() != p.requirePair)
+        w.CheckBox[8]->setChecked(p.requirePair);
+    if (w.UpDown[4]->value() != p.lastDrawMaxHits)
+        w.UpDown[4]->setValue(p.lastDrawMaxHits);
+    if (w.UpDown[5]->value() != p.secondLastDrawMaxHits)
+        w.UpDown[5]->setValue(p.secondLastDrawMaxHits);
+    if (w.UpDown[6]->value() != p.historyHitLimit)
+        w.UpDown[6]->setValue(p.historyHitLimit);
 }
 
 void writeRow(TForm1 &w, int row, const TipRowResult &r)
@@ -218,8 +218,8 @@ PoolChoice showPoolInNumberChoice(TForm1 &w, RunGuard &guard, NumberPool &pool, 
     w.PageControl1->setCurrentWidget(w.TabSheet1);
     TForm6 &dialog = *w.numberChoiceDialog();
     auto prepare = [&] {
-        dialog.Zufall = w.messageText(GeneratorMessage::Chance);
-        dialog.Stopp = w.messageText(GeneratorMessage::Halt);
+        dialog.Zufall = w.messageText(Msg::NumberChoiceRandom);
+        dialog.Stopp = w.messageText(Msg::NumberChoiceStop);
     };
     prepare();
     dialog.MaxZahl = 50;
@@ -264,7 +264,7 @@ void TForm1::Label28Click(QObject *Sender)
 {
     if (Tippsberechnen.isEmpty())
         Tippsberechnen = BitBtn4->text();
-    const QString stopCaption = messageText(GeneratorMessage::Stop);
+    const QString stopCaption = messageText(Msg::Stop);
     if (BitBtn4->text() == stopCaption) {
         BitBtn4->setText(Tippsberechnen);
         return;
@@ -372,13 +372,13 @@ void TForm1::SpeedButton13Click(QObject *)
 {
     const QString proposal = QString::number(Random::choose(99999));
     QString answer = proposal;
-    if (!platform::prompter().input(messageText(35), messageText(36), answer))
+    if (!platform::prompter().input(messageText(Msg::LuckyNumberTitle), messageText(Msg::LuckyNumberLabel), answer))
         answer = proposal;
     bool ok = false;
     const int seed = answer.trimmed().toInt(&ok);
     if (ok) {
         Random::setSeed(seed);
-        setStatusText(1, messageText(37) + QLatin1Char(' ') + QString::number(seed) + QLatin1Char(' ') + messageText(38));
+        setStatusText(1, messageText(Msg::LuckyNumber) + QLatin1Char(' ') + QString::number(seed) + QLatin1Char(' ') + messageText(Msg::LuckyNumberSet));
     } else {
         Random::seedFromClock();
     }

@@ -136,7 +136,7 @@ void TForm1::SpeedButton16Click(QObject *)
 
 void TForm1::BitBtn7Click(QObject *)
 {
-    const ListingTexts texts{messageText(32), messageText(28), messageText(33)};
+    const ListingTexts texts{messageText(Msg::TipListingTitle), messageText(Msg::Tip), messageText(Msg::EuroNumber)};
     const QDate drawDate = platform::dayNumberToDate(Datum1);
     QString error;
     const auto lines = listMode() ? listingFromList(tipListLines(), drawDate, texts, &error)

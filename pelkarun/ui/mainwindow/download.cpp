@@ -75,7 +75,7 @@ void TForm1::ZifferonClick(QObject *Sender)
         });
         connect(m_drawDownload, &DrawDownload::replied, this, [this, button1](const QString &statusLine) {
             setStatusText(0, statusLine);
-            setStatusText(1, messageText(2));
+            setStatusText(1, messageText(Msg::NoWarranty));
             if (button1)
                 button1->setEnabled(true);
         });

@@ -64,7 +64,7 @@ double TForm1::pickerDayNumber(const QDateEdit *picker)
 void TForm1::showDrawLine(int firstGap, int secondGap)
 {
     Label29->setText(drawLineText(Datum1, Zahl, firstGap, secondGap, Label22->toolTip(), Label23->toolTip()));
-    Label13->setText(messageText(8) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
+    Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
 }
 
 void TForm1::checkShownDraw(QObject *Sender)
@@ -93,7 +93,7 @@ void TForm1::SpeedButton5Click(QObject *Sender)
 {
     const QString path = drawFilePath();
     if (!QFileInfo::exists(path)) {
-        platform::prompter().message(messageText(17));
+        platform::prompter().message(messageText(Msg::ReadDrawsFirst));
         QFile f(path);
         if (f.open(QIODevice::WriteOnly))
             f.close();

@@ -94,9 +94,9 @@ void TForm1::ListenansichtClick(QObject *Sender)
 {
     setListMode(true);
     auto &ask = platform::prompter();
-    if (ask.ask(messageText(66), messageText(65), platform::Yes | platform::No, platform::Icon::Question)
+    if (ask.ask(messageText(Msg::TransferTipsTitle), messageText(Msg::TransferTipsQuestion), platform::Yes | platform::No, platform::Icon::Question)
         == platform::Yes) {
-        if (ask.ask(messageText(68), messageText(67), platform::Yes | platform::No, platform::Icon::Question)
+        if (ask.ask(messageText(Msg::ClearListTitle), messageText(Msg::ClearListQuestion), platform::Yes | platform::No, platform::Icon::Question)
             == platform::Yes) {
             const QSignalBlocker quiet(Gewinnzahlen);
             Gewinnzahlen->clear();
@@ -167,7 +167,7 @@ void TForm1::SpeedButton28Click(QObject *)
     }
     // The file goes to the editor as one argument; a failed start is not reported.
     platform::shell().editFile(path);
-    if (platform::prompter().ask(messageText(75), messageText(74), platform::Yes | platform::No,
+    if (platform::prompter().ask(messageText(Msg::ReloadTipListTitle), messageText(Msg::ReloadTipListQuestion), platform::Yes | platform::No,
                                  platform::Icon::Question)
         != platform::Yes)
         return;

@@ -280,7 +280,7 @@ void TForm1::writeSettings()
     } else {
         s.writeInt(QStringLiteral("Ansicht"), 0);
         if (Gewinnzahlen->count() > 0
-            && platform::prompter().ask(messageText(70), messageText(69), platform::Yes | platform::No,
+            && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion), platform::Yes | platform::No,
                                         platform::Icon::Question) == platform::Yes)
             saveTipList();
     }

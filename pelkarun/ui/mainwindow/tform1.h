@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+#include "pelkarun/core/common/messages.h"
 #include "pelkarun/core/generation/statistics.h"
 
 class QAction;
@@ -189,7 +190,6 @@ public:
     void copyShippedFiles();
 
     // ---- message table ----
-    static QStringList builtInMessages(); // 76 lines, indexes 0..75
     QString messageText(int index) const;
     void replaceMessageTable(const QStringList &lines);
 

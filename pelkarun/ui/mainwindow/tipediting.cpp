@@ -69,7 +69,7 @@ void TForm1::TippEdit(int Anfang, int Ende)
     for (int n = Anfang; n <= Ende; ++n)
         row << (tipEdits.value(n) ? tipEdits.value(n)->text() : QString());
 
-    prepareForTipEditing(dialog, messageText(52), messageText(53), numbersToMark(row));
+    prepareForTipEditing(dialog, messageText(Msg::NumberChoiceRandom), messageText(Msg::NumberChoiceStop), numbersToMark(row));
     const int result = dialog.exec();
     if (result == TForm6::mrOk) {
         const QStringList after = rowAfterChoice(tickedNumbers(dialog), row);
@@ -79,13 +79,13 @@ void TForm1::TippEdit(int Anfang, int Ende)
                 edit->setText(after[n - Anfang]);
         }
     }
-    restoreAfterTipEditing(dialog, messageText(50), messageText(52), messageText(53));
+    restoreAfterTipEditing(dialog, messageText(Msg::NumberChoiceCaption), messageText(Msg::NumberChoiceRandom), messageText(Msg::NumberChoiceStop));
 }
 
 void TForm1::tipEditorClick(int row)
 {
     const auto &numbers = tipEditNumbers()[row - 1];
-    numberChoiceDialog()->setWindowTitle(QString::number(row) + QLatin1Char('.') + messageText(51));
+    numberChoiceDialog()->setWindowTitle(QString::number(row) + QLatin1Char('.') + messageText(Msg::TipEditCaption));
     TippEdit(numbers[0], numbers[4]);
 
     QLineEdit *main5 = tipEdit(row, 5);

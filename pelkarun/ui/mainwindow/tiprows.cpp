@@ -226,8 +226,8 @@ int TForm1::Komplettcheck()
 
 void TForm1::SpeedButton11Click(QObject *)
 {
-    if (BitBtn4->text() != messageText(20)
-        && platform::prompter().ask(messageText(72), messageText(71), platform::Yes | platform::No,
+    if (BitBtn4->text() != messageText(Msg::Stop)
+        && platform::prompter().ask(messageText(Msg::DeleteTipsTitle), messageText(Msg::DeleteTipsQuestion), platform::Yes | platform::No,
                                     platform::Icon::Question)
                != platform::Yes)
         return;

@@ -140,7 +140,7 @@ void TForm1::BitBtn4Click(QObject *Sender)
         return; // no draw shown: nothing to delete
     const QString question = QStringLiteral("Die angezeigte Ziehung vom %1 löschen?")
                                  .arg(platform::dayNumberToDate(Datum1).toString(QStringLiteral("dd.MM.yyyy")));
-    if (platform::prompter().ask(messageText(5), question, platform::Yes | platform::No,
+    if (platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), question, platform::Yes | platform::No,
                                  platform::Icon::Question, platform::No) != platform::Yes)
         return;
 

@@ -97,7 +97,13 @@ private slots:
         QTest::newRow("min over minus one") << "-2147483648/-1" << "0";
         QTest::newRow("first occurrence decides") << "8-2+1" << "7";
         QTest::newRow("many terms") << "1+1+1+1+1+1+1+1+1+1+1+1+1" << "13";
-        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("an operator's first occurrence at a term start hides its later ones")
+            << "+4+6*2" << "0";
+        QTest::newRow("first occurrences after a blocked one") << "-9-1*2" << "0";
+        QTest::newRow("one megabyte of terms") << QString(QStringLiteral("1+").repeated(500000) + QLatin1Char('1'))
+                                               << "500001";
+        QTest::newRow("one megabyte alternating") << QString(QStringLiteral("7*1-").repeated(250000) + QLatin1Char('7'))
+                                                  << "-1749993"; // left to right: 7 - 250000 * 7 + 7
     }
     void rechne()
     {

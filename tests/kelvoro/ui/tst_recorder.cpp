@@ -4,6 +4,8 @@
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
+#include "kelvoro/windowtestmain.h"
+#include "support/filebytes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,12 +33,6 @@ const char kForm[] = R"(<!DOCTYPE html><html><head><title>Formular</title></head
 <p id="zahl" style="position:absolute;left:10px;top:110px">0</p>
 <p id="satz" style="position:absolute;left:10px;top:150px">Gewinnzahlen der Woche</p>
 </body></html>)";
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // Answers like the scripted prompter, after the user took a while over each input box.
 class SlowPrompter : public platform::ScriptedPrompter {
@@ -182,7 +178,7 @@ private slots:
         m_prompter->answer(out);
         m_form->findChild<QPushButton *>(QStringLiteral("Speichern"))->click();
         QCOMPARE(m_prompter->entries.last().proposal, in); // the loaded file is proposed
-        QCOMPARE(readAll(out), bytes);
+        QCOMPARE(testsupport::fileBytes(out), bytes);
     }
 
     void unwritableFileKeepsTheEditor()
@@ -280,7 +276,7 @@ private slots:
         QCOMPARE(l.at(2), QStringLiteral("EINGABE:256,65,0"));
         QCOMPARE(l.at(4), QStringLiteral("EINGABE:257,65,0"));
         QVERIFY(l.at(5).endsWith(pressLine(50, 75)));
-        QCOMPARE(readAll(saved), (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        QCOMPARE(testsupport::fileBytes(saved), (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
                                   QStringLiteral("a/1"), 3000);
 
@@ -320,19 +316,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    prepareKelvoroApplication();
-    QApplication app(argc, argv);
-    setKelvoroIdentity();
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TestRecorder t;
-    return QTest::qExec(&t, argc, argv);
-}
+KELVORO_WINDOW_TEST_MAIN(TestRecorder)
 
 #include "tst_recorder.moc"

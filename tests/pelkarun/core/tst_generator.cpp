@@ -63,17 +63,17 @@ struct FixedStatistics {
 GeneratorParams allOff()
 {
     GeneratorParams p;
-    p.CheckBox10 = false;
-    p.CheckBox4 = p.CheckBox5 = p.CheckBox23 = false;
-    p.CheckBox27 = p.CheckBox3 = p.CheckBox24 = false;
-    p.CheckBox18 = false;
-    p.CheckBox9 = false;
-    p.CheckBox28 = false;
-    p.UpDown1 = 15;
-    p.UpDown2 = 240;
-    p.UpDown8 = 12;
-    p.DateTimePicker2 = QDate(2012, 3, 23);
-    p.DateTimePicker1 = QDate(2030, 1, 1);
+    p.poolOverdueNumbers = false;
+    p.excludeLastDraw = p.excludeSecondLastDraw = p.excludeThirdLastDraw = false;
+    p.overlapAgainstEveryTip = p.overlapMaxOn = p.overlapMinOn = false;
+    p.forbidRuns = false;
+    p.historyHitLimitOn = false;
+    p.recentHitLimitOn = false;
+    p.sumMin = 15;
+    p.sumMax = 240;
+    p.tipCount = 12;
+    p.windowStart = QDate(2012, 3, 23);
+    p.windowEnd = QDate(2030, 1, 1);
     return p;
 }
 
@@ -136,22 +136,22 @@ std::vector<int> poolOf(GeneratorParams p, FixedStatistics &stats)
 void apply(GeneratorParams &p, const QString &settings)
 {
     static const std::map<QString, bool GeneratorParams::*> flags{
-        {"CheckBox27", &GeneratorParams::CheckBox27}, {"CheckBox3", &GeneratorParams::CheckBox3},
-        {"CheckBox24", &GeneratorParams::CheckBox24}, {"CheckBox8", &GeneratorParams::CheckBox8},
-        {"CheckBox18", &GeneratorParams::CheckBox18}, {"CheckBox4", &GeneratorParams::CheckBox4},
-        {"CheckBox5", &GeneratorParams::CheckBox5},   {"CheckBox23", &GeneratorParams::CheckBox23},
-        {"CheckBox31", &GeneratorParams::CheckBox31}, {"CheckBox25", &GeneratorParams::CheckBox25},
-        {"CheckBox26", &GeneratorParams::CheckBox26}, {"CheckBox9", &GeneratorParams::CheckBox9},
-        {"CheckBox28", &GeneratorParams::CheckBox28}, {"CheckBox22", &GeneratorParams::CheckBox22},
+        {"overlapAgainstEveryTip", &GeneratorParams::overlapAgainstEveryTip}, {"overlapMaxOn", &GeneratorParams::overlapMaxOn},
+        {"overlapMinOn", &GeneratorParams::overlapMinOn}, {"requirePair", &GeneratorParams::requirePair},
+        {"forbidRuns", &GeneratorParams::forbidRuns}, {"excludeLastDraw", &GeneratorParams::excludeLastDraw},
+        {"excludeSecondLastDraw", &GeneratorParams::excludeSecondLastDraw},   {"excludeThirdLastDraw", &GeneratorParams::excludeThirdLastDraw},
+        {"euroHitsCount", &GeneratorParams::euroHitsCount}, {"minEvenOn", &GeneratorParams::minEvenOn},
+        {"minOddOn", &GeneratorParams::minOddOn}, {"historyHitLimitOn", &GeneratorParams::historyHitLimitOn},
+        {"recentHitLimitOn", &GeneratorParams::recentHitLimitOn}, {"minPrimesOn", &GeneratorParams::minPrimesOn},
     };
     static const std::map<QString, int GeneratorParams::*> values{
-        {"UpDown3", &GeneratorParams::UpDown3},   {"UpDown9", &GeneratorParams::UpDown9},
-        {"UpDown1", &GeneratorParams::UpDown1},   {"UpDown2", &GeneratorParams::UpDown2},
-        {"UpDown4", &GeneratorParams::UpDown4},   {"UpDown5", &GeneratorParams::UpDown5},
-        {"UpDown11", &GeneratorParams::UpDown11}, {"UpDown15", &GeneratorParams::UpDown15},
-        {"UpDown16", &GeneratorParams::UpDown16}, {"UpDown6", &GeneratorParams::UpDown6},
-        {"UpDown17", &GeneratorParams::UpDown17}, {"UpDown18", &GeneratorParams::UpDown18},
-        {"UpDown10", &GeneratorParams::UpDown10},
+        {"overlapMax", &GeneratorParams::overlapMax},   {"overlapMin", &GeneratorParams::overlapMin},
+        {"sumMin", &GeneratorParams::sumMin},   {"sumMax", &GeneratorParams::sumMax},
+        {"lastDrawMaxHits", &GeneratorParams::lastDrawMaxHits},   {"secondLastDrawMaxHits", &GeneratorParams::secondLastDrawMaxHits},
+        {"thirdLastDrawMaxHits", &GeneratorParams::thirdLastDrawMaxHits}, {"minEven", &GeneratorParams::minEven},
+        {"minOdd", &GeneratorParams::minOdd}, {"historyHitLimit", &GeneratorParams::historyHitLimit},
+        {"recentHitLimit", &GeneratorParams::recentHitLimit}, {"recentFortnights", &GeneratorParams::recentFortnights},
+        {"minPrimes", &GeneratorParams::minPrimes},
     };
     for (const QString &item : settings.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = item.section(QLatin1Char('='), 0, 0);
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(pool, expected);
         QVERIFY(stats.calls.empty());
 
-        p.CheckBox15 = true;
+        p.poolWithoutBaseEntries = true;
         QVERIFY(poolOf(p, stats).empty());
     }
 
@@ -215,33 +215,33 @@ private slots:
         // Pairs: Max 10, Min 0: lo = Round(10 - 3) = 7, hi = 10, 7 < v <= 10; bar 48 (49-50) never.
         std::vector<double> pairs(49, 0.0);
         pairs[0] = 10; pairs[1] = 7; pairs[4] = 8; pairs[48] = 9;
-        QTest::newRow("frequent pairs") << "CheckBox1" << pairs << std::vector<int>{1, 2, 5, 6};
+        QTest::newRow("frequent pairs") << "poolFrequentPairs" << pairs << std::vector<int>{1, 2, 5, 6};
         // Rarest pairs: lo = 0 (excluded), hi = Round(0 + 3) = 3.
         std::vector<double> rare(49, 5.0);
         rare[2] = 3; rare[3] = 0; rare[47] = 1; rare[10] = 10;
-        QTest::newRow("rarest pairs") << "CheckBox11" << rare << std::vector<int>{3, 4, 48, 49};
+        QTest::newRow("rarest pairs") << "poolRarestPairs" << rare << std::vector<int>{3, 4, 48, 49};
         // Runs of three: bars 0..45 go through (count - 3).
         std::vector<double> r3(48, 0.0);
         r3[45] = 4; r3[46] = 4; r3[47] = 4;
-        QTest::newRow("frequent runs of three") << "CheckBox6" << r3 << std::vector<int>{46, 47, 48};
+        QTest::newRow("frequent runs of three") << "poolFrequentRunsOf3" << r3 << std::vector<int>{46, 47, 48};
         // Runs of four: every run 1-4 .. 47-50 can be preferred (bars 0..46).
         std::vector<double> r4(50, 0.0);
         r4[46] = 2; r4[0] = 2;
-        QTest::newRow("frequent runs of four") << "CheckBox7" << r4 << std::vector<int>{1, 2, 3, 4, 47, 48, 49, 50};
+        QTest::newRow("frequent runs of four") << "poolFrequentRunsOf4" << r4 << std::vector<int>{1, 2, 3, 4, 47, 48, 49, 50};
         // Distribution P = 50: Max 21, Min 0: window a lo = Round(10.5) = 10 (half to even),
         // window b lo = Round(15.75) = 16; a number in both windows gets three entries.
         std::vector<double> freq(50, 0.0);
         freq[0] = 21; freq[1] = 10; freq[2] = 9; freq[3] = 16;
-        QTest::newRow("frequent numbers") << "CheckBox2" << freq << std::vector<int>{1, 1, 2, 2, 4, 4, 1, 4};
+        QTest::newRow("frequent numbers") << "poolFrequentNumbers" << freq << std::vector<int>{1, 1, 2, 2, 4, 4, 1, 4};
         // Rarest numbers P = 50: Min 1, Max 22: a: hi = Round(11.5) = 12, b: hi = Round(6.25) = 6.
         std::vector<double> fewest(50, 30.0);
         fewest[0] = 22; fewest[1] = 1; fewest[2] = 12; fewest[3] = 13; fewest[4] = 6;
         // Max is 30 here: a: hi = Round(1 + 14.5) = 16 (half to even: 15.5 -> 16), b: Round(8.25) = 8.
-        QTest::newRow("rarest numbers") << "CheckBox14" << fewest << std::vector<int>{2, 2, 3, 3, 4, 4, 5, 5, 2, 5};
+        QTest::newRow("rarest numbers") << "poolRarestNumbers" << fewest << std::vector<int>{2, 2, 3, 3, 4, 4, 5, 5, 2, 5};
         // Overdue X = 34: a: 34 <= v <= 40; b: lo = 34 + (40 - 34) div 2 = 37.
         std::vector<double> age(50, 1.0);
         age[0] = 40; age[1] = 34; age[2] = 33; age[3] = 37; age[4] = 36;
-        QTest::newRow("overdue") << "CheckBox10" << age << std::vector<int>{1, 1, 2, 2, 4, 4, 5, 5, 1, 4};
+        QTest::newRow("overdue") << "poolOverdueNumbers" << age << std::vector<int>{1, 1, 2, 2, 4, 4, 5, 5, 1, 4};
     }
     void poolPhaseWindows()
     {
@@ -249,19 +249,19 @@ private slots:
         QFETCH(std::vector<double>, bars);
         QFETCH(std::vector<int>, expected);
         GeneratorParams p = allOff();
-        p.CheckBox15 = true;
-        p.UpDown12 = 50;
-        p.UpDown14 = 50;
-        p.UpDown13 = 34;
+        p.poolWithoutBaseEntries = true;
+        p.frequentNumbersPercent = 50;
+        p.rarestNumbersPercent = 50;
+        p.overdueMinAge = 34;
         FixedStatistics stats;
         StatisticKind kind = StatisticKind::Pairs;
-        if (phase == "CheckBox1") { p.CheckBox1 = true; }
-        else if (phase == "CheckBox11") { p.CheckBox11 = true; }
-        else if (phase == "CheckBox6") { p.CheckBox6 = true; kind = StatisticKind::Runs3; }
-        else if (phase == "CheckBox7") { p.CheckBox7 = true; kind = StatisticKind::Runs4; }
-        else if (phase == "CheckBox2") { p.CheckBox2 = true; kind = StatisticKind::Frequency; }
-        else if (phase == "CheckBox14") { p.CheckBox14 = true; kind = StatisticKind::Frequency; }
-        else if (phase == "CheckBox10") { p.CheckBox10 = true; kind = StatisticKind::Overdue; }
+        if (phase == "poolFrequentPairs") { p.poolFrequentPairs = true; }
+        else if (phase == "poolRarestPairs") { p.poolRarestPairs = true; }
+        else if (phase == "poolFrequentRunsOf3") { p.poolFrequentRunsOf3 = true; kind = StatisticKind::Runs3; }
+        else if (phase == "poolFrequentRunsOf4") { p.poolFrequentRunsOf4 = true; kind = StatisticKind::Runs4; }
+        else if (phase == "poolFrequentNumbers") { p.poolFrequentNumbers = true; kind = StatisticKind::Frequency; }
+        else if (phase == "poolRarestNumbers") { p.poolRarestNumbers = true; kind = StatisticKind::Frequency; }
+        else if (phase == "poolOverdueNumbers") { p.poolOverdueNumbers = true; kind = StatisticKind::Overdue; }
         stats.bars[kind] = barsOf(bars);
         QCOMPARE(poolOf(p, stats), expected);
         QCOMPARE(stats.calls[kind], 1);
@@ -271,7 +271,7 @@ private slots:
     {
         // Both pair boxes: one statistic, frequent window first, then rarest; then the base entries.
         GeneratorParams p = allOff();
-        p.CheckBox1 = p.CheckBox11 = true;
+        p.poolFrequentPairs = p.poolRarestPairs = true;
         FixedStatistics stats;
         std::vector<double> pairs(49, 5.0);
         pairs[9] = 10; pairs[19] = 1;
@@ -288,8 +288,8 @@ private slots:
 
         // The first overdue window and the rarest runs of four show " Max: " with one blank.
         p = allOff();
-        p.CheckBox13 = p.CheckBox10 = true;
-        p.UpDown13 = 34;
+        p.poolRarestRunsOf4 = p.poolOverdueNumbers = true;
+        p.overdueMinAge = 34;
         std::vector<double> runs(50, 0.0);
         runs[0] = 10;
         runs[5] = 2;
@@ -308,8 +308,8 @@ private slots:
     void poolNeighbours()
     {
         GeneratorParams p = allOff();
-        p.CheckBox19 = true;
-        p.CheckBox15 = true;
+        p.poolNeighboursOfLastDraw = true;
+        p.poolWithoutBaseEntries = true;
         p.lastDraws[0] = {1, 2, 30, 49, 50, 0, 7, 8};
         FixedStatistics stats;
         std::vector<int> expected;
@@ -329,10 +329,10 @@ private slots:
         GeneratorParams p = allOff();
         p.lastDraws[0] = {3, 9, 12, 33, 41, 0, 5, 7};
         p.lastDraws[1] = {1, 2, 40, 44, 45, 0, 1, 2};
-        p.CheckBox4 = true;
-        p.UpDown4 = 0;
-        p.CheckBox5 = true;
-        p.UpDown5 = 1; // above 0: left to the rules
+        p.excludeLastDraw = true;
+        p.lastDrawMaxHits = 0;
+        p.excludeSecondLastDraw = true;
+        p.secondLastDrawMaxHits = 1; // above 0: left to the rules
         FixedStatistics stats;
         std::vector<int> pool = poolOf(p, stats);
         QCOMPARE(int(pool.size()), 51 - 5);
@@ -343,7 +343,7 @@ private slots:
 
         // Below 13 dropped, then one entry fewer of 13..31.
         p = allOff();
-        p.CheckBox29 = p.CheckBox30 = true;
+        p.poolDrop1To12 = p.poolOneFewer1To31 = true;
         pool = poolOf(p, stats);
         std::vector<int> expected;
         for (int n = 32; n <= 50; ++n)
@@ -352,8 +352,8 @@ private slots:
 
         // The lowest position of a number goes first: of 1's two entries the one in front.
         p = allOff();
-        p.CheckBox30 = true;
-        p.CheckBox19 = true;
+        p.poolOneFewer1To31 = true;
+        p.poolNeighboursOfLastDraw = true;
         p.lastDraws[0] = {3, 0, 0, 0, 0, 0, 0, 0};
         pool = poolOf(p, stats);
         // 2 and 4 lose their first neighbour entries, 1 and 3 their base entries.
@@ -365,10 +365,10 @@ private slots:
     void poolCapacity()
     {
         GeneratorParams p = allOff();
-        p.CheckBox2 = p.CheckBox14 = p.CheckBox10 = true;
-        p.UpDown12 = p.UpDown14 = 75;
-        p.UpDown13 = 5;
-        p.CheckBox19 = true;
+        p.poolFrequentNumbers = p.poolRarestNumbers = p.poolOverdueNumbers = true;
+        p.frequentNumbersPercent = p.rarestNumbersPercent = 75;
+        p.overdueMinAge = 5;
+        p.poolNeighboursOfLastDraw = true;
         p.lastDraws[0] = {10, 20, 30, 40, 50, 0, 1, 2};
         FixedStatistics stats;
         stats.bars[StatisticKind::Frequency] = barsOf(std::vector<double>(50, 0.0)); // every number in every window
@@ -406,7 +406,7 @@ private slots:
     void statisticFailureEndsTheRun()
     {
         GeneratorParams p = allOff();
-        p.CheckBox2 = true;
+        p.poolFrequentNumbers = true;
         GeneratorRun run(p, {}, [](StatisticKind, const GeneratorParams &) {
             StatisticBars s;
             s.ok = false;
@@ -450,53 +450,53 @@ private slots:
 
         const QStringList one{"1\t2\t3\t4\t5\t\t\t1\t2"};
         const QStringList two{"1\t2\t3\t4\t5\t\t\t1\t2", "6\t7\t8\t9\t10\t\t\t3\t4"};
-        const QString every = "CheckBox27=1;CheckBox3=1;CheckBox24=1;UpDown3=2;UpDown9=2";
+        const QString every = "overlapAgainstEveryTip=1;overlapMaxOn=1;overlapMinOn=1;overlapMax=2;overlapMin=2";
         QTest::newRow("overlap each: two shared") << every << QList<int>{1, 2, 10, 20, 30, 1, 2} << 2 << one << true;
         QTest::newRow("overlap each: three shared") << every << QList<int>{1, 2, 3, 20, 30, 1, 2} << 2 << one << false;
         QTest::newRow("overlap each: one shared") << every << QList<int>{1, 10, 20, 30, 40, 1, 2} << 2 << one << false;
         QTest::newRow("overlap: tip 1 is never compared") << every << QList<int>{1, 2, 3, 4, 20, 1, 2} << 1 << one << true;
-        QTest::newRow("overlap each without the boxes") << "CheckBox27=1;UpDown3=2;UpDown9=2" << QList<int>{1, 10, 20, 30, 40, 1, 2} << 2 << one << false;
-        QTest::newRow("overlap max: below with one row") << "CheckBox3=1;UpDown3=2" << QList<int>{1, 2, 3, 4, 30, 1, 2} << 2 << two << true;
-        QTest::newRow("overlap max: above with every row") << "CheckBox3=1;UpDown3=2" << QList<int>{1, 2, 3, 4, 30, 1, 2} << 2
+        QTest::newRow("overlap each without the boxes") << "overlapAgainstEveryTip=1;overlapMax=2;overlapMin=2" << QList<int>{1, 10, 20, 30, 40, 1, 2} << 2 << one << false;
+        QTest::newRow("overlap max: below with one row") << "overlapMaxOn=1;overlapMax=2" << QList<int>{1, 2, 3, 4, 30, 1, 2} << 2 << two << true;
+        QTest::newRow("overlap max: above with every row") << "overlapMaxOn=1;overlapMax=2" << QList<int>{1, 2, 3, 4, 30, 1, 2} << 2
                                                            << QStringList{"1\t2\t3\t4\t5", "1\t2\t3\t30\t40"} << false;
-        QTest::newRow("overlap min: reached with one row") << "CheckBox24=1;UpDown9=2" << QList<int>{1, 2, 20, 30, 40, 1, 2} << 2 << two << true;
-        QTest::newRow("overlap min: missed with every row") << "CheckBox24=1;UpDown9=2" << QList<int>{1, 20, 30, 40, 45, 1, 2} << 2 << two << false;
-        QTest::newRow("pair forced: present") << "CheckBox8=1" << QList<int>{30, 3, 4, 10, 20, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("pair forced: missing") << "CheckBox8=1" << QList<int>{3, 5, 10, 20, 30, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("no runs: three in a row") << "CheckBox18=1" << QList<int>{10, 11, 12, 30, 40, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("no runs: pair in places 4 and 5") << "CheckBox18=1" << QList<int>{3, 10, 20, 44, 45, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("no runs: pair in front") << "CheckBox18=1" << QList<int>{3, 4, 10, 20, 30, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("pair and no runs: pair at the end") << "CheckBox8=1;CheckBox18=1" << QList<int>{3, 10, 20, 44, 45, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("sum 49") << "UpDown1=50;UpDown2=200" << QList<int>{1, 2, 3, 4, 39, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("sum 50") << "UpDown1=50;UpDown2=200" << QList<int>{1, 2, 3, 4, 40, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("sum 200") << "UpDown1=50;UpDown2=200" << QList<int>{30, 35, 40, 45, 50, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("sum 201") << "UpDown1=50;UpDown2=200" << QList<int>{31, 35, 40, 45, 50, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("overlap min: reached with one row") << "overlapMinOn=1;overlapMin=2" << QList<int>{1, 2, 20, 30, 40, 1, 2} << 2 << two << true;
+        QTest::newRow("overlap min: missed with every row") << "overlapMinOn=1;overlapMin=2" << QList<int>{1, 20, 30, 40, 45, 1, 2} << 2 << two << false;
+        QTest::newRow("pair forced: present") << "requirePair=1" << QList<int>{30, 3, 4, 10, 20, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("pair forced: missing") << "requirePair=1" << QList<int>{3, 5, 10, 20, 30, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("no runs: three in a row") << "forbidRuns=1" << QList<int>{10, 11, 12, 30, 40, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("no runs: pair in places 4 and 5") << "forbidRuns=1" << QList<int>{3, 10, 20, 44, 45, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("no runs: pair in front") << "forbidRuns=1" << QList<int>{3, 4, 10, 20, 30, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("pair and no runs: pair at the end") << "requirePair=1;forbidRuns=1" << QList<int>{3, 10, 20, 44, 45, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("sum 49") << "sumMin=50;sumMax=200" << QList<int>{1, 2, 3, 4, 39, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("sum 50") << "sumMin=50;sumMax=200" << QList<int>{1, 2, 3, 4, 40, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("sum 200") << "sumMin=50;sumMax=200" << QList<int>{30, 35, 40, 45, 50, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("sum 201") << "sumMin=50;sumMax=200" << QList<int>{31, 35, 40, 45, 50, 1, 2} << 1 << QStringList() << false;
         // Last draws (fixture): 1 2 3 4 5 / 1 2, before it 10 11 12 13 14 / 3 4, before that 20 21 22 23 24 / 5 6.
-        QTest::newRow("last draw: one hit") << "CheckBox4=1;UpDown4=1" << QList<int>{1, 10, 20, 30, 40, 3, 4} << 1 << QStringList() << true;
-        QTest::newRow("last draw: two hits") << "CheckBox4=1;UpDown4=1" << QList<int>{1, 2, 20, 30, 40, 3, 4} << 1 << QStringList() << false;
-        QTest::newRow("last draw: euro ignored") << "CheckBox4=1;UpDown4=1" << QList<int>{1, 10, 20, 30, 40, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("last draw: euro counted") << "CheckBox4=1;UpDown4=1;CheckBox31=1" << QList<int>{1, 10, 20, 30, 40, 2, 7} << 1 << QStringList() << false;
-        QTest::newRow("last draw: off") << "CheckBox4=0;UpDown4=1" << QList<int>{1, 2, 3, 30, 40, 3, 4} << 1 << QStringList() << true;
-        QTest::newRow("draw before: two hits allowed") << "CheckBox5=1;UpDown5=2" << QList<int>{10, 11, 30, 40, 45, 3, 4} << 1 << QStringList() << true;
-        QTest::newRow("draw before: three hits") << "CheckBox5=1;UpDown5=2" << QList<int>{10, 11, 12, 40, 45, 7, 8} << 1 << QStringList() << false;
-        QTest::newRow("draw before that: three hits") << "CheckBox23=1;UpDown11=2" << QList<int>{20, 21, 22, 40, 45, 7, 8} << 1 << QStringList() << false;
-        QTest::newRow("draw before that: euro pushes over") << "CheckBox23=1;UpDown11=2;CheckBox31=1" << QList<int>{20, 21, 30, 40, 45, 5, 8} << 1 << QStringList() << false;
-        QTest::newRow("even: three") << "CheckBox25=1;UpDown15=3" << QList<int>{2, 4, 6, 7, 9, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("even: two") << "CheckBox25=1;UpDown15=3" << QList<int>{2, 4, 7, 9, 11, 2, 4} << 1 << QStringList() << false;
-        QTest::newRow("odd: three") << "CheckBox26=1;UpDown16=3" << QList<int>{2, 4, 7, 9, 11, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("odd: two") << "CheckBox26=1;UpDown16=3" << QList<int>{2, 4, 6, 7, 9, 1, 3} << 1 << QStringList() << false;
+        QTest::newRow("last draw: one hit") << "excludeLastDraw=1;lastDrawMaxHits=1" << QList<int>{1, 10, 20, 30, 40, 3, 4} << 1 << QStringList() << true;
+        QTest::newRow("last draw: two hits") << "excludeLastDraw=1;lastDrawMaxHits=1" << QList<int>{1, 2, 20, 30, 40, 3, 4} << 1 << QStringList() << false;
+        QTest::newRow("last draw: euro ignored") << "excludeLastDraw=1;lastDrawMaxHits=1" << QList<int>{1, 10, 20, 30, 40, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("last draw: euro counted") << "excludeLastDraw=1;lastDrawMaxHits=1;euroHitsCount=1" << QList<int>{1, 10, 20, 30, 40, 2, 7} << 1 << QStringList() << false;
+        QTest::newRow("last draw: off") << "excludeLastDraw=0;lastDrawMaxHits=1" << QList<int>{1, 2, 3, 30, 40, 3, 4} << 1 << QStringList() << true;
+        QTest::newRow("draw before: two hits allowed") << "excludeSecondLastDraw=1;secondLastDrawMaxHits=2" << QList<int>{10, 11, 30, 40, 45, 3, 4} << 1 << QStringList() << true;
+        QTest::newRow("draw before: three hits") << "excludeSecondLastDraw=1;secondLastDrawMaxHits=2" << QList<int>{10, 11, 12, 40, 45, 7, 8} << 1 << QStringList() << false;
+        QTest::newRow("draw before that: three hits") << "excludeThirdLastDraw=1;thirdLastDrawMaxHits=2" << QList<int>{20, 21, 22, 40, 45, 7, 8} << 1 << QStringList() << false;
+        QTest::newRow("draw before that: euro pushes over") << "excludeThirdLastDraw=1;thirdLastDrawMaxHits=2;euroHitsCount=1" << QList<int>{20, 21, 30, 40, 45, 5, 8} << 1 << QStringList() << false;
+        QTest::newRow("even: three") << "minEvenOn=1;minEven=3" << QList<int>{2, 4, 6, 7, 9, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("even: two") << "minEvenOn=1;minEven=3" << QList<int>{2, 4, 7, 9, 11, 2, 4} << 1 << QStringList() << false;
+        QTest::newRow("odd: three") << "minOddOn=1;minOdd=3" << QList<int>{2, 4, 7, 9, 11, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("odd: two") << "minOddOn=1;minOdd=3" << QList<int>{2, 4, 6, 7, 9, 1, 3} << 1 << QStringList() << false;
         // Database window (fixture): draws after 1 March 2024 up to 1 June 2024.
-        QTest::newRow("database: three hits of four") << "CheckBox9=1;UpDown6=4" << QList<int>{30, 31, 32, 40, 45, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("database: four hits") << "CheckBox9=1;UpDown6=4" << QList<int>{30, 31, 32, 33, 45, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("database: draw on the start date") << "CheckBox9=1;UpDown6=4" << QList<int>{40, 41, 42, 43, 46, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("database: euro counted") << "CheckBox9=1;UpDown6=5;CheckBox31=1" << QList<int>{30, 31, 32, 33, 45, 9, 8} << 1 << QStringList() << false;
-        QTest::newRow("database: euro ignored") << "CheckBox9=1;UpDown6=5" << QList<int>{30, 31, 32, 33, 45, 9, 8} << 1 << QStringList() << true;
+        QTest::newRow("database: three hits of four") << "historyHitLimitOn=1;historyHitLimit=4" << QList<int>{30, 31, 32, 40, 45, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("database: four hits") << "historyHitLimitOn=1;historyHitLimit=4" << QList<int>{30, 31, 32, 33, 45, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("database: draw on the start date") << "historyHitLimitOn=1;historyHitLimit=4" << QList<int>{40, 41, 42, 43, 46, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("database: euro counted") << "historyHitLimitOn=1;historyHitLimit=5;euroHitsCount=1" << QList<int>{30, 31, 32, 33, 45, 9, 8} << 1 << QStringList() << false;
+        QTest::newRow("database: euro ignored") << "historyHitLimitOn=1;historyHitLimit=5" << QList<int>{30, 31, 32, 33, 45, 9, 8} << 1 << QStringList() << true;
         // Recent window: 4 fortnights = the 56 days up to 1 June 2024.
-        QTest::newRow("recent: three hits inside") << "CheckBox28=1;UpDown17=3;UpDown18=4" << QList<int>{35, 36, 37, 40, 45, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("recent: draw 56 days back is outside") << "CheckBox28=1;UpDown17=3;UpDown18=4" << QList<int>{25, 26, 27, 40, 45, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("recent: longer window") << "CheckBox28=1;UpDown17=3;UpDown18=5" << QList<int>{25, 26, 27, 40, 45, 1, 2} << 1 << QStringList() << false;
-        QTest::newRow("primes: two") << "CheckBox22=1;UpDown10=2" << QList<int>{2, 3, 10, 20, 30, 1, 2} << 1 << QStringList() << true;
-        QTest::newRow("primes: euro numbers never count") << "CheckBox22=1;UpDown10=2" << QList<int>{2, 4, 10, 20, 30, 3, 5} << 1 << QStringList() << false;
+        QTest::newRow("recent: three hits inside") << "recentHitLimitOn=1;recentHitLimit=3;recentFortnights=4" << QList<int>{35, 36, 37, 40, 45, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("recent: draw 56 days back is outside") << "recentHitLimitOn=1;recentHitLimit=3;recentFortnights=4" << QList<int>{25, 26, 27, 40, 45, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("recent: longer window") << "recentHitLimitOn=1;recentHitLimit=3;recentFortnights=5" << QList<int>{25, 26, 27, 40, 45, 1, 2} << 1 << QStringList() << false;
+        QTest::newRow("primes: two") << "minPrimesOn=1;minPrimes=2" << QList<int>{2, 3, 10, 20, 30, 1, 2} << 1 << QStringList() << true;
+        QTest::newRow("primes: euro numbers never count") << "minPrimesOn=1;minPrimes=2" << QList<int>{2, 4, 10, 20, 30, 3, 5} << 1 << QStringList() << false;
     }
     void rules()
     {
@@ -506,13 +506,13 @@ private slots:
         QFETCH(QStringList, earlier);
         QFETCH(bool, passes);
         GeneratorParams p = allOff();
-        p.UpDown1 = 21;
-        p.UpDown2 = 239;
+        p.sumMin = 21;
+        p.sumMax = 239;
         p.lastDraws[0] = {1, 2, 3, 4, 5, 0, 1, 2};
         p.lastDraws[1] = {10, 11, 12, 13, 14, 0, 3, 4};
         p.lastDraws[2] = {20, 21, 22, 23, 24, 0, 5, 6};
-        p.DateTimePicker2 = QDate(2024, 3, 1);
-        p.DateTimePicker1 = QDate(2024, 6, 1);
+        p.windowStart = QDate(2024, 3, 1);
+        p.windowEnd = QDate(2024, 6, 1);
         p.listMode = !earlier.isEmpty();
         p.listLines = earlier;
         apply(p, settings);
@@ -567,12 +567,12 @@ private slots:
         QFETCH(int, e2);
         QFETCH(int, tries);
         GeneratorParams p = allOff();
-        p.SternenzahlMax = 8;
-        p.UpDown7 = 1;
-        p.RadioGroup1 = item1;
-        p.RadioGroup2 = item2;
-        p.CheckBox16 = avoid == "16";
-        p.CheckBox17 = avoid == "17";
+        p.euroMax = 8;
+        p.attemptThousands = 1;
+        p.euro1Choice = item1;
+        p.euro2Choice = item2;
+        p.euro1SkipRecentOn = avoid == "16";
+        p.euro2SkipRecentOn = avoid == "17";
         FixedStatistics stats;
         stats.bars[StatisticKind::EuroFrequency] = barsOf(counts);
         stats.bars[StatisticKind::EuroOverdue] = barsOf(ages);
@@ -594,9 +594,9 @@ private slots:
     void euroRandomAvoidsTheNewestDraw()
     {
         GeneratorParams p = allOff();
-        p.SternenzahlMax = 10;
-        p.CheckBox16 = true;
-        p.UpDown19 = 1;
+        p.euroMax = 10;
+        p.euro1SkipRecentOn = true;
+        p.euro1SkipRecent = 1;
         FixedStatistics stats;
         // Ages: 4 and 9 were drawn in the newest draw of the window.
         stats.bars[StatisticKind::EuroOverdue] = barsOf({3, 2, 5, 1, 6, 2, 3, 7, 1, 4});
@@ -624,7 +624,7 @@ private slots:
     {
         // Items 0 and 0 without avoiding: two tries plus one per repeat of euro 1.
         GeneratorParams p = allOff();
-        p.SternenzahlMax = 10;
+        p.euroMax = 10;
         FixedStatistics stats;
         GeneratorRun run(p, {}, stats.provider(), builtinText);
         Random::setSeed(99);
@@ -651,7 +651,7 @@ private slots:
     void allRulesOffMatchesIndependentDraws()
     {
         GeneratorParams p = allOff();
-        p.UpDown8 = 3;
+        p.tipCount = 3;
         FixedStatistics stats;
         GeneratorRun run(p, {}, stats.provider(), builtinText);
         Random::setSeed(-123456789);
@@ -725,14 +725,14 @@ private slots:
         GeneratorParams p;
         if (settings == "off") {
             p = allOff();
-            p.UpDown8 = 5;
+            p.tipCount = 5;
         }
-        p.DateTimePicker2 = QDate(2023, 12, 1);
-        p.DateTimePicker1 = QDate(2024, 4, 5);
-        p.lastDraws = lastThreeDraws(draws, p.DateTimePicker1);
+        p.windowStart = QDate(2023, 12, 1);
+        p.windowEnd = QDate(2024, 4, 5);
+        p.lastDraws = lastThreeDraws(draws, p.windowEnd);
         if (settings == "sum") {
-            p.UpDown1 = 100;
-            p.UpDown2 = 105;
+            p.sumMin = 100;
+            p.sumMax = 105;
         }
         if (settings == "locked") {
             p.rows[1].locked = true;
@@ -758,10 +758,10 @@ private slots:
     {
         const QVector<TZiehung> draws = testsupport::fourteenWeeklyDraws();
         GeneratorParams p;
-        p.UpDown8 = 12;
-        p.DateTimePicker2 = QDate(2023, 12, 1);
-        p.DateTimePicker1 = QDate(2024, 4, 5);
-        p.lastDraws = lastThreeDraws(draws, p.DateTimePicker1);
+        p.tipCount = 12;
+        p.windowStart = QDate(2023, 12, 1);
+        p.windowEnd = QDate(2024, 4, 5);
+        p.lastDraws = lastThreeDraws(draws, p.windowEnd);
         p.listMode = true;
         p.listLines = QStringList{"5\t12\t23\t34\t45\t\t\t1\t2", "1\t2\t3\t4\t5\t\t\t3\t4"};
         Random::setSeed(2026);
@@ -788,7 +788,7 @@ private slots:
     void stopDuringRun()
     {
         GeneratorParams p = allOff();
-        p.UpDown8 = 12;
+        p.tipCount = 12;
         FixedStatistics stats;
         Random::setSeed(7);
         GeneratorRun run(p, {}, stats.provider(), builtinText);
@@ -827,9 +827,9 @@ private slots:
     void allAttemptsUsed()
     {
         GeneratorParams p = allOff();
-        p.UpDown7 = 1;
-        p.CheckBox22 = true;
-        p.UpDown10 = 6; // six primes among five numbers: never
+        p.attemptThousands = 1;
+        p.minPrimesOn = true;
+        p.minPrimes = 6; // six primes among five numbers: never
         FixedStatistics stats;
         GeneratorRun run(p, {}, stats.provider(), builtinText);
         const Outcome o = runToEnd(run);
@@ -857,12 +857,12 @@ private slots:
         QFETCH(QString, kept);
         QFETCH(QString, row1);
         GeneratorParams p = allOff();
-        p.CheckBox15 = true;
-        p.UpDown7 = 1;
+        p.poolWithoutBaseEntries = true;
+        p.attemptThousands = 1;
         FixedStatistics stats;
         if (poolNumbers > 0) {
-            p.CheckBox2 = true;
-            p.UpDown12 = 5;
+            p.poolFrequentNumbers = true;
+            p.frequentNumbersPercent = 5;
             std::vector<double> freq(50, 0.0);
             for (int n = 0; n < poolNumbers; ++n)
                 freq[std::size_t(n)] = 5;
@@ -891,7 +891,7 @@ private slots:
         QTest::addColumn<int>("thousands");
         QTest::addColumn<bool>("keptRows");   // rows 1 and 2 kept: tip 3 draws from the start
         QTest::addColumn<bool>("checkBox31");
-        QTest::addColumn<bool>("pairOff");     // CheckBox8 unticked
+        QTest::addColumn<bool>("pairOff");     // requirePair unticked
         QTest::addColumn<int>("upDown4");
         QTest::addColumn<int>("upDown5");
         QTest::addColumn<int>("upDown6");
@@ -899,7 +899,7 @@ private slots:
         // its own increment is 1 mod 3. 50000: 25000 and 40000 hit, 30000 and 45000 do not.
         QTest::newRow("50000, tip 3") << 50 << true << false << true << 1 << 2 << 4;
         QTest::newRow("50000, tip 1") << 50 << false << false << true << 0 << 1 << 4;
-        // 42000: 22000 hits (UpDown6 := 6, at most its maximum) and 37000 hits.
+        // 42000: 22000 hits (historyHitLimit := 6, at most its maximum) and 37000 hits.
         QTest::newRow("42000, maximum 5") << 42 << true << false << false << 2 << 3 << 5;
         QTest::newRow("42000, maximum 7") << 42 << true << true << false << 2 << 3 << 6;
     }
@@ -913,16 +913,16 @@ private slots:
         QFETCH(int, upDown5);
         QFETCH(int, upDown6);
         GeneratorParams p = allOff();
-        p.UpDown7 = thousands;
-        p.CheckBox8 = true;
-        p.CheckBox22 = true;
-        p.UpDown10 = 6;
-        p.UpDown4 = 0;
-        p.UpDown5 = 1;
-        p.UpDown6 = 4;
-        p.CheckBox31 = checkBox31;
-        p.UpDown6Max = checkBox31 ? 7 : 5;
-        p.RadioGroup1 = p.RadioGroup2 = 1;
+        p.attemptThousands = thousands;
+        p.requirePair = true;
+        p.minPrimesOn = true;
+        p.minPrimes = 6;
+        p.lastDrawMaxHits = 0;
+        p.secondLastDrawMaxHits = 1;
+        p.historyHitLimit = 4;
+        p.euroHitsCount = checkBox31;
+        p.historyHitLimitMax = checkBox31 ? 7 : 5;
+        p.euro1Choice = p.euro2Choice = 1;
         if (keptRows)
             for (int r = 0; r < 2; ++r) {
                 p.rows[std::size_t(r)].locked = true;
@@ -936,16 +936,16 @@ private slots:
         const Outcome o = runToEnd(run);
         QVERIFY(o.ok);
         QCOMPARE(o.endMessage, 29);
-        QCOMPARE(o.finalParams.CheckBox8, !pairOff);
-        QCOMPARE(o.finalParams.UpDown4, upDown4);
-        QCOMPARE(o.finalParams.UpDown5, upDown5);
-        QCOMPARE(o.finalParams.UpDown6, upDown6);
+        QCOMPARE(o.finalParams.requirePair, !pairOff);
+        QCOMPARE(o.finalParams.lastDrawMaxHits, upDown4);
+        QCOMPARE(o.finalParams.secondLastDrawMaxHits, upDown5);
+        QCOMPARE(o.finalParams.historyHitLimit, upDown6);
     }
 
     void lockedPartialRowKeepsLeadingNumbers()
     {
         GeneratorParams p = allOff();
-        p.UpDown8 = 1;
+        p.tipCount = 1;
         p.rows[0].locked = true;
         p.rows[0].texts = {"44", "8", "", "40", "", "", ""};
         p.rows[4].locked = true;
@@ -963,8 +963,8 @@ private slots:
             QVERIFY(std::count(n.begin(), n.begin() + 5, 44) == 1);
             QVERIFY(std::count(n.begin(), n.begin() + 5, 8) == 1);
             QCOMPARE(o.rows[0].sum, n[0] + n[1] + n[2] + n[3] + n[4]);
-            QVERIFY(o.rows[4].kept);   // beyond UpDown8 but kept
-            QVERIFY(o.rows[6].empty()); // beyond UpDown8: not drawn
+            QVERIFY(o.rows[4].kept);   // beyond tipCount but kept
+            QVERIFY(o.rows[6].empty()); // beyond tipCount: not drawn
             for (int t : {1, 2, 3, 5, 7})
                 QVERIFY(o.rows[std::size_t(t)].empty());
         }
@@ -973,7 +973,7 @@ private slots:
     void statusLine()
     {
         GeneratorParams p = allOff();
-        p.UpDown8 = 12;
+        p.tipCount = 12;
         FixedStatistics stats;
         Random::setSeed(5);
         GeneratorRun run(p, {}, stats.provider(), builtinText);
@@ -1004,10 +1004,10 @@ private slots:
         if (draws.isEmpty())
             QSKIP("no draw history");
         GeneratorParams p;
-        p.UpDown8 = 12;
-        p.DateTimePicker2 = QDate(2012, 3, 23);
-        p.DateTimePicker1 = QDate(2026, 8, 18);
-        p.lastDraws = lastThreeDraws(draws, p.DateTimePicker1);
+        p.tipCount = 12;
+        p.windowStart = QDate(2012, 3, 23);
+        p.windowEnd = QDate(2026, 8, 18);
+        p.lastDraws = lastThreeDraws(draws, p.windowEnd);
         QCOMPARE(p.lastDraws[0], (DrawNumbers{15, 22, 24, 34, 42, 0, 4, 7}));
         QCOMPARE(p.lastDraws[1], (DrawNumbers{5, 26, 28, 30, 40, 0, 3, 6}));
         const auto provider = makeStatisticsProvider(DrawSource::fromRecords(draws));

@@ -45,7 +45,7 @@ QVector<TZiehung> fixtureDraws()
     return out;
 }
 
-QString builtin(int index) { return TForm1::builtInMessages().value(index); }
+QString builtin(int index) { return builtInMessages().value(index); }
 
 QString readFile(const QString &path)
 {
@@ -127,9 +127,9 @@ private slots:
         t.addWeek(week);
         const QStringList lines = backtestReport(t, 3, builtin).split(QLatin1Char('\n'));
         const QStringList expected{
-            builtin(43),
+            builtin(Msg::BacktestResult),
             QString(),
-            builtin(44) + "\t1x " + builtin(33) + "\t2x " + builtin(33),
+            builtin(Msg::BacktestCountWithoutEuro) + "\t1x " + builtin(Msg::EuroNumber) + "\t2x " + builtin(Msg::EuroNumber),
             "0x\t=> 2\t\t=> 4\t\t=> 0",
             "1x\t=> 6\t\t=> 0\t\t=> 2",
             "2x\t=> 0\t\t=> 0\t\t=> 0",
@@ -137,7 +137,7 @@ private slots:
             "4x\t=> 0\t\t=> 0\t\t=> 0",
             "5x\t=> 0\t\t=> 0\t\t=> 2", // six main hits are not reported
             QString(),
-            builtin(7) + "2      " + builtin(28) + ": 3 => 6" + builtin(45),
+            builtin(Msg::DrawsLabel) + "2      " + builtin(Msg::Tip) + ": 3 => 6" + builtin(Msg::BacktestRows),
             QString(),
         };
         QCOMPARE(lines, expected);
@@ -157,15 +157,15 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(int, weeks);
         backtest(from);
-        QCOMPARE(prompts->entries[0].title, builtin(42));
-        QCOMPARE(prompts->entries[0].text, builtin(40) + " " + QLocale().toString(from, QLocale::ShortFormat) + " " + builtin(41));
-        QCOMPARE(prompts->entries[1].title, builtin(35));
-        QCOMPARE(prompts->entries[1].text, builtin(36));
+        QCOMPARE(prompts->entries[0].title, builtin(Msg::BacktestTitle));
+        QCOMPARE(prompts->entries[0].text, builtin(Msg::BacktestQuestion) + " " + QLocale().toString(from, QLocale::ShortFormat) + " " + builtin(Msg::BacktestQuestionEnd));
+        QCOMPARE(prompts->entries[1].title, builtin(Msg::LuckyNumberTitle));
+        QCOMPARE(prompts->entries[1].text, builtin(Msg::LuckyNumberLabel));
         QCOMPARE(prompts->entries.size(), 2);
         const QStringList lines = readFile(reportPath()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 12);
-        QCOMPARE(lines[10], builtin(7) + QString::number(weeks) + "      " + builtin(28) + ": 3 => "
-                                + QString::number(3 * weeks) + builtin(45));
+        QCOMPARE(lines[10], builtin(Msg::DrawsLabel) + QString::number(weeks) + "      " + builtin(Msg::Tip) + ": 3 => "
+                                + QString::number(3 * weeks) + builtin(Msg::BacktestRows));
         int counted = 0;
         for (int g = 0; g <= 5; ++g) {
             const QStringList cells = lines[3 + g].split(QStringLiteral("=> "));
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QString, answer);
         backtest(QDate(2024, 3, 29), answer);
         QCOMPARE(prompts->entries.size(), 3);
-        QCOMPARE(prompts->entries[2].text, builtin(46));
+        QCOMPARE(prompts->entries[2].text, builtin(Msg::LuckyNumberInvalid));
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
         expectGivenBack(QDate(2024, 3, 29));
@@ -287,15 +287,15 @@ private slots:
             prompts->answer(platform::Yes); // clearing the rows
         w().findChild<QPushButton *>("BitBtn19")->click();
         QCOMPARE(prompts->pendingAnswers(), 0);
-        QCOMPARE(prompts->entries[0].title, builtin(57));
-        QCOMPARE(prompts->entries[1].title, builtin(58));
+        QCOMPARE(prompts->entries[0].title, builtin(Msg::HistorySearchTitle));
+        QCOMPARE(prompts->entries[1].title, builtin(Msg::HistorySearchStopAtHits));
         QCOMPARE(prompts->entries[1].proposal, QStringLiteral("5"));
         QCOMPARE(prompts->entries.size(), 2 + steps);
         const QStringList lines = readFile(reportPath()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 16);
-        QCOMPARE(lines[0], builtin(63));
+        QCOMPARE(lines[0], builtin(Msg::HistorySearchHitsTitle));
         QCOMPARE(lines[7], QStringLiteral(" "));
-        QCOMPARE(lines[8], builtin(64));
+        QCOMPARE(lines[8], builtin(Msg::HistorySearchNextDrawTitle));
         int earlier = 0, next = 0;
         for (int i = 0; i <= 5; ++i) {
             QVERIFY(lines[1 + i].startsWith(QString::number(i) + "x    =>"));
@@ -320,8 +320,8 @@ private slots:
         prompts->answer(platform::No); // the first earlier draw of the second step
         w().findChild<QPushButton *>("BitBtn19")->click();
         QCOMPARE(prompts->pendingAnswers(), 0);
-        QCOMPARE(prompts->entries.last().title, builtin(62));
-        QCOMPARE(prompts->entries.last().text, builtin(60) + " :  05.01.24. " + builtin(61));
+        QCOMPARE(prompts->entries.last().title, builtin(Msg::HistorySearchDrawFound));
+        QCOMPARE(prompts->entries.last().text, builtin(Msg::HistorySearchHitOn) + " :  05.01.24. " + builtin(Msg::HistorySearchContinue));
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -379,14 +379,14 @@ private slots:
         const QString report = readFile(reportPath());
         const QStringList lines = report.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 12);
-        QCOMPARE(lines[0], builtin(43));
-        QCOMPARE(lines[2], builtin(44) + "\t1x " + builtin(33) + "\t2x " + builtin(33));
+        QCOMPARE(lines[0], builtin(Msg::BacktestResult));
+        QCOMPARE(lines[2], builtin(Msg::BacktestCountWithoutEuro) + "\t1x " + builtin(Msg::EuroNumber) + "\t2x " + builtin(Msg::EuroNumber));
         const QRegularExpression row(QStringLiteral("^[0-5]x\\t=> \\d+\\t\\t=> \\d+\\t\\t=> \\d+$"));
         for (int g = 0; g <= 5; ++g)
             QVERIFY2(row.match(lines[3 + g]).hasMatch(), qPrintable(lines[3 + g]));
         // Weekly draws (Tuesday and Friday draws too): at least the three later draws and the newest again.
-        const QRegularExpression last(builtin(7) + QStringLiteral("(\\d+)      ") + builtin(28) + QStringLiteral(": 3 => (\\d+)")
-                                      + builtin(45) + QStringLiteral("$"));
+        const QRegularExpression last(builtin(Msg::DrawsLabel) + QStringLiteral("(\\d+)      ") + builtin(Msg::Tip) + QStringLiteral(": 3 => (\\d+)")
+                                      + builtin(Msg::BacktestRows) + QStringLiteral("$"));
         const QRegularExpressionMatch m = last.match(lines[10]);
         QVERIFY2(m.hasMatch(), qPrintable(lines[10]));
         QVERIFY(m.captured(1).toInt() >= 2);

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(window().Zahl[8], 8);
         QVERIFY(window().Label35->text().contains(QLatin1String("49")));
         QCOMPARE(window().statusText(0), QStringLiteral("HTTP/1.1 200 OK"));
-        QCOMPARE(window().statusText(1), window().messageText(2));
+        QCOMPARE(window().statusText(1), window().messageText(Msg::NoWarranty));
         QVERIFY(prompts->entries.isEmpty());
     }
 

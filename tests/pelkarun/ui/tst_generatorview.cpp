@@ -28,7 +28,7 @@ using testsupport::draw;
 
 namespace {
 
-QString builtin(int index) { return TForm1::builtInMessages().value(index); }
+QString builtin(int index) { return builtInMessages().value(index); }
 
 } // namespace
 
@@ -118,8 +118,8 @@ private slots:
         prompts->answer(answer);
         w().findChild<QToolButton *>("SpeedButton13")->click();
         QCOMPARE(prompts->entries.size(), 1);
-        QCOMPARE(prompts->entries[0].title, builtin(35));
-        QCOMPARE(prompts->entries[0].text, builtin(36));
+        QCOMPARE(prompts->entries[0].title, builtin(Msg::LuckyNumberTitle));
+        QCOMPARE(prompts->entries[0].text, builtin(Msg::LuckyNumberLabel));
         QCOMPARE(prompts->entries[0].proposal, QString::number(proposal));
         if (taken) {
             QCOMPARE(Random::seed(), seed);
@@ -152,14 +152,14 @@ private slots:
         };
         const QStringList first = run();
         expectIdle();
-        QCOMPARE(w().statusText(1), builtin(30));
+        QCOMPARE(w().statusText(1), builtin(Msg::TipsComputed));
         QCOMPARE(run(), first);
 
         GeneratorParams p;
-        p.DateTimePicker2 = QDate(2023, 12, 1);
-        p.DateTimePicker1 = QDate(2024, 4, 5);
-        p.SternenzahlMax = w().SternenzahlMax;
-        p.lastDraws = lastThreeDraws(testsupport::fourteenWeeklyDraws(), p.DateTimePicker1);
+        p.windowStart = QDate(2023, 12, 1);
+        p.windowEnd = QDate(2024, 4, 5);
+        p.euroMax = w().SternenzahlMax;
+        p.lastDraws = lastThreeDraws(testsupport::fourteenWeeklyDraws(), p.windowEnd);
         Random::setSeed(815);
         GeneratorRun headless(p, testsupport::fourteenWeeklyDraws(), makeStatisticsProvider(DrawSource::fromRecords(testsupport::fourteenWeeklyDraws())), builtin);
         QVERIFY(headless.buildPool());
@@ -223,12 +223,12 @@ private slots:
             w().BitBtn4->click();
         });
         w().BitBtn4->click();
-        QCOMPARE(captionWhileRunning, builtin(20));
+        QCOMPARE(captionWhileRunning, builtin(Msg::Stop));
         const QStringList rows = rowTexts();
         QCOMPARE(rows[0].split(QLatin1Char(' ')).size(), 5); // five main numbers, no euro numbers
         for (int r = 1; r < 12; ++r)
             QCOMPARE(rows[r], r == 8 ? QStringLiteral("9 19 29 39 49 1 2") : QString());
-        QCOMPARE(w().statusText(1), builtin(30));
+        QCOMPARE(w().statusText(1), builtin(Msg::TipsComputed));
         expectIdle();
     }
 
@@ -246,7 +246,7 @@ private slots:
         watch.start(0);
         w().BitBtn4->click();
         watch.stop();
-        QCOMPARE(w().statusText(1), builtin(29));
+        QCOMPARE(w().statusText(1), builtin(Msg::TipsNeedOtherSettings));
         // Relaxed while running (UpDown6 up to its maximum 5, UpDown4 to 2)...
         QCOMPARE(seenUpDown6, 5);
         QCOMPARE(seenUpDown4, 2);
@@ -276,7 +276,7 @@ private slots:
         w().BitBtn4->click();
         expectIdle();
         QCOMPARE(w().UpDown[6]->value(), 4);
-        QCOMPARE(w().statusText(1), builtin(30)); // stopped, not run out
+        QCOMPARE(w().statusText(1), builtin(Msg::TipsComputed)); // stopped, not run out
         QTRY_VERIFY_WITH_TIMEOUT(w().isHidden(), 5000);
         QSettings s(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun");
         QCOMPARE(s.value("UpDown6").toInt(), 4);

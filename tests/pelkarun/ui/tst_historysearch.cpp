@@ -33,7 +33,7 @@ QVector<TZiehung> fixtureDraws()
     };
 }
 
-QString builtin(int index) { return TForm1::builtInMessages().value(index); }
+QString builtin(int index) { return builtInMessages().value(index); }
 QColor fontColour(QLabel *l) { return l->palette().color(QPalette::WindowText); }
 
 } // namespace
@@ -57,7 +57,7 @@ class TestHistorySearch : public QObject {
     {
         int n = 0;
         for (const auto &e : prompts->entries)
-            n += e.kind == platform::ScriptedPrompter::Kind::Ask && e.title == builtin(14);
+            n += e.kind == platform::ScriptedPrompter::Kind::Ask && e.title == builtin(Msg::TipTestDrawFound);
         return n;
     }
 
@@ -135,12 +135,12 @@ private slots:
         if (asks)
             prompts->answer(platform::Yes);
         w().findChild<QToolButton *>("SpeedButton4")->click();
-        QCOMPARE(prompts->entries[0].title, builtin(10));
-        QCOMPARE(prompts->entries[0].text, builtin(11));
+        QCOMPARE(prompts->entries[0].title, builtin(Msg::TipTestStopAtHits));
+        QCOMPARE(prompts->entries[0].text, builtin(Msg::TipTestTitle));
         QCOMPARE(prompts->entries[0].proposal, countEuro ? QStringLiteral("7") : QStringLiteral("5"));
         QCOMPARE(questions(), asks ? 1 : 0);
         if (asks)
-            QCOMPARE(prompts->entries[1].text, builtin(12) + QStringLiteral("05.01.24") + builtin(13));
+            QCOMPARE(prompts->entries[1].text, builtin(Msg::TipTestHitOn) + QStringLiteral("05.01.24") + builtin(Msg::TipTestFoundContinue));
         QCOMPARE(w().resultLabel[1]->text(), label);
         QCOMPARE(fontColour(w().resultLabel[1]), QColor(255, 0, 0));
         QCOMPARE(w().resultLabel[3]->text(), QStringLiteral("0"));
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 1, 12)));
         QVERIFY(w().Label29->text().startsWith(QLocale().toString(QDate(2024, 1, 12), QStringLiteral("ddd dd.MM.yy"))));
         QCOMPARE(w().Label35->text(), w().Label29->text());
-        QCOMPARE(w().Label13->text(), builtin(8) + QStringLiteral(" 100"));
+        QCOMPARE(w().Label13->text(), builtin(Msg::CrossSumLabel) + QStringLiteral(" 100"));
         QCOMPARE(w().statisticsChart->series2()->count(), 0);
         QCOMPARE(w().Position, positionBefore);
         QCOMPARE(w().DateTimePicker1->date(), pickerBefore);

@@ -136,7 +136,7 @@ private slots:
     void messageTable()
     {
         createWindows();
-        QCOMPARE(TForm1::builtInMessages().size(), 76);
+        QCOMPARE(builtInMessages().size(), 76);
         QCOMPARE(w().messageText(8), QStringLiteral("Quersumme: "));
         QCOMPARE(w().messageText(20), QStringLiteral("Stoppen"));
         QCOMPARE(w().messageText(68), QStringLiteral("Liste löschen?"));

@@ -352,8 +352,8 @@ private slots:
         w().close();
         QCOMPARE(!prompts->entries.isEmpty(), asked);
         if (asked) {
-            QCOMPARE(prompts->entries.first().text, w().messageText(69));
-            QCOMPARE(prompts->entries.first().title, w().messageText(70));
+            QCOMPARE(prompts->entries.first().text, w().messageText(Msg::SaveTipListQuestion));
+            QCOMPARE(prompts->entries.first().title, w().messageText(Msg::SaveTipListTitle));
         }
         const QString txt = testsupport::home() + "gewinnzahlen.txt";
         QCOMPARE(QFileInfo::exists(txt), saved);
@@ -370,7 +370,7 @@ private slots:
     void questionWithoutMessageLinesStillWritesTheSettings()
     {
         createWindows();
-        w().replaceMessageTable(TForm1::builtInMessages().mid(0, 69));
+        w().replaceMessageTable(builtInMessages().mid(0, 69));
         w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
         w().UpDown[8]->setValue(9);
         w().close();

@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, message7);
         StatisticsOptions o;
         if (!message7.isEmpty())
-            o.message = [message7](int i) { return i == 7 ? message7 : builtinStatisticsMessage(i); };
+            o.message = [message7](int i) { return i == Msg::DrawsLabel ? message7 : builtInMessage(i); };
         StatisticsChart c;
         const StatisticsResult r = neighbourPairs(source(), kAll, o);
         QVERIFY(c.show(r));

@@ -96,7 +96,7 @@ private slots:
         click("SpeedButton16");
         QCOMPARE(prompts->entries.first().kind, platform::ScriptedPrompter::Kind::OpenFile);
         QCOMPARE(prompts->entries.first().proposal, path); // the last file name is proposed
-        QCOMPARE(prompts->entries.at(1).text, w().messageText(71)); // the rows were cleared first
+        QCOMPARE(prompts->entries.at(1).text, w().messageText(Msg::DeleteTipsQuestion)); // the rows were cleared first
         QCOMPARE(prompts->entries.size(), 3); // then the draw is shown again (none stored here)
         QCOMPARE(rowTexts(w(), 1), QStringList({"3", "14", "25", "36", "47", "2", "9"}));
         QCOMPARE(rowTexts(w(), 2), QStringList({"1", "2", "3", "4", "5", "6", "7"}));

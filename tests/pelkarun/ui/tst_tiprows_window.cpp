@@ -310,8 +310,8 @@ private slots:
         prompter->answer(platform::No);
         f->SpeedButton11->click();
         QCOMPARE(prompter->entries.size(), 1);
-        QCOMPARE(prompter->entries[0].text, f->messageText(71));
-        QCOMPARE(prompter->entries[0].title, f->messageText(72));
+        QCOMPARE(prompter->entries[0].text, f->messageText(Msg::DeleteTipsQuestion));
+        QCOMPARE(prompter->entries[0].title, f->messageText(Msg::DeleteTipsTitle));
         QCOMPARE(f->tipEdit(1, 1)->text(), QStringLiteral("3"));
 
         prompter->answer(platform::Yes);
@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(f->resultLabel[2]->text(), QStringLiteral("3 + E1 + E2"));
 
         // While the generator runs nothing is asked.
-        f->BitBtn4->setText(f->messageText(20));
+        f->BitBtn4->setText(f->messageText(Msg::Stop));
         QTest::mouseClick(f->rowLabel[2], Qt::LeftButton);
         f->SpeedButton11->click();
         QCOMPARE(prompter->entries.size(), 2);
@@ -345,7 +345,7 @@ private slots:
         QTest::mouseClick(f->Listenansicht, Qt::LeftButton);
         QVERIFY(f->listMode());
         QCOMPARE(prompter->entries.size(), 1);
-        QCOMPARE(prompter->entries[0].text, f->messageText(65));
+        QCOMPARE(prompter->entries[0].text, f->messageText(Msg::TransferTipsQuestion));
         QCOMPARE(items(f->Gewinne), QStringList{"0+1"});
 
         // Yes, No: the filled rows are appended.
@@ -416,7 +416,7 @@ private slots:
         QTest::mouseClick(f->SpeedButton28, Qt::LeftButton);
         QCOMPARE(shell->calls.last().what, QStringLiteral("editFile"));
         QCOMPARE(shell->calls.last().target, f->Home + QStringLiteral("gewinnzahlen.txt"));
-        QCOMPARE(prompter->entries.last().text, f->messageText(74));
+        QCOMPARE(prompter->entries.last().text, f->messageText(Msg::ReloadTipListQuestion));
         QCOMPARE(items(f->Gewinnzahlen), (QStringList{"8\t9\t10\t11\t12\t\t\t1\t2", "13\t14\t15\t16\t17\t\t\t3\t4"}));
         QCOMPARE(f->Gewinne->count(), 1); // results wait for the next check
 

@@ -1,11 +1,11 @@
 // The parts of the page commands that need no page: argument cuts and the marker reading of
 // SUCHEZAHL/SUCHETEXT.
-#include "kelvoro/ui/pagecommands.h"
+#include "kelvoro/core/pagetext.h"
+#include "kelvoro/core/scriptlogic.h"
 
 #include <QLocale>
 #include <QTest>
 
-using kelvoro::PageCommands;
 
 class TestPageCommandText : public QObject {
     Q_OBJECT
@@ -64,7 +64,7 @@ private slots:
         QFETCH(bool, numbers);
         QFETCH(QString, window);
         QFETCH(QStringList, lines);
-        const auto r = PageCommands::readFromWindow(numbers, window, lines);
+        const auto r = kelvoro::readFromWindow(numbers, window, lines);
         QTEST(r.consumedLines, "consumed");
         QTEST(r.text.value_or(QStringLiteral("<none>")), "text");
     }

@@ -1,0 +1,26 @@
+// A draw-data server's reply: accepted only when every draw in it is a draw of the game.
+#include "fuzz/fuzzinput.h"
+#include "pelkarun/core/draws/drawdownload.h"
+
+#include <algorithm>
+
+using namespace pelkarun;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzz::Input in(data, size);
+    const QDate requested = QDate(2012, 3, 23).addDays(in.number(0, 7000));
+    const QString text = in.restAsText();
+    const auto draws = parseDrawReply(text, requested);
+    (void)shortenedReplyText(text);
+    if (!draws)
+        return 0;
+    for (const TZiehung &d : *draws) {
+        for (int i = 0; i < 5; ++i)
+            fuzz::check(d.Ziehungszahlen[i] >= 1 && d.Ziehungszahlen[i] <= 50, "main number in range");
+        for (int i = 6; i < 8; ++i)
+            fuzz::check(d.Ziehungszahlen[i] >= 1 && d.Ziehungszahlen[i] <= 12, "euro number in range");
+        fuzz::check(d.date() == requested, "a draw of the requested day");
+    }
+    return 0;
+}

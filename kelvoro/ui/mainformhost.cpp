@@ -1,0 +1,281 @@
+// TMainForm as the script engine's host: the editor, the status texts, the step timer, the
+// window's switches and layout, the page commands, and clicks and keys as the user's own.
+#include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/remotebrowser.h"
+#include "kelvoro/ui/tmainform.h"
+#include "kelvoro/ui/pageinspector.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineView>
+
+namespace kelvoro {
+
+// ---------------------------------------------------------------- editor and status
+
+ScriptLines TMainForm::scriptLines() const { return ScriptLines(Memo1->toPlainText()); }
+
+void TMainForm::setScriptLines(const ScriptLines &lines) { Memo1->setPlainText(lines.toText()); }
+
+QString TMainForm::scriptText() const { return Memo1->toPlainText(); }
+
+void TMainForm::setScriptText(const QString &text) { Memo1->setPlainText(text); }
+
+void TMainForm::setScriptVisible(bool visible) { Memo1->setVisible(visible); }
+
+void TMainForm::setSourceViewVisible(bool visible) { Memo2->setVisible(visible); }
+
+void TMainForm::setSourceViewText(const QString &text) { Memo2->setPlainText(text); }
+
+void TMainForm::setStatus(const QString &text) { Status->setText(text); }
+
+void TMainForm::setStatusBarMessage(const QString &text) { m_panel1->setText(text); }
+
+void TMainForm::setRegisterDisplay(const QString &text) { Label1->setText(text); }
+
+void TMainForm::setTitle(const QString &text) { setWindowTitle(text); }
+
+void TMainForm::showRunning(bool running) { BitBtn2->setEnabled(!running); }
+
+void TMainForm::showStopCaption(bool stop) { Button5->setText(stop ? QStringLiteral("STOPP") : QStringLiteral("TEST")); }
+
+// ---------------------------------------------------------------- step timer
+
+bool TMainForm::stepTimerActive() const { return Timer1->isActive(); }
+
+void TMainForm::setStepTimerActive(bool active)
+{
+    if (active)
+        Timer1->start();
+    else
+        Timer1->stop();
+}
+
+void TMainForm::setStepInterval(int ms) { Timer1->setInterval(ms); }
+
+bool TMainForm::loadInFlight() const
+{
+    for (const auto &view : m_loadsInFlight)
+        if (view)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------- switches and layout
+
+QPoint TMainForm::cursorPosition() const { return QCursor::pos(); }
+
+void TMainForm::setMouseBreakArmed(bool armed) { SpeedButton3->setChecked(armed); }
+
+void TMainForm::setPopupsBlocked(bool blocked) { SpeedButton4->setChecked(!blocked); }
+
+void TMainForm::setRightButtonClicks(bool right) { SpeedButton5->setChecked(right); }
+
+void TMainForm::setPresentation(bool on)
+{
+    if (on) {
+        Panel2->setFixedWidth(5);
+        Panel6->setFixedWidth(5);
+        Panel->setFixedHeight(5);
+        SpeedButton1->setText(QString());
+        SpeedButton3->setChecked(false);
+        FormResize();
+    } else {
+        Panel2->setFixedWidth(200);
+        Panel6->setFixedWidth(200);
+        if (Panel->height() == 5)
+            SpeedButton1Click();
+        SpeedButton3->setChecked(false);
+    }
+}
+
+QSize TMainForm::browserSize() const { return Browser->size(); }
+
+int TMainForm::scriptPanelWidth() const { return Panel6->width(); }
+
+int TMainForm::elementPanelWidth() const { return Panel2->width(); }
+
+void TMainForm::setScriptPanelWidth(int width) { Panel6->setFixedWidth(width); }
+
+void TMainForm::setElementPanelWidth(int width) { Panel2->setFixedWidth(width); }
+
+void TMainForm::minimizeWindows()
+{
+    showMinimized();
+    if (m_engine->remoteMode() && m_remote)
+        m_remote->showMinimized();
+}
+
+void TMainForm::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::showRemoteBrowser(bool on)
+{
+    if (!on) {
+        if (m_remote) {
+            m_remote->hide();
+            m_remote->deleteLater();
+            m_remote = nullptr;
+        }
+        return;
+    }
+    if (!m_remote) {
+        m_remote = new RemoteBrowserWindow(nullptr);
+        wireView(m_remote->view());
+        if (auto *page = qobject_cast<BrowserPage *>(m_remote->view()->page())) {
+            page->popupsBlocked = [this] { return flat(4); };
+            page->popupBlocked = [this] { Status->setText(QStringLiteral("Popup wurde geblockt")); };
+        }
+    }
+    if (m_remote->isMinimized())
+        m_remote->showNormal();
+    // Laid over the embedded browser in screen coordinates.
+    m_remote->layOver(QRect(Browser->mapToGlobal(QPoint(0, 0)), Browser->size()));
+    m_remote->show();
+    m_remote->raise();
+}
+
+// ---------------------------------------------------------------- the page
+
+void TMainForm::navigate(const QString &address)
+{
+    Address->setEditText(address);
+    GoClick();
+}
+
+QString TMainForm::documentDomain() const { return currentView()->url().host(); }
+
+// The page commands run through the page bridge: one round trip each, finished in the callback;
+// the engine drops the answer of a stopped or replaced run.
+class MainFormPageHost : public PageCommandHost {
+public:
+    explicit MainFormPageHost(TMainForm *w) : w(w) {}
+    QObject *hostObject() override { return w; }
+    QWebEngineView *browserView() override { return w->Browser; }
+    QWebEnginePage *documentPage() override { return w->currentView() ? w->currentView()->page() : nullptr; }
+    QString frame() const override { return w->m_engine->frame(); }
+    bool testMode() const override { return w->m_engine->testMode(); }
+    QString elementText() const override { return w->m_engine->elementText(); }
+    void setElementText(const QString &text) override { w->m_engine->setElementText(text); }
+    QString registerText(int n) const override { return w->m_engine->registerText(n); }
+    void setRegisterText(int n, const QString &text) override
+    {
+        w->m_engine->setTextRegister(n == 1 ? ScriptEngine::Register::Text1 : ScriptEngine::Register::Text2, text);
+    }
+    double registerNumber(int n) const override { return w->m_engine->registerNumber(n); }
+    void setRegisterNumber(int n, double value) override
+    {
+        w->m_engine->setNumberRegister(n == 1 ? ScriptEngine::Register::Zahl1 : ScriptEngine::Register::Zahl2, value);
+    }
+    void registersUpdated(RegisterDisplay display) override { w->m_engine->registersUpdated(display); }
+    void setStatus(const QString &text) override { w->Status->setText(text); }
+    void setLabel1(const QString &text) override { w->Label1->setText(text); }
+    void setStatusBarError(const QString &text) override { w->m_panel1->setText(text); }
+
+private:
+    TMainForm *w;
+};
+
+PageCommandHost &TMainForm::pageHost()
+{
+    if (!m_pageHost)
+        m_pageHost = std::make_unique<MainFormPageHost>(this);
+    return *m_pageHost;
+}
+
+void TMainForm::runPageCommand(Command command, const QString &filledLine, const QStringList &scriptLines,
+                               PageCommandDone done)
+{
+    PageCommands::run(command, filledLine, scriptLines, pageHost(), std::move(done));
+}
+
+void TMainForm::findElementIndex(const QString &text, std::function<void(std::optional<int>)> done)
+{
+    PageCommands::sucheIndex(pageHost(), text, std::move(done));
+}
+
+void TMainForm::readElementText(const QString &index, bool inner, std::function<void()> done)
+{
+    const QString action = inner ? QStringLiteral("INNERTEXT") : QStringLiteral("OUTERTEXT");
+    PageCommands::controlSetzen(pageHost(), QStringLiteral("INDEX"), index, action, [done](bool) { done(); });
+}
+
+void TMainForm::showElementReport()
+{
+    // The report comes from the page later; the step goes on meanwhile.
+    m_inspector->elementReport(QCursor::pos(), [] {});
+}
+
+// ---------------------------------------------------------------- clicks and keys
+
+void TMainForm::click(const QPoint &global)
+{
+    QCursor::setPos(global);
+    QWidget *target = nullptr;
+    if (m_engine->remoteMode() && m_remote && m_remote->isVisible() && m_remote->geometry().contains(global))
+        target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
+    if (!target) {
+        QWidget *w = QApplication::widgetAt(global);
+        if (w && (w == Browser || Browser->isAncestorOf(w)))
+            target = Browser->focusProxy() ? Browser->focusProxy() : Browser;
+        else
+            target = w;
+    }
+    if (!target) {
+        m_panel1->setText(QStringLiteral("Klick bei X: %1 Y: %2 nicht m\u00f6glich: au\u00dferhalb des Programms")
+                              .arg(global.x())
+                              .arg(global.y()));
+        return;
+    }
+    // A real click moves the keyboard focus too, so that key lines reach what was clicked.
+    if ((target->focusPolicy() & Qt::ClickFocus) || target == Browser->focusProxy())
+        target->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, local, QPointF(global), Qt::NoButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global), button,
+                                                        button, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global), button,
+                                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::TasteSenden(int message, int key)
+{
+    const int vk = key & 0xFF;
+    const int qtKey = qtKeyForVirtualKey(vk);
+    const bool press = message == 256;
+    if (qtKey == Qt::Key_Shift)
+        m_shiftDown = press;
+    if (qtKey == 0) {
+        m_panel1->setText(QStringLiteral("Taste %1 nicht m\u00f6glich").arg(key));
+        return;
+    }
+    const bool shift = m_shiftDown || (key & 0x100);
+    QWidget *target = QApplication::focusWidget();
+    if (!target || target == Browser || Browser->isAncestorOf(target))
+        target = Browser->focusProxy() ? Browser->focusProxy() : Browser;
+    if (m_engine->remoteMode() && m_remote && m_remote->isActiveWindow())
+        target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
+    const QString text = textForVirtualKey(vk, shift);
+    QCoreApplication::postEvent(target, new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
+                                                      shift ? Qt::ShiftModifier : Qt::NoModifier, text));
+}
+
+} // namespace kelvoro
