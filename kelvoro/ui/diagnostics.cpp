@@ -55,13 +55,7 @@ void TMainForm::buildInspector()
     }
 }
 
-QString TMainForm::maskedText2(QString text) const
-{
-    const QString secret = m_engine->text2();
-    if (!secret.isEmpty())
-        text.replace(secret, QStringLiteral("********"));
-    return text;
-}
+QString TMainForm::maskedText2(QString text) const { return m_engine->masked(std::move(text)); }
 
 void TMainForm::Panel1Click() { ElementanderMousePosition1Click(); }
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,13 +36,15 @@ void TMainForm::setSourceViewVisible(bool visible) { Memo2->setVisible(visible);
 
 void TMainForm::setSourceViewText(const QString &text) { Memo2->setPlainText(text); }
 
-void TMainForm::setStatus(const QString &text) { Status->setText(text); }
+void TMainForm::setStatus(const QString &text) { Status->setText(m_engine->masked(text)); }
 
-void TMainForm::setStatusBarMessage(const QString &text) { m_panel1->setText(text); }
+void TMainForm::setStatusBarMessage(const QString &text) { m_panel1->setText(m_engine->masked(text)); }
 
-void TMainForm::setRegisterDisplay(const QString &text) { Label1->setText(text); }
+void TMainForm::setRegisterDisplay(const QString &text) { Label1->setText(m_engine->masked(text)); }
 
-void TMainForm::setTitle(const QString &text) { setWindowTitle(text); }
+void TMainForm::setTitle(const QString &text) { setWindowTitle(m_engine->masked(text)); }
+
+void TMainForm::setApplicationTitle(const QString &text) { QGuiApplication::setApplicationDisplayName(text); }
 
 void TMainForm::showRunning(bool running) { BitBtn2->setEnabled(!running); }
 
@@ -181,9 +184,10 @@ public:
         w->m_engine->setNumberRegister(n == 1 ? ScriptEngine::Register::Zahl1 : ScriptEngine::Register::Zahl2, value);
     }
     void registersUpdated(RegisterDisplay display) override { w->m_engine->registersUpdated(display); }
-    void setStatus(const QString &text) override { w->Status->setText(text); }
-    void setLabel1(const QString &text) override { w->Label1->setText(text); }
-    void setStatusBarError(const QString &text) override { w->m_panel1->setText(text); }
+    void setStatus(const QString &text) override { w->Status->setText(w->m_engine->masked(text)); }
+    void setLabel1(const QString &text) override { w->Label1->setText(w->m_engine->masked(text)); }
+    void setStatusBarError(const QString &text) override { w->m_panel1->setText(w->m_engine->masked(text)); }
+    bool fileValueAllowed() const override { return !w->m_engine->pageValueFromPlaceholder(); }
 
 private:
     TMainForm *w;

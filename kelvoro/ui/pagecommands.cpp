@@ -20,6 +20,7 @@ namespace {
 using Ending = PageCommandOutcome::Ending;
 
 const QString kIndexErrorPrefix = QStringLiteral("Fehler Script: Index => ");
+constexpr char kFileFromPlaceholder[] = "Dateifeld: ein Pfad aus einem Platzhalter w\u00e4hlt keine Datei";
 
 // Lines 0..last that exist in a script of size lines.
 QList<int> lineRange(int last, int size)
@@ -32,8 +33,14 @@ QList<int> lineRange(int last, int size)
 
 void testBox(PageCommandHost &host, const QString &text)
 {
-    if (host.testMode())
-        platform::prompter().message(text);
+    if (!host.testMode())
+        return;
+    // TEXT2 never shows in clear, not even in a test box.
+    QString shown = text;
+    const QString secret = host.registerText(2);
+    if (!secret.isEmpty())
+        shown.replace(secret, QStringLiteral("********"));
+    platform::prompter().message(shown);
 }
 
 // Calls done once the page has started a load, or after a while when none starts.
@@ -92,6 +99,7 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
     PageCommandHost *h = &host;
     QPointer<QWebEngineView> viewGuard(view);
     const QString indexError = kIndexErrorPrefix + element + QStringLiteral(" => ") + action;
+    const bool fileAllowed = host.fileValueAllowed();
     PageBridge::controlSetzen(page, host.frame(), form, element, action,
                               [=](const BridgeResult &r) {
         if (!context)
@@ -114,6 +122,8 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
             done(indexMode);
             return;
         }
+        if (v.value(QStringLiteral("refusedFile")).toBool())
+            h->setStatusBarError(QString::fromUtf8(kFileFromPlaceholder));
         const QVariant text = v.value(QStringLiteral("text"));
         if (text.isValid() && !text.isNull())
             h->setElementText(text.toString());
@@ -146,7 +156,7 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
                 h->setStatus(indexError);
             done(true);
         });
-    });
+    }, fileAllowed);
 }
 
 void PageCommands::sucheIndex(PageCommandHost &host, const QString &text, std::function<void(std::optional<int>)> done)

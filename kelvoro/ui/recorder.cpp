@@ -178,7 +178,7 @@ void TMainForm::templateClick(int button)
     if (button == 22) {
         ScriptLines lines = scriptLines();
         QStringList l = lines.lines();
-        l.append(QStringLiteral("EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"));
+        l.append(QStringLiteral("EXECFUNC:Auszuf\u00fchrende Scriptfunction,javascript"));
         setScriptLines(ScriptLines(platform::joinLines(l, false)));
         return;
     }

@@ -177,6 +177,7 @@ private:
     void setStatusBarMessage(const QString &text) override;
     void setRegisterDisplay(const QString &text) override;
     void setTitle(const QString &text) override;
+    void setApplicationTitle(const QString &text) override;
     void showRunning(bool running) override;
     void showStopCaption(bool stop) override;
     bool stepTimerActive() const override;

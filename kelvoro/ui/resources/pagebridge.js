@@ -55,6 +55,8 @@
     if (t === 'SETFOCUS') { el.focus(); return; }
     if ((formMode ? action.toUpperCase() : t) === 'CLICK') { el.click(); return; }
     if (typeof el.type === 'string' && el.type.toLowerCase() === 'file') {
+      // A path that came from a placeholder never chooses a file.
+      if (!out.fileAllowed) { out.refusedFile = true; return; }
       // Filled through the browser's file chooser: the caller clicks at this point.
       if (!out.file) {
         el.scrollIntoView({ block: 'center', inline: 'center' });
@@ -69,11 +71,11 @@
     fire(el, 'change');
   }
 
-  function controlSetzen(frame, form, element, action, index) {
+  function controlSetzen(frame, form, element, action, index, fileAllowed) {
     var f = frameDocument(frame);
     if (f.status) return { status: f.status };
     var doc = f.doc;
-    var out = { status: 'done', text: null, file: null, matched: 0 };
+    var out = { status: 'done', text: null, file: null, matched: 0, fileAllowed: fileAllowed !== false };
     if (form === 'INDEX') {
       try {
         if (index === null) throw new Error('no index');

@@ -141,7 +141,7 @@ private slots:
                                         << QStringList{"BEDINGUNGTEXT:>", "Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig",
                                                        "Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch", "x"} << 3;
         QTest::newRow("Exec appends wherever the caret is") << five << 1 << 22
-                                                            << QStringList{"a", "b", "c", "d", "e", "EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"} << -1;
+                                                            << QStringList{"a", "b", "c", "d", "e", "EXECFUNC:Auszuf\u00fchrende Scriptfunction,javascript"} << -1;
     }
     void templates()
     {
