@@ -188,6 +188,7 @@ void ScriptEngine::setTextRegister(Register r, const QString &value)
         m_text1 = value;
     else if (r == Register::Text2)
         m_text2 = value;
+    emit registerChanged(r);
     emit registersChanged();
 }
 
@@ -197,6 +198,7 @@ void ScriptEngine::setNumberRegister(Register r, double value)
         m_zahl1 = value;
     else if (r == Register::Zahl2)
         m_zahl2 = value;
+    emit registerChanged(r);
     emit registersChanged();
 }
 

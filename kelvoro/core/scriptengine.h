@@ -196,6 +196,8 @@ public:
 
 signals:
     void registersChanged();
+    // The one register a command changed.
+    void registerChanged(kelvoro::ScriptEngine::Register which);
     void scriptEnded();
 
 private:

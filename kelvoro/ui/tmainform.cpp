@@ -755,7 +755,11 @@ bool TMainForm::startDdeServer()
     hooks.quit = [this] { close(); };
     hooks.loadAndStartScript = [this](const QString &path) { loadAndStartScript(path); };
     m_dde = new DdeServer(hooks, this);
-    connect(this, &TMainForm::registersChanged, m_dde, &DdeServer::registersChanged);
+    // Only the register a command changed is published; values set quietly stay unpublished.
+    connect(m_engine, &ScriptEngine::registerChanged, m_dde, [this](ScriptEngine::Register r) {
+        static const char *const names[] = {"TEXT1", "TEXT2", "ZAHL1", "ZAHL2"};
+        m_dde->registerChanged(QLatin1String(names[int(r)]));
+    });
     if (!m_dde->start()) {
         delete m_dde;
         m_dde = nullptr;
