@@ -259,6 +259,9 @@ void TMainForm::buildWindow()
     m_panel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
     m_panel0->setFixedWidth(200);
     m_panel1 = new QLabel(StatusBar1);
+    // Page text and HTML land in these labels: shown as text, never rendered.
+    for (QLabel *l : {Status, Label1, m_panel1})
+        l->setTextFormat(Qt::PlainText);
     m_panel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
     m_panel1->setMinimumWidth(300);
     StatusBar1->addWidget(m_panel0);
