@@ -188,6 +188,7 @@ public:
     void setLabel1(const QString &text) override { w->Label1->setText(w->m_engine->masked(text)); }
     void setStatusBarError(const QString &text) override { w->m_panel1->setText(w->m_engine->masked(text)); }
     bool fileValueAllowed() const override { return !w->m_engine->pageValueFromPlaceholder(); }
+    bool loadInFlight() const override { return w->loadInFlight(); }
 
 private:
     TMainForm *w;

@@ -20,6 +20,8 @@ namespace {
 using Ending = PageCommandOutcome::Ending;
 
 const QString kIndexErrorPrefix = QStringLiteral("Fehler Script: Index => ");
+// How long a click that leaves the page waits for its load to begin.
+constexpr int kClickLoadWaitMs = 1500;
 constexpr char kFileFromPlaceholder[] = "Dateifeld: ein Pfad aus einem Platzhalter w\u00e4hlt keine Datei";
 
 // Lines 0..last that exist in a script of size lines.
@@ -44,7 +46,7 @@ void testBox(PageCommandHost &host, const QString &text)
 }
 
 // Calls done once the page has started a load, or after a while when none starts.
-void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
+void waitForLoadStart(QWebEnginePage *page, std::function<void()> done, int timeoutMs = PageBridge::kDefaultTimeoutMs)
 {
     struct Wait {
         std::function<void()> done;
@@ -61,7 +63,7 @@ void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
         wait->done();
     };
     wait->connection = QObject::connect(page, &QWebEnginePage::loadStarted, page, finish);
-    QTimer::singleShot(PageBridge::kDefaultTimeoutMs, QCoreApplication::instance(), finish);
+    QTimer::singleShot(timeoutMs, QCoreApplication::instance(), finish);
 }
 
 std::optional<int> strictInt(const QString &text)
@@ -142,6 +144,15 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
             // the script editor.
             QWidget *target = viewGuard->focusProxy() ? viewGuard->focusProxy() : viewGuard.data();
             target->setFocus(Qt::OtherFocusReason);
+        }
+        if (v.value(QStringLiteral("navigates")).toBool() && viewGuard && !h->loadInFlight()) {
+            // The click's navigation starts a little later: the step ends once it has begun, so
+            // that the page-load gate holds the next step until the new page is there.
+            waitForLoadStart(viewGuard->page(), [=] {
+                if (context)
+                    done(true);
+            }, kClickLoadWaitMs);
+            return;
         }
         const QVariantMap file = v.value(QStringLiteral("file")).toMap();
         if (file.isEmpty() || !viewGuard) {

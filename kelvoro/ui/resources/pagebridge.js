@@ -53,7 +53,14 @@
       return;
     }
     if (t === 'SETFOCUS') { el.focus(); return; }
-    if ((formMode ? action.toUpperCase() : t) === 'CLICK') { el.click(); return; }
+    if ((formMode ? action.toUpperCase() : t) === 'CLICK') {
+      var seen = null;
+      var watch = function (ev) { seen = ev; };
+      window.addEventListener('click', watch, true);
+      try { el.click(); } finally { window.removeEventListener('click', watch, true); }
+      if (willNavigate(el) && !(seen && seen.defaultPrevented)) out.navigates = true;
+      return;
+    }
     if (typeof el.type === 'string' && el.type.toLowerCase() === 'file') {
       // A path that came from a placeholder never chooses a file.
       if (!out.fileAllowed) { out.refusedFile = true; return; }
@@ -69,6 +76,22 @@
     if (setter) setter.call(el, action); else el.value = action;
     fire(el, 'input');
     fire(el, 'change');
+  }
+
+  // Whether a click on the element leaves the page: a link to another document in this
+  // window, or a submit button of a form.
+  function willNavigate(el) {
+    var a = el.closest ? el.closest('a[href]') : null;
+    if (a) {
+      var target = (a.getAttribute('target') || '').toLowerCase();
+      if (target && target !== '_self' && target !== '_top' && target !== '_parent') return false;
+      if (!/^(https?|file):/i.test(a.href)) return false;
+      var to = new URL(a.href), here = new URL(a.ownerDocument.location.href);
+      to.hash = ''; here.hash = '';
+      return to.href !== here.href || !a.hash;
+    }
+    var b = el.closest ? el.closest('button, input') : null;
+    return !!(b && b.form && (b.type === 'submit' || b.type === 'image'));
   }
 
   function controlSetzen(frame, form, element, action, index, fileAllowed) {

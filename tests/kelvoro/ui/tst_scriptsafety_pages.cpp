@@ -69,6 +69,9 @@ private slots:
         m_secretFile = m_work.filePath(QStringLiteral("geheim.txt"));
         QVERIFY(platform::writeTextFile(m_secretFile, QStringLiteral("geheim")));
         m_server.pages.insert(QStringLiteral("/m.html"), QString::fromLatin1(kPage).arg(m_secretFile).toUtf8());
+        m_server.pages.insert(QStringLiteral("/alt.html"),
+                              "<html><head></head><body><p>alt</p><a id=\"los\" href=\"/slow\">los</a></body></html>");
+        m_server.slowMs = 800;
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
         m_form = createKelvoroWindows(true);
@@ -134,6 +137,22 @@ private slots:
         QVERIFY(runScript(QStringLiteral("FORM:up,feld,SETFOCUS\nEINGABE:256,65,0\nEINGABE:257,65,0\nEINFUEGEN:bc")));
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.feld.value")), QStringLiteral("abc"), 5000);
         QCOMPARE(m_form->Memo1->toPlainText(), QString());
+    }
+
+    // A click that starts a navigation holds the next step until the new page is there, also
+    // at the shortest step interval.
+    void clickThatNavigatesHoldsTheNextStep()
+    {
+        for (int run = 0; run < 5; ++run) {
+            m_form->Address->setEditText(m_server.url(QStringLiteral("/alt.html?%1").arg(run)));
+            m_form->GoClick();
+            QVERIFY(QTest::qWaitFor([this] { return m_form->browser()->url().path() == QLatin1String("/alt.html") && !m_form->loadInFlight(); }, 10000));
+            QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('los') ? 'da' : ''")), QStringLiteral("da"), 5000);
+            QVERIFY(runScript(QStringLiteral("TIMERTEMPO:1\nINDEX:INDEX,4,CLICK\nSETTEXT1=[INNERTEXT3]")));
+            QCOMPARE(m_form->text1(), QStringLiteral("langsam"));
+            QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"));
+        }
+        QVERIFY(runScript(QStringLiteral("TIMERTEMPO:100")));
     }
 
     void nestedPlaceholderReadsTheFoundElement()
