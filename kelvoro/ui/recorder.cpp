@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QFileInfo>
@@ -77,8 +78,15 @@ protected:
             m_form->m_recorderCursor = global;
             const bool press = event->type() != QEvent::MouseMove ? m->button() == Qt::LeftButton
                                                                    : bool(m->buttons() & Qt::LeftButton);
-            if (press && m_form->FAufnahmeLaeuft)
-                m_form->m_recordedPresses.append(global);
+            if (press && m_form->FAufnahmeLaeuft) {
+                // A press into the page has its own selection state, read when it is recorded;
+                // the page sees a double click as a press of its own too.
+                QWebEngineView *view = m_form->currentView();
+                auto *w = qobject_cast<QWidget *>(watched);
+                const bool intoPage = event->type() != QEvent::MouseMove && view && w &&
+                                      (w == view || view->isAncestorOf(w) || w == view->focusProxy());
+                m_form->m_recordedPresses.append({global, intoPage});
+            }
             break;
         }
         case QEvent::KeyPress:
@@ -260,31 +268,47 @@ void TMainForm::recordNavigation(const QString &address)
     }
 }
 
-bool TMainForm::pageHasTextSelection()
+bool TMainForm::pageHasTextSelection(bool intoPage)
 {
     QWebEngineView *view = currentView();
     if (!view || !hasDocument())
         return false;
-    bool answered = false;
-    bool text = false;
-    QEventLoop loop;
-    PageBridge::call(view->page(), QStringLiteral("selectionType"), QJsonArray{true},
-                     [&](const BridgeResult &r) {
-                         answered = true;
-                         text = r.ok && r.value.toString() == QLatin1String("Text");
-                         loop.quit();
-                     },
-                     2000);
-    if (!answered)
-        loop.exec();
-    return text;
+    // A press into the page asks for the state at that very press; the page may not have
+    // seen it yet ("pending"), then it asks again, for a while.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        bool answered = false;
+        QString type;
+        QEventLoop loop;
+        PageBridge::call(view->page(), intoPage ? QStringLiteral("pressSelection") : QStringLiteral("selectionType"),
+                         QJsonArray{true},
+                         [&](const BridgeResult &r) {
+                             answered = true;
+                             type = r.ok ? r.value.toString() : QString();
+                             loop.quit();
+                         },
+                         2000);
+        if (!answered)
+            loop.exec();
+        if (type != QLatin1String("pending"))
+            return type == QLatin1String("Text");
+        if (waited.elapsed() > 1000) {
+            intoPage = false; // the page never saw the press: its state now
+            continue;
+        }
+        QEventLoop pause;
+        QTimer::singleShot(10, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
 }
 
-void TMainForm::recordPress(const QPoint &global)
+void TMainForm::recordPress(const RecordedPress &press)
 {
+    const QPoint global = press.global;
     m_engine->setMousePosition(m_engine->mouseReference());
     m_engine->setMouseReference(global);
-    if (pageHasTextSelection()) {
+    if (pageHasTextSelection(press.intoPage)) {
         m_engine->setDialogStart(QDateTime::currentDateTime());
         QString term;
         const bool ok = platform::prompter().input(QStringLiteral("Was soll gesucht werden?"), QStringLiteral("Begriff"), term);
@@ -324,6 +348,9 @@ void TMainForm::BitBtn1Click()
     BitBtn1->setText(QStringLiteral("Stop Rec"));
     FLetzteAufnahme = QDateTime::currentDateTime();
     m_recordedPresses.clear();
+    // The page's own record of presses starts afresh with the recording.
+    if (QWebEngineView *view = currentView())
+        PageBridge::call(view->page(), QStringLiteral("resetPresses"), QJsonArray{}, [](const BridgeResult &) {});
     m_recorderCursor = QCursor::pos();
     Memo1->clear();
     if (!m_recorderFilter)

@@ -278,16 +278,20 @@ private:
     // == recorder and editor ==
     void buildEditorButtons(QWidget *panel);
     void recorderPresses();               // handles the presses seen since the last poll
-    void recordPress(const QPoint &global);
+    struct RecordedPress {
+        QPoint global;
+        bool intoPage = false; // a press on the page (not a drag, not beside it)
+    };
+    void recordPress(const RecordedPress &press);
     void recordKey(QKeyEvent *event);
     void recordNavigation(const QString &address);
     void appendRecordedLine(const QString &line);
     QString recordedSeconds() const;
     void addDialogTime();
-    bool pageHasTextSelection();          // clears the selection when there is one
+    bool pageHasTextSelection(bool intoPage); // clears the selection when there is one
     bool FAufnahmeLaeuft = false;
     QDateTime FLetzteAufnahme;
-    QList<QPoint> m_recordedPresses;      // presses seen by the filter, not yet polled
+    QList<RecordedPress> m_recordedPresses; // presses seen by the filter, not yet polled
     QPoint m_recorderCursor;              // the cursor as the filter last saw it
     QObject *m_recorderFilter = nullptr;
     friend class RecorderFilter;

@@ -248,9 +248,13 @@
   };
 
   var pressSelection = null;
+  // The selection state at each press, in order, for the recorder to take one by one.
+  var pressStates = [];
   window.addEventListener('mousedown', function () {
     var sel = window.getSelection();
     pressSelection = sel && sel.type === 'Range' ? 'Text' : 'None';
+    pressStates.push(pressSelection);
+    if (pressStates.length > 256) pressStates.shift();
   }, true);
 
   var api = {
@@ -270,6 +274,17 @@
       if (clear && now === 'Text') sel.removeAllRanges();
       return type;
     },
+    // The recorder: the state at the oldest press not taken yet, "pending" when the page has
+    // not seen that press yet; a selection it had is cleared when asked.
+    pressSelection: function (clear) {
+      if (!pressStates.length) return 'pending';
+      var type = pressStates.shift();
+      var sel = window.getSelection();
+      if (clear && type === 'Text' && sel) sel.removeAllRanges();
+      pressSelection = null;
+      return type;
+    },
+    resetPresses: function () { pressStates = []; pressSelection = null; return true; },
     focusedEditable: function () {
       var el = document.activeElement;
       while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {

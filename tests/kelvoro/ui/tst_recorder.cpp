@@ -240,6 +240,38 @@ private slots:
         QCOMPARE(m_prompter->entries.at(1).title, QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"));
     }
 
+    // A double click selects a word and is a press like any other; the next press on the
+    // selected word asks for the search.
+    void pressOnAWordSelectedByDoubleClickAsks()
+    {
+        QVERIFY(loadForm());
+        QCOMPARE(js(QStringLiteral("getSelection().removeAllRanges(); getSelection().type")), QStringLiteral("None"));
+        const QStringList rect = js(QStringLiteral("(function(){var r=document.createRange();"
+                                                   "r.setStart(document.getElementById('satz').firstChild,0);"
+                                                   "r.setEnd(document.getElementById('satz').firstChild,12);"
+                                                   "var b=r.getBoundingClientRect();return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"))
+                                     .split(QLatin1Char(','));
+        QCOMPARE(rect.size(), 2);
+        const QPoint word(rect.at(0).toInt(), rect.at(1).toInt());
+        m_prompter->answer(QStringLiteral("Gewinnzahlen"));
+        m_prompter->answer(QString(""));
+        m_prompter->cancel();
+        // The test's double click reaches the page as two presses, the second of which selects.
+        recordSteps({[this, word] {
+                         QTest::mouseDClick(proxy(), Qt::LeftButton, {}, word);
+                         QTest::mouseClick(proxy(), Qt::LeftButton, {}, word);
+                     },
+                     [this, word] { QTest::mouseClick(proxy(), Qt::LeftButton, {}, word); }, clickPage(520, 400),
+                     stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 4, qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY(l.at(0).endsWith(pressLine(word.x(), word.y())));
+        QCOMPARE(l.at(1), QStringLiteral("SUCHE:Gewinnzahlen"));
+        QCOMPARE(l.at(2), QString());
+        QVERIFY(l.at(3).endsWith(pressLine(520, 400)));
+        QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Was soll gesucht werden?"));
+    }
+
     void timeInTheSearchQuestionsIsNotCounted()
     {
         QVERIFY(loadForm());
