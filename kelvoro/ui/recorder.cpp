@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -243,17 +244,66 @@ void TMainForm::appendRecordedLine(const QString &line)
 
 void TMainForm::recordKey(QKeyEvent *event)
 {
+    const bool press = event->type() == QEvent::KeyPress;
     const int vk = virtualKeyForQtKey(event->key());
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && !text.at(0).isNull() && text.at(0).isPrint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QPoint cursor = m_recorderCursor;
+    auto waitLine = [&] {
+        // x 0 would read as a click at column 0 on replay: a wait line keeps a negative x.
+        const int x = cursor.x() > 0 ? cursor.x() : 1;
+        const int y = std::abs(cursor.y());
+        appendRecordedLine(recordedSeconds() + QStringLiteral(";-%1;-%2").arg(x).arg(y));
+        FLetzteAufnahme = QDateTime::currentDateTime();
+        m_engine->setMouseReference(cursor);
+    };
+    if (press && printable && m_recordingPassword) {
+        // What is typed into a password field never lands in the script: the replay types TEXT2.
+        if (!m_passwordWritten) {
+            waitLine();
+            appendRecordedLine(QStringLiteral("EINFUEGEN:[TEXT2]"));
+            m_passwordWritten = true;
+        }
+        return;
+    }
+    if (press && printable && (!vk || textForVirtualKey(vk, shift) != text)) {
+        // A character the key replay could not type ("@", ":", umlauts, dead keys) is typed
+        // as text.
+        waitLine();
+        appendRecordedLine(QStringLiteral("EINFUEGEN:") + text);
+        return;
+    }
     if (!vk)
         return; // a key the replay could not send
-    const QPoint cursor = m_recorderCursor;
-    // x 0 would read as a click at column 0 on replay: a wait line keeps a negative x.
-    const int x = cursor.x() > 0 ? cursor.x() : 1;
-    const int y = std::abs(cursor.y());
-    appendRecordedLine(recordedSeconds() + QStringLiteral(";-%1;-%2").arg(x).arg(y));
-    FLetzteAufnahme = QDateTime::currentDateTime();
-    m_engine->setMouseReference(cursor);
-    appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(event->type() == QEvent::KeyPress ? 256 : 257).arg(vk));
+    if (!press && !m_keysDown.remove(vk))
+        return; // its press was not written (typed as text, or before the recording)
+    if (press && !(m_recordingPassword && printable))
+        m_keysDown.insert(vk);
+    waitLine();
+    appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(press ? 256 : 257).arg(vk));
+    if (press && vk == 9)
+        checkRecordedFocus(); // Tab moves the focus: is it a password field now?
+}
+
+void TMainForm::checkRecordedFocus()
+{
+    QWebEngineView *view = currentView();
+    if (!view || !hasDocument())
+        return;
+    QPointer<TMainForm> self(this);
+    QTimer::singleShot(50, this, [self, view = QPointer<QWebEngineView>(view)] {
+        if (!self || !view)
+            return;
+        PageBridge::call(view->page(), QStringLiteral("focusedIsPassword"), QJsonArray{}, [self](const BridgeResult &r) {
+            if (!self)
+                return;
+            const bool password = r.ok && r.value.toBool();
+            if (password != self->m_recordingPassword)
+                self->m_passwordWritten = false;
+            self->m_recordingPassword = password;
+        });
+    });
 }
 
 void TMainForm::recordNavigation(const QString &address)
@@ -306,6 +356,10 @@ bool TMainForm::pageHasTextSelection(bool intoPage)
 void TMainForm::recordPress(const RecordedPress &press)
 {
     const QPoint global = press.global;
+    // A press may move the focus into or out of a password field.
+    m_passwordWritten = false;
+    if (press.intoPage)
+        checkRecordedFocus();
     m_engine->setMousePosition(m_engine->mouseReference());
     m_engine->setMouseReference(global);
     if (pageHasTextSelection(press.intoPage)) {
@@ -348,6 +402,10 @@ void TMainForm::BitBtn1Click()
     BitBtn1->setText(QStringLiteral("Stop Rec"));
     FLetzteAufnahme = QDateTime::currentDateTime();
     m_recordedPresses.clear();
+    m_keysDown.clear();
+    m_recordingPassword = false;
+    m_passwordWritten = false;
+    checkRecordedFocus();
     // The page's own record of presses starts afresh with the recording.
     if (QWebEngineView *view = currentView())
         PageBridge::call(view->page(), QStringLiteral("resetPresses"), QJsonArray{}, [](const BridgeResult &) {});

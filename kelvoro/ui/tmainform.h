@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -292,6 +293,10 @@ private:
     bool FAufnahmeLaeuft = false;
     QDateTime FLetzteAufnahme;
     QList<RecordedPress> m_recordedPresses; // presses seen by the filter, not yet polled
+    QSet<int> m_keysDown;                 // keys whose press was written as EINGABE:
+    bool m_recordingPassword = false;     // the focused page element is a password field
+    bool m_passwordWritten = false;       // its EINFUEGEN:[TEXT2] is in the script
+    void checkRecordedFocus();
     QPoint m_recorderCursor;              // the cursor as the filter last saw it
     QObject *m_recorderFilter = nullptr;
     friend class RecorderFilter;

@@ -284,6 +284,16 @@
       pressSelection = null;
       return type;
     },
+    focusedIsPassword: function () {
+      var el = document.activeElement;
+      while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
+        var d = null;
+        try { d = el.contentDocument; } catch (e) { d = null; }
+        if (!d) break;
+        el = d.activeElement;
+      }
+      return !!(el && el.tagName === 'INPUT' && String(el.type).toLowerCase() === 'password');
+    },
     resetPresses: function () { pressStates = []; pressSelection = null; return true; },
     focusedEditable: function () {
       var el = document.activeElement;

@@ -32,6 +32,7 @@ const char kForm[] = R"(<!DOCTYPE html><html><head><title>Formular</title></head
  onclick="document.getElementById('zahl').textContent = Number(document.getElementById('zahl').textContent) + 1">+1</button>
 <p id="zahl" style="position:absolute;left:10px;top:110px">0</p>
 <p id="satz" style="position:absolute;left:10px;top:150px">Gewinnzahlen der Woche</p>
+<input id="pw" type="password" style="position:absolute;left:300px;top:10px;width:200px;height:30px">
 </body></html>)";
 
 // Answers like the scripted prompter, after the user took a while over each input box.
@@ -318,6 +319,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
                                   QStringLiteral("a/1"), 3000);
+    }
+
+    // What the user typed comes back on replay: characters without a key of their own as
+    // text, a password field's input as [TEXT2], never the password itself.
+    void typedTextReplaysTheSame()
+    {
+        QVERIFY(loadForm());
+        const QString saved = m_work.filePath(QStringLiteral("getippt.zcr"));
+        m_prompter->answer(saved);
+        recordSteps({clickPage(50, 25), [] {}, [this] { QTest::keyClicks(proxy(), QStringLiteral("a@b.de")); },
+                     clickPage(350, 25), [] {}, [this] { QTest::keyClicks(proxy(), QStringLiteral("geheim!")); },
+                     stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(!l.join(QLatin1Char('\n')).contains(QLatin1String("geheim")), qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY(l.contains(QStringLiteral("EINFUEGEN:@")));
+        QCOMPARE(l.count(QStringLiteral("EINFUEGEN:[TEXT2]")), 1);
+        QVERIFY(QFile::exists(saved) && !testsupport::fileBytes(saved).contains("geheim"));
+
+        QVERIFY(loadForm());
+        m_form->setRegistersQuietly(std::nullopt, std::nullopt, QStringLiteral("pw2"), std::nullopt);
+        m_form->startRun(100);
+        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('pw').value")),
+                                  QStringLiteral("a@b.de/pw2"), 3000);
     }
 
     void goReplacesItsPressWithTheAddress()
