@@ -60,6 +60,7 @@ void TForm1::wireTipFiles()
         {QStringLiteral("SpeedButton15"), &TForm1::SpeedButton15Click},
         {QStringLiteral("SpeedButton16"), &TForm1::SpeedButton16Click},
         {QStringLiteral("BitBtn7"), &TForm1::BitBtn7Click},
+        {QStringLiteral("SpeedButton27"), &TForm1::SpeedButton27Click},
         {QStringLiteral("OnlineTipp"), &TForm1::OnlineTippClick},
     };
     for (const auto &[name, handler] : buttons)

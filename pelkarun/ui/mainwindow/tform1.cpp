@@ -180,6 +180,7 @@ TForm1::TForm1(QWidget *parent)
     wireTipFiles();
     wireHistorySearchAndBacktests();
     wireDrawFileUpkeep();
+    wireBrokerCart();
 
     FormCreate(this);
 }
@@ -294,11 +295,14 @@ void TForm1::buildTipPage()
         edit->setObjectName(QStringLiteral("Edit80"));
     button(p, "BitBtn7", QStringLiteral("Tipp ausdrucken"), QStringLiteral("Drucken SIe hier die berechneten Tipps aus"),
            310, 322, 130, 28);
+    speedButton(p, "SpeedButton27", QStringLiteral("Schein drucken (Test)"), QString(), 446, 322, 140, 28);
     button(p, "Button6", QStringLiteral("Verteilung der Tipps"), QString(), 112, 358, 150, 25);
     speedButton(p, "auswertung", QStringLiteral("Auswertung"), QStringLiteral("Auswertung und Ermittlung der Gewinnsumme"),
                 270, 358, 90, 25);
     speedButton(p, "OnlineTipp", QStringLiteral("Valdrix"), QStringLiteral("Hier können Sie den Tipp Online abgeben"),
                 366, 358, 74, 25);
+    Warenkorb = speedButton(p, "Warenkorb", QStringLiteral("Warenkorb"),
+                            QStringLiteral("Die Tipps in den Warenkorb eines Online-Anbieters legen"), 446, 358, 80, 25);
 
     // Side panels that link to an information site.
     auto *panel2 = place(new QFrame(p), "Panel2", 490, 69, 190, 100);
