@@ -114,6 +114,18 @@ private slots:
         QCOMPARE(m_form->statusText(), QStringLiteral("Automat l\u00e4uft  ...    1:117"));
     }
 
+    // The slots as the dialog was left are the settings stored at shut-down.
+    void slotsGoIntoTheSettings()
+    {
+        const QString script = writeScript(QStringLiteral("drei.zcr"), QStringLiteral("SETZAHL1=1\r\n"));
+        runDialog([&](TForm1 *d) {
+            d->pathEdits[2]->setText(script);
+            d->intervalEdits[2]->setText(QStringLiteral("45"));
+        }, "BitBtn2");
+        QCOMPARE(m_form->settings().makroDatei[2], script);
+        QCOMPARE(m_form->settings().makro[2], 45);
+    }
+
     void abortDisarmsAndClearsTheStatus()
     {
         runDialog([](TForm1 *) {}, "BitBtn1");
