@@ -199,6 +199,9 @@ public:
 
     // Status texts of the pool phases (status panel 1) as they come.
     std::function<void(const QString &)> onStatus;
+    // Each check of a tip against the history (the database rules), before it reads the draws;
+    // the window empties its chart here.
+    std::function<void()> onHistoryRule;
 
     // Steps 2 and 5 to 8 of the start: the overlap table from the list and the pool. False when
     // a statistic failed; error() says why.

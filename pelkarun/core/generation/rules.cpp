@@ -113,6 +113,8 @@ int primeCount(const std::array<int, 7> &tip)
 bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window,
                                   int x) const
 {
+    if (onHistoryRule)
+        onHistoryRule();
     for (const DrawNumbers &d : window)
         if (rules::hits(tip, d, m_p.euroHitsCount) >= x)
             return false;
