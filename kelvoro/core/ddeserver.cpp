@@ -16,6 +16,7 @@ namespace kelvoro {
 
 namespace {
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const char kIntrospectableInterface[] = "org.freedesktop.DBus.Introspectable";
 const QStringList kItems = {QStringLiteral("TEXT1"), QStringLiteral("TEXT2"), QStringLiteral("ZAHL1"),
                             QStringLiteral("ZAHL2")};
 }
@@ -146,6 +147,32 @@ void DdeServer::registersChanged()
         emitChanged(changed);
 }
 
+void DdeServer::registerChanged(const QString &name)
+{
+    if (!m_hooks.registers)
+        return;
+    const DdeRegisters r = m_hooks.registers();
+    QString *field = nullptr;
+    QString value;
+    if (name == QLatin1String("TEXT1")) {
+        field = &m_text1;
+        value = r.text1;
+    } else if (name == QLatin1String("TEXT2")) {
+        field = &m_text2;
+        value = r.text2;
+    } else if (name == QLatin1String("ZAHL1")) {
+        field = &m_zahl1;
+        value = platform::formatNumber(r.zahl1);
+    } else if (name == QLatin1String("ZAHL2")) {
+        field = &m_zahl2;
+        value = platform::formatNumber(r.zahl2);
+    }
+    if (!field || *field == value)
+        return;
+    *field = value;
+    emitChanged({{name, name == QLatin1String("TEXT2") ? maskSecret(value) : value}});
+}
+
 void DdeServer::emitChanged(const QVariantMap &changed)
 {
     if (!m_started)
@@ -234,6 +261,18 @@ bool DdeServer::handleMessage(const QDBusMessage &message, const QDBusConnection
             return reply(message.createErrorReply(QDBusError::PropertyReadOnly,
                                                   QStringLiteral("The items cannot be written")));
         return reply(message.createErrorReply(QDBusError::UnknownMethod, member));
+    }
+
+    if ((iface.isEmpty() || iface == QLatin1String(kIntrospectableInterface)) && member == QLatin1String("Introspect")) {
+        // Generic clients (gdbus introspect, QDBusInterface) learn the object from this.
+        const QString xml = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                                           " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n"
+                                           "  <interface name=\"%1\">\n"
+                                           "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
+                                           "  </interface>\n")
+                                .arg(QLatin1String(kIntrospectableInterface)) +
+                            introspect(message.path()) + QStringLiteral("</node>\n");
+        return reply(message.createReply(xml));
     }
 
     if ((iface.isEmpty() || iface == QLatin1String(kInterface)) && member == QLatin1String("Execute")) {

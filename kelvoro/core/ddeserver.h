@@ -63,6 +63,9 @@ public:
 public slots:
     // Takes the registers into the items and signals the items that changed.
     void registersChanged();
+    // A command changed this register ("TEXT1", "TEXT2", "ZAHL1", "ZAHL2"): only its item is
+    // taken and signalled, whatever else changed quietly meanwhile.
+    void registerChanged(const QString &name);
 
 public:
     QString introspect(const QString &path) const override;

@@ -31,8 +31,6 @@ inline constexpr QStringView FileNotReadable = u"nicht lesbar";
 inline constexpr QStringView PopupBlocked = u"Popup wurde geblockt";
 inline constexpr QStringView ClickOutside = u"Klick bei X: %1 Y: %2 nicht m\u00f6glich: au\u00dferhalb des Programms";
 inline constexpr QStringView KeyNotPossible = u"Taste %1 nicht m\u00f6glich";
-inline constexpr QStringView ElementReportUnavailable = u"Elementbericht nicht verf\u00fcgbar";
-inline constexpr QStringView SchedulerUnavailable = u"/AUTOMAT nicht verf\u00fcgbar";
 inline constexpr QStringView BadSettingsValue = u"Ung\u00fcltiger Wert in den Einstellungen: %1";
 inline constexpr QStringView SettingsNotSaved = u"Die Einstellungen konnten nicht gespeichert werden.";
 

@@ -60,9 +60,17 @@ QString ScriptEngine::placeholderValue(const PlaceholderSpan &s) const
     return QString();
 }
 
-QString ScriptEngine::fill(const QString &text) const
+QString ScriptEngine::fill(const QString &text, bool asPageCode) const
 {
-    return applyPlaceholders(text, findPlaceholders(text), [this](const PlaceholderSpan &s) { return placeholderValue(s); });
+    return applyPlaceholders(text, findPlaceholders(text), [this, asPageCode](const PlaceholderSpan &s) {
+        const QString v = placeholderValue(s);
+        return asPageCode ? javaScriptStringContent(v) : v;
+    });
+}
+
+QString ScriptEngine::argumentOf(const PlaceholderSpan &s) const
+{
+    return placeholderArgument(s, [this](const PlaceholderSpan &inner) { return placeholderValue(inner); });
 }
 
 void ScriptEngine::runFilledCommand(Command c, const QString &raw)
@@ -107,13 +115,13 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
                 text = *t;
         }
         if (!text.isEmpty())
-            platform::prompter().message(text, msg::MessageTitle.toString());
+            platform::prompter().message(masked(text), msg::MessageTitle.toString());
         break;
     }
     case Command::Error: {
         const QString arg = fill(cutThrough(raw, QLatin1Char(':')));
         if (!arg.isEmpty())
-            platform::prompter().message(arg);
+            platform::prompter().message(masked(arg));
         m_host.setScriptText(QString());
         endStep(End::KeepResume);
         return;
@@ -132,7 +140,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
         if (m_testMode) {
             // TEXT2 may be a password: the box never shows it.
             const QString shown = r == Register::Text2 ? QStringLiteral("********") : f.text;
-            platform::prompter().message(QStringLiteral("Alt:%1  Neues:%2  Text:%3").arg(f.oldText, f.newText, shown));
+            platform::prompter().message(masked(QStringLiteral("Alt:%1  Neues:%2  Text:%3").arg(f.oldText, f.newText, shown)));
         }
         if (arg.isEmpty())
             fail("REPLTEXT");
@@ -151,7 +159,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
         const auto v = readSetZahlArgument(fill(cutFixed(raw, 9)), &converted,
                                            [this](const QString &t) { return evaluate(t); });
         if (!v && c == Command::SetZahl1 && m_testMode)
-            platform::prompter().message(converted);
+            platform::prompter().message(masked(converted));
         setNumberRegister(c == Command::SetZahl1 ? Register::Zahl1 : Register::Zahl2, v.value_or(0));
         showRegisters(RegisterDisplay::Numbers);
         break;
@@ -338,7 +346,7 @@ void ScriptEngine::runInputBox(Command c, const QString &raw)
 {
     const QStringList f = cutFields(fill(cutThrough(raw, QLatin1Char(':'))), QLatin1Char(','), 3);
     QString answer = f.value(2);
-    if (!platform::prompter().input(msg::InputTitle.toString(), f.value(1), answer))
+    if (!platform::prompter().input(msg::InputTitle.toString(), masked(f.value(1)), answer))
         answer = f.value(2);
     switch (c) {
     case Command::InputBoxT1: setTextRegister(Register::Text1, answer); break;

@@ -185,6 +185,7 @@ void ScriptEngine::setTextRegister(Register r, const QString &value)
         m_text1 = value;
     else if (r == Register::Text2)
         m_text2 = value;
+    emit registerChanged(r);
     emit registersChanged();
 }
 
@@ -194,6 +195,7 @@ void ScriptEngine::setNumberRegister(Register r, double value)
         m_zahl1 = value;
     else if (r == Register::Zahl2)
         m_zahl2 = value;
+    emit registerChanged(r);
     emit registersChanged();
 }
 
@@ -231,15 +233,24 @@ void ScriptEngine::registersUpdated(RegisterDisplay display)
     if (display != RegisterDisplay::Texts)
         return;
     const QString opened = m_host.openedScriptPath();
-    if (!opened.isEmpty())
+    if (!opened.isEmpty()) {
         m_host.setTitle(QFileInfo(opened).fileName());
+        m_host.setApplicationTitle(QStringLiteral("kelvoro"));
+    }
+}
+
+QString ScriptEngine::masked(QString text) const
+{
+    if (!m_text2.isEmpty())
+        text.replace(m_text2, QString::fromLatin1(kMaskedSecret));
+    return text;
 }
 
 QString ScriptEngine::evaluate(const QString &text)
 {
     const QString r = evaluateExpression(text);
     if (m_testMode)
-        platform::prompter().message(msg::ComputedNumber.arg(r));
+        platform::prompter().message(masked(msg::ComputedNumber.arg(r)));
     return r;
 }
 
@@ -383,14 +394,14 @@ void ScriptEngine::resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan
     const QString key = pageValueKey(s);
     if (s.kind == PlaceholderKind::Index) {
         // A page that cannot be searched gives nothing.
-        m_host.findElementIndex(s.argument, [this, key, spans, done](std::optional<int> index) {
+        m_host.findElementIndex(argumentOf(s), [this, key, spans, done](std::optional<int> index) {
             m_pageValues.insert(key, index ? QString::number(*index) : QString());
             resolvePagePlaceholders(spans, done);
         });
         return;
     }
     // On failure the element text read before goes in; the status panel shows the error.
-    m_host.readElementText(s.argument, s.kind == PlaceholderKind::InnerText, [this, key, spans, done] {
+    m_host.readElementText(argumentOf(s), s.kind == PlaceholderKind::InnerText, [this, key, spans, done] {
         m_pageValues.insert(key, m_elementText);
         resolvePagePlaceholders(spans, done);
     });
@@ -399,7 +410,10 @@ void ScriptEngine::resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan
 void ScriptEngine::runPageCommand(Command c, const QString &raw)
 {
     const quint64 token = beginPageStep();
-    m_host.runPageCommand(c, fill(raw), scriptLines().lines(), [this, token](const PageCommandOutcome &o) {
+    m_pageValueFromPlaceholder =
+        (c == Command::Form || c == Command::Index) &&
+        !findPlaceholders(cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(','), 3).value(2)).isEmpty();
+    m_host.runPageCommand(c, fill(raw, c == Command::ExecFunc), scriptLines().lines(), [this, token](const PageCommandOutcome &o) {
         if (token != m_pageStepToken || token != m_runToken)
             return;
         if (o.ending == PageCommandOutcome::Ending::CatchAll) {

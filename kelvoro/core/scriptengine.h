@@ -55,6 +55,8 @@ public:
     virtual void setStatusBarMessage(const QString &text) = 0; // the message panel of the status bar
     virtual void setRegisterDisplay(const QString &text) = 0;
     virtual void setTitle(const QString &text) = 0;
+    // The program's name as the desktop shows it (task bar), beside the window title.
+    virtual void setApplicationTitle(const QString &text) { Q_UNUSED(text); }
     virtual void showRunning(bool running) = 0;   // the Execute button is off while a run is active
     virtual void showStopCaption(bool stop) = 0;  // the test button reads "STOPP" instead of "TEST"
 
@@ -147,6 +149,15 @@ public:
     bool quitAtEnd() const { return m_quitAtEnd; }
     void setQuitAtEnd(bool on) { m_quitAtEnd = on; }
     QString frame() const { return m_frame; }
+    // Whether the value of the page command being handed to the host came from a placeholder:
+    // such a value may fill a field but never choose a file for a file field.
+    bool pageValueFromPlaceholder() const { return m_pageValueFromPlaceholder; }
+    // The page inspector chooses the frame too.
+    void setFrame(const QString &frame) { m_frame = frame; }
+    bool designMode() const { return m_draft; }
+    // The element report replaces the next step (the window sets that step's delay).
+    void requestElementReport() { m_elementReportDue = true; }
+    bool elementReportDue() const { return m_elementReportDue; }
     QString elementText() const { return m_elementText; }
     void setElementText(const QString &text) { m_elementText = text; }
     QString domain() const { return m_domain; }
@@ -177,11 +188,18 @@ public:
     // The same after a command changed them; the texts also title the window with the opened script.
     void registersUpdated(RegisterDisplay display);
 
+    // The text with every occurrence of TEXT2 (a password, as a rule) masked: for whatever is
+    // shown, told or logged.
+    QString masked(QString text) const;
+    static constexpr char kMaskedSecret[] = "********";
+
     // The integer expression's value; shown in test mode.
     QString evaluate(const QString &text);
 
 signals:
     void registersChanged();
+    // The one register a command changed.
+    void registerChanged(kelvoro::ScriptEngine::Register which);
     void scriptEnded();
 
 private:
@@ -207,7 +225,10 @@ private:
     void runKeyLine(const QString &raw);
     void runPageCommand(Command c, const QString &raw);
     void dataFileFailed(const QString &path, const QString &error);
-    QString fill(const QString &text) const;
+    // asPageCode: the values become JavaScript string content (EXECFUNC: lines).
+    QString fill(const QString &text, bool asPageCode = false) const;
+    // The argument of a page placeholder, with the number placeholders inside it filled.
+    QString argumentOf(const PlaceholderSpan &s) const;
     QString placeholderValue(const PlaceholderSpan &s) const;
 
     // Page placeholders ([INDEX, [INNERTEXT, [OUTERTEXT) are resolved into m_pageValues before
@@ -239,6 +260,7 @@ private:
     bool m_remoteMode = false;
     bool m_testMode = false;
     bool m_elementReportDue = false;
+    bool m_pageValueFromPlaceholder = false;
     QPoint m_mouseReference;
     QPoint m_mousePosition;
     QString m_frame;

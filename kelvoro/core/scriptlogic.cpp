@@ -241,7 +241,72 @@ bool overlaps(const QList<PlaceholderSpan> &spans, int start, int length)
             return true;
     return false;
 }
+// The placeholders whose value the program itself produces (numbers): only these may stand
+// inside the argument of another one. Register texts and page texts never form an argument.
+bool isProgramValue(PlaceholderKind k)
+{
+    switch (k) {
+    case PlaceholderKind::Text1:
+    case PlaceholderKind::Text2:
+    case PlaceholderKind::InnerText:
+    case PlaceholderKind::OuterText:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// True when every span that outer overlaps lies wholly inside its argument and is a program value.
+bool holdsOnlyProgramValues(const QList<PlaceholderSpan> &spans, const PlaceholderSpan &outer, int argStart)
+{
+    const int argEnd = outer.start + outer.length - 1; // its "]"
+    for (const PlaceholderSpan &s : spans) {
+        if (!(outer.start < s.start + s.length && s.start < outer.start + outer.length))
+            continue;
+        if (s.start < argStart || s.start + s.length > argEnd || !isProgramValue(s.kind))
+            return false;
+    }
+    return argEnd > argStart;
+}
 } // namespace
+
+QString placeholderArgument(const PlaceholderSpan &s, const std::function<QString(const PlaceholderSpan &)> &value)
+{
+    QList<PlaceholderSpan> inner;
+    for (const PlaceholderSpan &i : findPlaceholders(s.argument))
+        if (isProgramValue(i.kind))
+            inner.append(i);
+    return inner.isEmpty() ? s.argument : applyPlaceholders(s.argument, inner, value);
+}
+
+QString javaScriptStringContent(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\'': out += QLatin1String("\\'"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '`': out += QLatin1String("\\x60"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '<': out += QLatin1String("\\x3c"); break; // no "</script>" in the code
+        case '>': out += QLatin1String("\\x3e"); break;
+        case ',': out += QLatin1String("\\x2c"); break; // the line's fields stay where they are
+        case '$': out += QLatin1String("\\x24"); break;
+        case 0x2028: out += QLatin1String("\\u2028"); break;
+        case 0x2029: out += QLatin1String("\\u2029"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
 
 bool isPagePlaceholder(PlaceholderKind k)
 {
@@ -271,7 +336,7 @@ QList<PlaceholderSpan> findPlaceholders(const QString &text)
                     s.length = int(close + 1 - at);
                 }
             }
-            if (!overlaps(spans, s.start, s.length)) {
+            if (!overlaps(spans, s.start, s.length) || holdsOnlyProgramValues(spans, s, int(at + kw.size()))) {
                 spans.append(s);
                 break;
             }
@@ -290,6 +355,8 @@ QString applyPlaceholders(const QString &text, const QList<PlaceholderSpan> &spa
     QString out;
     int pos = 0;
     for (const PlaceholderSpan &s : ordered) {
+        if (s.start < pos)
+            continue; // inside the argument of the one before: filled with it
         out += text.mid(pos, s.start - pos);
         out += value(s);
         pos = s.start + s.length;
@@ -549,6 +616,9 @@ std::optional<QString> shiftedDate(const QString &argument, const QDate &today, 
         return std::nullopt;
     // The regional short format, with the full year accepted where it names a short one.
     QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    // Days and months with one digit ("1.2.2025") read as well as with two.
+    shortFormat.replace(QLatin1String("dd"), QLatin1String("d"));
+    shortFormat.replace(QLatin1String("MM"), QLatin1String("M"));
     QDate d = locale.toDate(date.trimmed(), shortFormat);
     if (d.isValid() && !shortFormat.contains(QLatin1String("yyyy"))) {
         // A two-digit year lies within fifty years of today, not in the 1900s.

@@ -85,6 +85,12 @@ QList<PlaceholderSpan> findPlaceholders(const QString &text);
 // Fills the spans in one pass; an inserted value is never scanned again.
 QString applyPlaceholders(const QString &text, const QList<PlaceholderSpan> &spans,
                           const std::function<QString(const PlaceholderSpan &)> &value);
+// The argument of an [INDEX, [INNERTEXT or [OUTERTEXT placeholder with the placeholders inside
+// it filled ([INNERTEXT[INDEXWeiter]]); only number placeholders may stand there.
+QString placeholderArgument(const PlaceholderSpan &s, const std::function<QString(const PlaceholderSpan &)> &value);
+// A value as the content of a JavaScript string literal: quotes, backslashes, line breaks, "<"
+// and the line's field separator "," escaped, so that it stays data in page code.
+QString javaScriptStringContent(const QString &value);
 // True when the text is made of nothing but placeholders (and is not empty).
 bool onlyPlaceholders(const QString &text);
 

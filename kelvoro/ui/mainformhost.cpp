@@ -4,10 +4,12 @@
 #include "kelvoro/core/messages.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/tmainform.h"
+#include "kelvoro/ui/pageinspector.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -35,13 +37,15 @@ void TMainForm::setSourceViewVisible(bool visible) { Memo2->setVisible(visible);
 
 void TMainForm::setSourceViewText(const QString &text) { Memo2->setPlainText(text); }
 
-void TMainForm::setStatus(const QString &text) { Status->setText(text); }
+void TMainForm::setStatus(const QString &text) { Status->setText(m_engine->masked(text)); }
 
-void TMainForm::setStatusBarMessage(const QString &text) { m_panel1->setText(text); }
+void TMainForm::setStatusBarMessage(const QString &text) { m_panel1->setText(m_engine->masked(text)); }
 
-void TMainForm::setRegisterDisplay(const QString &text) { Label1->setText(text); }
+void TMainForm::setRegisterDisplay(const QString &text) { Label1->setText(m_engine->masked(text)); }
 
-void TMainForm::setTitle(const QString &text) { setWindowTitle(text); }
+void TMainForm::setTitle(const QString &text) { setWindowTitle(m_engine->masked(text)); }
+
+void TMainForm::setApplicationTitle(const QString &text) { QGuiApplication::setApplicationDisplayName(text); }
 
 void TMainForm::showRunning(bool running) { BitBtn2->setEnabled(!running); }
 
@@ -181,9 +185,11 @@ public:
         w->m_engine->setNumberRegister(n == 1 ? ScriptEngine::Register::Zahl1 : ScriptEngine::Register::Zahl2, value);
     }
     void registersUpdated(RegisterDisplay display) override { w->m_engine->registersUpdated(display); }
-    void setStatus(const QString &text) override { w->Status->setText(text); }
-    void setLabel1(const QString &text) override { w->Label1->setText(text); }
-    void setStatusBarError(const QString &text) override { w->m_panel1->setText(text); }
+    void setStatus(const QString &text) override { w->Status->setText(w->m_engine->masked(text)); }
+    void setLabel1(const QString &text) override { w->Label1->setText(w->m_engine->masked(text)); }
+    void setStatusBarError(const QString &text) override { w->m_panel1->setText(w->m_engine->masked(text)); }
+    bool fileValueAllowed() const override { return !w->m_engine->pageValueFromPlaceholder(); }
+    bool loadInFlight() const override { return w->loadInFlight(); }
 
 private:
     TMainForm *w;
@@ -215,7 +221,8 @@ void TMainForm::readElementText(const QString &index, bool inner, std::function<
 
 void TMainForm::showElementReport()
 {
-    m_panel1->setText(msg::ElementReportUnavailable.toString());
+    // The report comes from the page later; the step goes on meanwhile.
+    m_inspector->elementReport(QCursor::pos(), [] {});
 }
 
 // ---------------------------------------------------------------- clicks and keys

@@ -138,7 +138,8 @@ void PageBridge::execScript(QWebEnginePage *page, const QString &code, BridgeCal
 }
 
 void PageBridge::controlSetzen(QWebEnginePage *page, const QString &frame, const QString &form,
-                               const QString &element, const QString &action, BridgeCallback done)
+                               const QString &element, const QString &action, BridgeCallback done,
+                               bool fileAllowed)
 {
     QJsonValue index = QJsonValue::Null;
     if (form == QLatin1String("INDEX")) {
@@ -147,7 +148,7 @@ void PageBridge::controlSetzen(QWebEnginePage *page, const QString &frame, const
         if (ok)
             index = n;
     }
-    call(page, QStringLiteral("controlSetzen"), QJsonArray{frame, form, element, action, index}, std::move(done));
+    call(page, QStringLiteral("controlSetzen"), QJsonArray{frame, form, element, action, index, fileAllowed}, std::move(done));
 }
 
 void PageBridge::sucheIndex(QWebEnginePage *page, const QString &text, BridgeCallback done)

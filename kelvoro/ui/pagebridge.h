@@ -67,7 +67,8 @@ public:
     // Typed calls.
     // value: map {status: done|noframe|unreachable|noform|indexerror, text, file {x,y}, matched}
     static void controlSetzen(QWebEnginePage *page, const QString &frame, const QString &form,
-                              const QString &element, const QString &action, BridgeCallback done);
+                              const QString &element, const QString &action, BridgeCallback done,
+                              bool fileAllowed = true);
     static void sucheIndex(QWebEnginePage *page, const QString &text, BridgeCallback done);
     static void bodyHtml(QWebEnginePage *page, BridgeCallback done);
     static void scrollBy(QWebEnginePage *page, int dx, int dy, BridgeCallback done);

@@ -20,6 +20,9 @@ namespace {
 using Ending = PageCommandOutcome::Ending;
 
 const QString kIndexErrorPrefix = QStringLiteral("Fehler Script: Index => ");
+// How long a click that leaves the page waits for its load to begin.
+constexpr int kClickLoadWaitMs = 1500;
+constexpr char kFileFromPlaceholder[] = "Dateifeld: ein Pfad aus einem Platzhalter w\u00e4hlt keine Datei";
 
 // Lines 0..last that exist in a script of size lines.
 QList<int> lineRange(int last, int size)
@@ -32,12 +35,18 @@ QList<int> lineRange(int last, int size)
 
 void testBox(PageCommandHost &host, const QString &text)
 {
-    if (host.testMode())
-        platform::prompter().message(text);
+    if (!host.testMode())
+        return;
+    // TEXT2 never shows in clear, not even in a test box.
+    QString shown = text;
+    const QString secret = host.registerText(2);
+    if (!secret.isEmpty())
+        shown.replace(secret, QStringLiteral("********"));
+    platform::prompter().message(shown);
 }
 
 // Calls done once the page has started a load, or after a while when none starts.
-void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
+void waitForLoadStart(QWebEnginePage *page, std::function<void()> done, int timeoutMs = PageBridge::kDefaultTimeoutMs)
 {
     struct Wait {
         std::function<void()> done;
@@ -54,7 +63,7 @@ void waitForLoadStart(QWebEnginePage *page, std::function<void()> done)
         wait->done();
     };
     wait->connection = QObject::connect(page, &QWebEnginePage::loadStarted, page, finish);
-    QTimer::singleShot(PageBridge::kDefaultTimeoutMs, QCoreApplication::instance(), finish);
+    QTimer::singleShot(timeoutMs, QCoreApplication::instance(), finish);
 }
 
 std::optional<int> strictInt(const QString &text)
@@ -92,6 +101,7 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
     PageCommandHost *h = &host;
     QPointer<QWebEngineView> viewGuard(view);
     const QString indexError = kIndexErrorPrefix + element + QStringLiteral(" => ") + action;
+    const bool fileAllowed = host.fileValueAllowed();
     PageBridge::controlSetzen(page, host.frame(), form, element, action,
                               [=](const BridgeResult &r) {
         if (!context)
@@ -114,6 +124,8 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
             done(indexMode);
             return;
         }
+        if (v.value(QStringLiteral("refusedFile")).toBool())
+            h->setStatusBarError(QString::fromUtf8(kFileFromPlaceholder));
         const QVariant text = v.value(QStringLiteral("text"));
         if (text.isValid() && !text.isNull())
             h->setElementText(text.toString());
@@ -124,6 +136,22 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
                 if (context)
                     done(true);
             });
+            return;
+        }
+        if (action.trimmed().compare(QLatin1String("SETFOCUS"), Qt::CaseInsensitive) == 0 && viewGuard &&
+            v.value(QStringLiteral("matched")).toInt() > 0) {
+            // The keys that follow (EINGABE:, EINFUEGEN:) must reach the focused element, not
+            // the script editor.
+            QWidget *target = viewGuard->focusProxy() ? viewGuard->focusProxy() : viewGuard.data();
+            target->setFocus(Qt::OtherFocusReason);
+        }
+        if (v.value(QStringLiteral("navigates")).toBool() && viewGuard && !h->loadInFlight()) {
+            // The click's navigation starts a little later: the step ends once it has begun, so
+            // that the page-load gate holds the next step until the new page is there.
+            waitForLoadStart(viewGuard->page(), [=] {
+                if (context)
+                    done(true);
+            }, kClickLoadWaitMs);
             return;
         }
         const QVariantMap file = v.value(QStringLiteral("file")).toMap();
@@ -139,7 +167,7 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
                 h->setStatus(indexError);
             done(true);
         });
-    });
+    }, fileAllowed);
 }
 
 void PageCommands::sucheIndex(PageCommandHost &host, const QString &text, std::function<void(std::optional<int>)> done)

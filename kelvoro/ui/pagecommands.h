@@ -39,6 +39,10 @@ public:
     virtual void setStatus(const QString &text) = 0;         // the status panel `Status`
     virtual void setLabel1(const QString &text) = 0;         // the register display
     virtual void setStatusBarError(const QString &text) = 0; // second panel of StatusBar1
+    // False when the value of the command came from a placeholder: a file field is not filled.
+    virtual bool fileValueAllowed() const { return true; }
+    // A main-frame load has started and not finished.
+    virtual bool loadInFlight() const { return false; }
 };
 
 class PageCommands {

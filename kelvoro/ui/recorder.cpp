@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -78,8 +80,15 @@ protected:
             m_form->m_recorderCursor = global;
             const bool press = event->type() != QEvent::MouseMove ? m->button() == Qt::LeftButton
                                                                    : bool(m->buttons() & Qt::LeftButton);
-            if (press && m_form->FAufnahmeLaeuft)
-                m_form->m_recordedPresses.append(global);
+            if (press && m_form->FAufnahmeLaeuft) {
+                // A press into the page has its own selection state, read when it is recorded;
+                // the page sees a double click as a press of its own too.
+                QWebEngineView *view = m_form->currentView();
+                auto *w = qobject_cast<QWidget *>(watched);
+                const bool intoPage = event->type() != QEvent::MouseMove && view && w &&
+                                      (w == view || view->isAncestorOf(w) || w == view->focusProxy());
+                m_form->m_recordedPresses.append({global, intoPage});
+            }
             break;
         }
         case QEvent::KeyPress:
@@ -179,7 +188,7 @@ void TMainForm::templateClick(int button)
     if (button == 22) {
         ScriptLines lines = scriptLines();
         QStringList l = lines.lines();
-        l.append(QStringLiteral("EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"));
+        l.append(QStringLiteral("EXECFUNC:Auszuf\u00fchrende Scriptfunction,javascript"));
         setScriptLines(ScriptLines(platform::joinLines(l, false)));
         return;
     }
@@ -236,17 +245,66 @@ void TMainForm::appendRecordedLine(const QString &line)
 
 void TMainForm::recordKey(QKeyEvent *event)
 {
+    const bool press = event->type() == QEvent::KeyPress;
     const int vk = virtualKeyForQtKey(event->key());
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && !text.at(0).isNull() && text.at(0).isPrint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const QPoint cursor = m_recorderCursor;
+    auto waitLine = [&] {
+        // x 0 would read as a click at column 0 on replay: a wait line keeps a negative x.
+        const int x = cursor.x() > 0 ? cursor.x() : 1;
+        const int y = std::abs(cursor.y());
+        appendRecordedLine(recordedSeconds() + QStringLiteral(";-%1;-%2").arg(x).arg(y));
+        FLetzteAufnahme = QDateTime::currentDateTime();
+        m_engine->setMouseReference(cursor);
+    };
+    if (press && printable && m_recordingPassword) {
+        // What is typed into a password field never lands in the script: the replay types TEXT2.
+        if (!m_passwordWritten) {
+            waitLine();
+            appendRecordedLine(QStringLiteral("EINFUEGEN:[TEXT2]"));
+            m_passwordWritten = true;
+        }
+        return;
+    }
+    if (press && printable && (!vk || textForVirtualKey(vk, shift) != text)) {
+        // A character the key replay could not type ("@", ":", umlauts, dead keys) is typed
+        // as text.
+        waitLine();
+        appendRecordedLine(QStringLiteral("EINFUEGEN:") + text);
+        return;
+    }
     if (!vk)
         return; // a key the replay could not send
-    const QPoint cursor = m_recorderCursor;
-    // x 0 would read as a click at column 0 on replay: a wait line keeps a negative x.
-    const int x = cursor.x() > 0 ? cursor.x() : 1;
-    const int y = std::abs(cursor.y());
-    appendRecordedLine(recordedSeconds() + QStringLiteral(";-%1;-%2").arg(x).arg(y));
-    FLetzteAufnahme = QDateTime::currentDateTime();
-    m_engine->setMouseReference(cursor);
-    appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(event->type() == QEvent::KeyPress ? 256 : 257).arg(vk));
+    if (!press && !m_keysDown.remove(vk))
+        return; // its press was not written (typed as text, or before the recording)
+    if (press && !(m_recordingPassword && printable))
+        m_keysDown.insert(vk);
+    waitLine();
+    appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(press ? 256 : 257).arg(vk));
+    if (press && vk == 9)
+        checkRecordedFocus(); // Tab moves the focus: is it a password field now?
+}
+
+void TMainForm::checkRecordedFocus()
+{
+    QWebEngineView *view = currentView();
+    if (!view || !hasDocument())
+        return;
+    QPointer<TMainForm> self(this);
+    QTimer::singleShot(50, this, [self, view = QPointer<QWebEngineView>(view)] {
+        if (!self || !view)
+            return;
+        PageBridge::call(view->page(), QStringLiteral("focusedIsPassword"), QJsonArray{}, [self](const BridgeResult &r) {
+            if (!self)
+                return;
+            const bool password = r.ok && r.value.toBool();
+            if (password != self->m_recordingPassword)
+                self->m_passwordWritten = false;
+            self->m_recordingPassword = password;
+        });
+    });
 }
 
 void TMainForm::recordNavigation(const QString &address)
@@ -261,31 +319,51 @@ void TMainForm::recordNavigation(const QString &address)
     }
 }
 
-bool TMainForm::pageHasTextSelection()
+bool TMainForm::pageHasTextSelection(bool intoPage)
 {
     QWebEngineView *view = currentView();
     if (!view || !hasDocument())
         return false;
-    bool answered = false;
-    bool text = false;
-    QEventLoop loop;
-    PageBridge::call(view->page(), QStringLiteral("selectionType"), QJsonArray{true},
-                     [&](const BridgeResult &r) {
-                         answered = true;
-                         text = r.ok && r.value.toString() == QLatin1String("Text");
-                         loop.quit();
-                     },
-                     2000);
-    if (!answered)
-        loop.exec();
-    return text;
+    // A press into the page asks for the state at that very press; the page may not have
+    // seen it yet ("pending"), then it asks again, for a while.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        bool answered = false;
+        QString type;
+        QEventLoop loop;
+        PageBridge::call(view->page(), intoPage ? QStringLiteral("pressSelection") : QStringLiteral("selectionType"),
+                         QJsonArray{true},
+                         [&](const BridgeResult &r) {
+                             answered = true;
+                             type = r.ok ? r.value.toString() : QString();
+                             loop.quit();
+                         },
+                         2000);
+        if (!answered)
+            loop.exec();
+        if (type != QLatin1String("pending"))
+            return type == QLatin1String("Text");
+        if (waited.elapsed() > 1000) {
+            intoPage = false; // the page never saw the press: its state now
+            continue;
+        }
+        QEventLoop pause;
+        QTimer::singleShot(10, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
 }
 
-void TMainForm::recordPress(const QPoint &global)
+void TMainForm::recordPress(const RecordedPress &press)
 {
+    const QPoint global = press.global;
+    // A press may move the focus into or out of a password field.
+    m_passwordWritten = false;
+    if (press.intoPage)
+        checkRecordedFocus();
     m_engine->setMousePosition(m_engine->mouseReference());
     m_engine->setMouseReference(global);
-    if (pageHasTextSelection()) {
+    if (pageHasTextSelection(press.intoPage)) {
         m_engine->setDialogStart(QDateTime::currentDateTime());
         QString term;
         const bool ok = platform::prompter().input(QStringLiteral("Was soll gesucht werden?"), QStringLiteral("Begriff"), term);
@@ -325,6 +403,13 @@ void TMainForm::BitBtn1Click()
     BitBtn1->setText(QStringLiteral("Stop Rec"));
     FLetzteAufnahme = QDateTime::currentDateTime();
     m_recordedPresses.clear();
+    m_keysDown.clear();
+    m_recordingPassword = false;
+    m_passwordWritten = false;
+    checkRecordedFocus();
+    // The page's own record of presses starts afresh with the recording.
+    if (QWebEngineView *view = currentView())
+        PageBridge::call(view->page(), QStringLiteral("resetPresses"), QJsonArray{}, [](const BridgeResult &) {});
     m_recorderCursor = QCursor::pos();
     Memo1->clear();
     if (!m_recorderFilter)

@@ -2,6 +2,8 @@
 #include "kelvoro/core/messages.h"
 
 #include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/makros.h"
+#include "kelvoro/ui/pageinspector.h"
 #include "kelvoro/core/ddeserver.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "platform/prompter.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -257,6 +260,9 @@ void TMainForm::buildWindow()
     m_panel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
     m_panel0->setFixedWidth(200);
     m_panel1 = new QLabel(StatusBar1);
+    // Page text and HTML land in these labels: shown as text, never rendered.
+    for (QLabel *l : {Status, Label1, m_panel1})
+        l->setTextFormat(Qt::PlainText);
     m_panel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
     m_panel1->setMinimumWidth(300);
     StatusBar1->addWidget(m_panel0);
@@ -273,6 +279,8 @@ void TMainForm::buildWindow()
     m_statusTimer->setInterval(200);
 
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    connect(BitBtn3, &QPushButton::clicked, this, &TMainForm::BitBtn3Click);
     connect(m_statusTimer, &QTimer::timeout, this, &TMainForm::updateStatusPanel0);
     m_statusTimer->start();
     connect(Go, &QPushButton::clicked, this, &TMainForm::GoClick);
@@ -305,6 +313,8 @@ void TMainForm::buildWindow()
     });
     connect(speichern, &QPushButton::clicked, this, &TMainForm::saveScriptWithDialog);
     Status->installEventFilter(this);
+    Panel1->installEventFilter(this);
+    buildInspector();
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TMainForm::Button5Click);
 
@@ -353,9 +363,11 @@ void TMainForm::wireView(QWebEngineView *view)
             m_engine->resumeIfRunning();
         }
     });
-    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool) {
+    connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
         if (view == Browser && !Browser->url().isEmpty())
             m_documentLoaded = true;
+        if (ok && view == Browser && m_inspector)
+            m_inspector->BrowserDocumentComplete();
         WebProgress->setValue(0);
         m_engine->resumeIfRunning();
     });
@@ -370,6 +382,19 @@ void TMainForm::FormCreate()
     setUserAgent(m_settings.userAgent);
     SpeedButton5->setChecked(!m_settings.right);
     m_engine->setMouseReference(QPoint(0, 0));
+    m_makros = new TForm1(programFolder(), this);
+    MacroSlots slotList;
+    for (int k = 0; k < kMacroSlots; ++k)
+        slotList[std::size_t(k)] = {m_settings.makroDatei[std::size_t(k)], m_settings.makro[std::size_t(k)]};
+    m_makros->setMacroSlots(slotList);
+    // The slots as the dialog was left (OK or not) are the ones stored at shut-down.
+    connect(m_makros, &QDialog::finished, this, [this] {
+        const MacroSlots chosen = m_makros->macroSlots();
+        for (int k = 0; k < kMacroSlots; ++k) {
+            m_settings.makroDatei[std::size_t(k)] = chosen[std::size_t(k)].path;
+            m_settings.makro[std::size_t(k)] = chosen[std::size_t(k)].intervalMinutes;
+        }
+    });
 
     Address->addItems(defaultAddresses());
     bool ok = false;
@@ -449,8 +474,12 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Status && event->type() == QEvent::MouseButtonRelease)
+    if (watched == Status && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         StatusClick();
+    if (watched == Panel1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        Panel1Click();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -707,8 +736,7 @@ void TMainForm::applyCommandLine()
         return;
     }
     case CommandLine::Form::Automat:
-        // The macro scheduler is not part of this window yet: nothing is armed.
-        m_panel1->setText(msg::SchedulerUnavailable.toString());
+        armScheduler();
         return;
     case CommandLine::Form::Start:
     case CommandLine::Form::ScriptFile:
@@ -731,7 +759,11 @@ bool TMainForm::startDdeServer()
     hooks.quit = [this] { close(); };
     hooks.loadAndStartScript = [this](const QString &path) { loadAndStartScript(path); };
     m_dde = new DdeServer(hooks, this);
-    connect(this, &TMainForm::registersChanged, m_dde, &DdeServer::registersChanged);
+    // Only the register a command changed is published; values set quietly stay unpublished.
+    connect(m_engine, &ScriptEngine::registerChanged, m_dde, [this](ScriptEngine::Register r) {
+        static const char *const names[] = {"TEXT1", "TEXT2", "ZAHL1", "ZAHL2"};
+        m_dde->registerChanged(QLatin1String(names[int(r)]));
+    });
     if (!m_dde->start()) {
         delete m_dde;
         m_dde = nullptr;

@@ -3,6 +3,7 @@
 // box and the run buttons, and the status bar. It hosts the click-script engine.
 #include "kelvoro/core/commandline.h"
 #include "kelvoro/core/drovanik.h"
+#include "kelvoro/core/macroscheduler.h"
 #include "kelvoro/core/scriptengine.h"
 #include "kelvoro/ui/pagecommands.h"
 
@@ -10,6 +11,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -25,12 +27,15 @@ class QToolButton;
 class QWebEngineProfile;
 class QWebEngineView;
 class QListWidget;
+class QMenu;
 
 namespace kelvoro {
 
 class RemoteBrowserWindow;
 class DdeServer;
 class MainFormPageHost;
+class PageInspector;
+class TForm1;
 
 class TMainForm : public QMainWindow, private ScriptHost {
     Q_OBJECT
@@ -130,6 +135,19 @@ public:
     // Speichern: save dialog (proposing the loaded file), then the editor to the chosen file.
     bool saveScriptWithDialog();
 
+    // == page inspector and macro scheduler ==
+    PageInspector *inspector() const { return m_inspector; }
+    QString frame() const { return m_engine->frame(); } // FFrame
+    // Element report request: served by the next tick of Timer1, two seconds later.
+    void Panel1Click();
+    void ElementanderMousePosition1Click();
+    // "Automat": the dialog; OK arms the scheduler, anything else disarms it.
+    void BitBtn3Click();
+    // The scheduler's tick (Timer2, every second).
+    void Timer2Timer();
+    TForm1 *macroDialog() const { return m_makros; }
+    MacroScheduler &macroScheduler() { return m_scheduler; }
+
 signals:
     void registersChanged();
     void scriptEnded();
@@ -160,6 +178,7 @@ private:
     void setStatusBarMessage(const QString &text) override;
     void setRegisterDisplay(const QString &text) override;
     void setTitle(const QString &text) override;
+    void setApplicationTitle(const QString &text) override;
     void showRunning(bool running) override;
     void showStopCaption(bool stop) override;
     bool stepTimerActive() const override;
@@ -224,8 +243,16 @@ public:
     QStatusBar *StatusBar1 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
 
 private:
+    void buildInspector();
+    void armScheduler();
+    QString maskedText2(QString text) const; // TEXT2 never shown in clear
+    PageInspector *m_inspector = nullptr;
+    TForm1 *m_makros = nullptr;
+    SteadyClock m_steadyClock;
+    MacroScheduler m_scheduler{&m_steadyClock};
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
     QTimer *m_statusTimer = nullptr;
@@ -252,16 +279,24 @@ private:
     // == recorder and editor ==
     void buildEditorButtons(QWidget *panel);
     void recorderPresses();               // handles the presses seen since the last poll
-    void recordPress(const QPoint &global);
+    struct RecordedPress {
+        QPoint global;
+        bool intoPage = false; // a press on the page (not a drag, not beside it)
+    };
+    void recordPress(const RecordedPress &press);
     void recordKey(QKeyEvent *event);
     void recordNavigation(const QString &address);
     void appendRecordedLine(const QString &line);
     QString recordedSeconds() const;
     void addDialogTime();
-    bool pageHasTextSelection();          // clears the selection when there is one
+    bool pageHasTextSelection(bool intoPage); // clears the selection when there is one
     bool FAufnahmeLaeuft = false;
     QDateTime FLetzteAufnahme;
-    QList<QPoint> m_recordedPresses;      // presses seen by the filter, not yet polled
+    QList<RecordedPress> m_recordedPresses; // presses seen by the filter, not yet polled
+    QSet<int> m_keysDown;                 // keys whose press was written as EINGABE:
+    bool m_recordingPassword = false;     // the focused page element is a password field
+    bool m_passwordWritten = false;       // its EINFUEGEN:[TEXT2] is in the script
+    void checkRecordedFocus();
     QPoint m_recorderCursor;              // the cursor as the filter last saw it
     QObject *m_recorderFilter = nullptr;
     friend class RecorderFilter;

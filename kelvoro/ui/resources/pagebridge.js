@@ -53,8 +53,17 @@
       return;
     }
     if (t === 'SETFOCUS') { el.focus(); return; }
-    if ((formMode ? action.toUpperCase() : t) === 'CLICK') { el.click(); return; }
+    if ((formMode ? action.toUpperCase() : t) === 'CLICK') {
+      var seen = null;
+      var watch = function (ev) { seen = ev; };
+      window.addEventListener('click', watch, true);
+      try { el.click(); } finally { window.removeEventListener('click', watch, true); }
+      if (willNavigate(el) && !(seen && seen.defaultPrevented)) out.navigates = true;
+      return;
+    }
     if (typeof el.type === 'string' && el.type.toLowerCase() === 'file') {
+      // A path that came from a placeholder never chooses a file.
+      if (!out.fileAllowed) { out.refusedFile = true; return; }
       // Filled through the browser's file chooser: the caller clicks at this point.
       if (!out.file) {
         el.scrollIntoView({ block: 'center', inline: 'center' });
@@ -69,11 +78,27 @@
     fire(el, 'change');
   }
 
-  function controlSetzen(frame, form, element, action, index) {
+  // Whether a click on the element leaves the page: a link to another document in this
+  // window, or a submit button of a form.
+  function willNavigate(el) {
+    var a = el.closest ? el.closest('a[href]') : null;
+    if (a) {
+      var target = (a.getAttribute('target') || '').toLowerCase();
+      if (target && target !== '_self' && target !== '_top' && target !== '_parent') return false;
+      if (!/^(https?|file):/i.test(a.href)) return false;
+      var to = new URL(a.href), here = new URL(a.ownerDocument.location.href);
+      to.hash = ''; here.hash = '';
+      return to.href !== here.href || !a.hash;
+    }
+    var b = el.closest ? el.closest('button, input') : null;
+    return !!(b && b.form && (b.type === 'submit' || b.type === 'image'));
+  }
+
+  function controlSetzen(frame, form, element, action, index, fileAllowed) {
     var f = frameDocument(frame);
     if (f.status) return { status: f.status };
     var doc = f.doc;
-    var out = { status: 'done', text: null, file: null, matched: 0 };
+    var out = { status: 'done', text: null, file: null, matched: 0, fileAllowed: fileAllowed !== false };
     if (form === 'INDEX') {
       try {
         if (index === null) throw new Error('no index');
@@ -114,10 +139,122 @@
     return 0;
   }
 
+  // The page inspector. Every list is one walk; an element that cannot be read ends the walk
+  // with what was read so far.
+  function text(v) { return v === undefined || v === null ? '' : String(v); }
+  function attr(el, name) {
+    var v = el[name];
+    if (typeof v === 'string') return v;
+    var a = el.getAttribute ? el.getAttribute(name) : null;
+    return a === null ? '' : a;
+  }
+  function indexIn(collection, el) { return Array.prototype.indexOf.call(collection, el); }
+  function bodyReadable(doc) {
+    if (!doc.body) return false;
+    var h = doc.body.innerHTML;
+    return !!h && h !== '0';
+  }
+  // kinds: L(ink) I(nput) S(elect) F(orm) R (iframe) M (frame)
+  function inspectWalk(doc, collection, withFrames, fieldsOnly) {
+    var items = [];
+    try {
+      for (var i = 0; i < collection.length; ++i) {
+        var el = collection[i];
+        var tag = text(el.tagName).toUpperCase();
+        var docIndex = collection === doc.all ? i : indexIn(doc.all, el);
+        var item = null;
+        if (tag === 'A' && !fieldsOnly) {
+          item = { kind: 'L', name: attr(el, 'name'), text: attr(el, 'href') };
+        } else if (tag === 'INPUT') {
+          var password = text(el.type).toLowerCase() === 'password';
+          var value;
+          try { value = password ? '' : text(el.value); } catch (e) { value = text(el.innerHTML); }
+          item = { kind: 'I', name: attr(el, 'name'), text: value, password: password };
+        } else if (tag === 'SELECT') {
+          item = { kind: 'S', name: attr(el, 'name'), text: text(el.innerHTML) };
+        } else if (tag === 'FORM' && !fieldsOnly) {
+          item = { kind: 'F', name: text(el.getAttribute('name')), text: attr(el, 'action') };
+        } else if ((tag === 'IFRAME' || tag === 'FRAME') && withFrames) {
+          item = { kind: tag === 'IFRAME' ? 'R' : 'M', name: attr(el, 'name'), text: attr(el, 'src') };
+        }
+        if (item) {
+          item.index = i;
+          item.docIndex = docIndex;
+          items.push(item);
+        }
+      }
+    } catch (e) { /* the lists keep what was read */ }
+    return items;
+  }
+  function frameByPosition(position) {
+    var frames = document.querySelectorAll('iframe, frame');
+    var el = frames[position];
+    if (!el) return null;
+    try { return el.contentDocument || null; } catch (e) { return null; }
+  }
+  function formIn(doc, form) {
+    if (isInteger(form)) return doc.forms[parseInt(form, 10)] || null;
+    return doc.forms.namedItem(form) || null;
+  }
+  var inspector = {
+    // The whole top document, frames included.
+    inspectDocument: function () { return inspectWalk(document, document.all, true, false); },
+    // A frame's document by its position in the frame list; null when it cannot be read.
+    inspectFrame: function (position) {
+      var doc = frameByPosition(position);
+      return doc ? inspectWalk(doc, doc.all, false, false) : null;
+    },
+    // The document of the chosen frame (by name, id, else position) or the top document.
+    inspectSource: function (frame) {
+      var f = frameDocument(frame);
+      return f.status ? null : inspectWalk(f.doc, f.doc.all, false, false);
+    },
+    // The fields of a form of the chosen frame's document; null when there is no such form.
+    inspectForm: function (frame, form) {
+      var f = frameDocument(frame);
+      if (f.status) return { status: f.status };
+      var theForm = formIn(f.doc, form);
+      if (!theForm) return { status: 'noform' };
+      return { status: 'done', items: inspectWalk(f.doc, theForm.elements, false, true) };
+    },
+    elementDump: function () {
+      var out = [];
+      var all = document.all;
+      for (var i = 0; i < all.length; ++i) {
+        var el = all[i];
+        var e = { tag: text(el.tagName), index: i, hasName: 'name' in el, id: text(el.id) };
+        if (e.hasName) {
+          e.name = text(el.name);
+          try { e.innerHtml = text(el.innerHTML); e.htmlReadable = true; } catch (x) {
+            e.htmlReadable = false;
+            try { e.innerText = text(el.innerText); } catch (y) { e.hasName = false; }
+          }
+        }
+        out.push(e);
+      }
+      return out;
+    },
+    // The element under a point of the view; null without a readable body. report: all fields.
+    elementAt: function (x, y, report) {
+      if (!bodyReadable(document)) return null;
+      var el = document.elementFromPoint(x, y);
+      if (!el) return null;
+      if (!report) return text(el.outerHTML);
+      return { tag: text(el.tagName), id: text(el.id), innerHtml: text(el.innerHTML),
+               innerText: text(el.innerText), index: indexIn(document.all, el),
+               outerText: text(el.outerText), outerHtml: text(el.outerHTML) };
+    },
+    bodySource: function () { return bodyReadable(document) ? document.body.innerHTML : null; }
+  };
+
   var pressSelection = null;
+  // The selection state at each press, in order, for the recorder to take one by one.
+  var pressStates = [];
   window.addEventListener('mousedown', function () {
     var sel = window.getSelection();
     pressSelection = sel && sel.type === 'Range' ? 'Text' : 'None';
+    pressStates.push(pressSelection);
+    if (pressStates.length > 256) pressStates.shift();
   }, true);
 
   var api = {
@@ -137,6 +274,27 @@
       if (clear && now === 'Text') sel.removeAllRanges();
       return type;
     },
+    // The recorder: the state at the oldest press not taken yet, "pending" when the page has
+    // not seen that press yet; a selection it had is cleared when asked.
+    pressSelection: function (clear) {
+      if (!pressStates.length) return 'pending';
+      var type = pressStates.shift();
+      var sel = window.getSelection();
+      if (clear && type === 'Text' && sel) sel.removeAllRanges();
+      pressSelection = null;
+      return type;
+    },
+    focusedIsPassword: function () {
+      var el = document.activeElement;
+      while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
+        var d = null;
+        try { d = el.contentDocument; } catch (e) { d = null; }
+        if (!d) break;
+        el = d.activeElement;
+      }
+      return !!(el && el.tagName === 'INPUT' && String(el.type).toLowerCase() === 'password');
+    },
+    resetPresses: function () { pressStates = []; pressSelection = null; return true; },
     focusedEditable: function () {
       var el = document.activeElement;
       while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
@@ -148,6 +306,8 @@
       return el ? (el.name || el.id || el.tagName) : '';
     }
   };
+
+  Object.keys(inspector).forEach(function (k) { api[k] = inspector[k]; });
 
   window.__kelvoro = {
     run: function (name, args) {

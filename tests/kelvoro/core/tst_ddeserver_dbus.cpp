@@ -1,6 +1,7 @@
 #include "kelvoro/core/ddeserver.h"
 
 #include <QDBusConnectionInterface>
+#include <QXmlStreamReader>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -126,6 +127,56 @@ private slots:
                                        QVariant::fromValue(QDBusVariant(QStringLiteral("x")))});
         QCOMPARE(set.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(property(QStringLiteral("TEXT1")), QStringLiteral("Kunde"));
+    }
+
+    // A register set quietly (from the command line) is not published with the one a command changed.
+    void onlyTheChangedRegisterIsPublished()
+    {
+        PropertiesListener listener;
+        QVERIFY(m_client.connect(QString(), QLatin1String(DdeServer::kObjectPath),
+                                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                                 &listener, SLOT(onChanged(QString, QVariantMap, QStringList))));
+        const QString zahl1 = property(QStringLiteral("ZAHL1"));
+        m_window.regs.zahl1 = 98765;
+        m_window.regs.text1 = QStringLiteral("nur dies");
+        m_server->registerChanged(QStringLiteral("TEXT1"));
+        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.size(), 1, 5000);
+        QCOMPARE(listener.changes.first(), (QVariantMap{{QStringLiteral("TEXT1"), QStringLiteral("nur dies")}}));
+        QCOMPARE(property(QStringLiteral("ZAHL1")), zahl1);
+        m_window.regs.text2 = QStringLiteral("anders");
+        m_server->registerChanged(QStringLiteral("TEXT2"));
+        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.size(), 2, 5000);
+        QCOMPARE(listener.changes.last(), (QVariantMap{{QStringLiteral("TEXT2"), QStringLiteral("********")}}));
+    }
+
+    void genericClientsCanIntrospect()
+    {
+        const QDBusMessage r = call(QLatin1String(DdeServer::kServiceName), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                    QStringLiteral("Introspect"), {});
+        QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
+        const QString xml = r.arguments().value(0).toString();
+        QVERIFY(xml.startsWith(QLatin1String("<!DOCTYPE node")));
+        QVERIFY(xml.contains(QStringLiteral("<interface name=\"%1\">").arg(QLatin1String(DdeServer::kInterface))));
+        QVERIFY(xml.contains(QLatin1String("<method name=\"Execute\">")));
+        QVERIFY(xml.contains(QLatin1String("<property name=\"TEXT2\"")));
+        QVERIFY(xml.trimmed().endsWith(QLatin1String("</node>")));
+        // Well-formed, with the interface's method and its argument, as generic clients read it.
+        QXmlStreamReader reader(xml);
+        QStringList found;
+        QString interfaceName;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("interface"))
+                interfaceName = reader.attributes().value(QLatin1String("name")).toString();
+            else if (reader.name() == QLatin1String("method") || reader.name() == QLatin1String("property"))
+                found << interfaceName + QLatin1Char('.') + reader.attributes().value(QLatin1String("name")).toString();
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QVERIFY(found.contains(QLatin1String(DdeServer::kInterface) + QStringLiteral(".Execute")));
+        QVERIFY(found.contains(QLatin1String(DdeServer::kInterface) + QStringLiteral(".ZAHL1")));
+        QVERIFY(found.contains(QStringLiteral("org.freedesktop.DBus.Introspectable.Introspect")));
+        QVERIFY(found.contains(QStringLiteral("org.freedesktop.DBus.Properties.GetAll")));
     }
 
     void executeMacros_data()

@@ -190,6 +190,53 @@ private slots:
         QVERIFY(!onlyPlaceholders(QString()));
     }
 
+    // A placeholder whose value the program produces may stand inside the argument of another;
+    // register and page texts never form one.
+    void nestedPlaceholders_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("filled");
+        QTest::newRow("index inside innertext") << "SETTEXT1=[INNERTEXT[INDEXWeiter]]" << "SETTEXT1=inner(idx(Weiter))";
+        QTest::newRow("number inside outertext") << "x[OUTERTEXT[ZAHL1]]y" << "xouter(7)y";
+        QTest::newRow("text inside innertext is no argument") << "[INNERTEXT[TEXT1]]" << "[INNERTEXT[INDEXgeheim]]";
+        QTest::newRow("plain") << "[INNERTEXT12]" << "inner(12)";
+        QTest::newRow("unclosed") << "[INNERTEXT[INDEXa]" << "inner()idx(a)";
+    }
+    void nestedPlaceholders()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, filled);
+        std::function<QString(const PlaceholderSpan &)> values = [&](const PlaceholderSpan &s) -> QString {
+            switch (s.kind) {
+            case PlaceholderKind::Text1: return QStringLiteral("[INDEXgeheim]");
+            case PlaceholderKind::Zahl1: return QStringLiteral("7");
+            case PlaceholderKind::Index: return QStringLiteral("idx(") + s.argument + QLatin1Char(')');
+            case PlaceholderKind::InnerText: return QStringLiteral("inner(") + placeholderArgument(s, values) + QLatin1Char(')');
+            case PlaceholderKind::OuterText: return QStringLiteral("outer(") + placeholderArgument(s, values) + QLatin1Char(')');
+            default: return QStringLiteral("?");
+            }
+        };
+        QCOMPARE(applyPlaceholders(line, findPlaceholders(line), values), filled);
+    }
+
+    void javaScriptStringContentStaysData_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("quotes end nothing") << "';location.href='/x';'" << "\\';location.href=\\'/x\\';\\'";
+        QTest::newRow("backslash and double quote") << "a\\\"b" << "a\\\\\\\"b";
+        QTest::newRow("line breaks") << "a\r\nb" << "a\\r\\nb";
+        QTest::newRow("script end tag") << "</script>" << "\\x3c/script\\x3e";
+        QTest::newRow("comma keeps the fields") << "1,javascript" << "1\\x2cjavascript";
+        QTest::newRow("plain") << "Kaffee 12" << "Kaffee 12";
+    }
+    void javaScriptStringContentStaysData()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, escaped);
+        QCOMPARE(javaScriptStringContent(value), escaped);
+    }
+
     void conditions()
     {
         QVERIFY(conditionTexts(QStringLiteral("<"), QStringLiteral("Zebra"), QStringLiteral("apfel")));
@@ -239,6 +286,8 @@ private slots:
         QTest::newRow("bad date") << "32.01.2025,dd.mm.yyyy,0" << "";
         QTest::newRow("two-digit year") << "05.06.25,yyyymmdd,0" << "20250605";
         QTest::newRow("long month format") << "05.06.2025,d. mmmm yyyy,1" << "6. Juni 2025";
+        QTest::newRow("single-digit day and month") << "1.2.2025,dd.mm.yyyy,0" << "01.02.2025";
+        QTest::newRow("single-digit day, two-digit year") << "5.11.25,dd.mm.yyyy,1" << "06.11.2025";
     }
     void dates()
     {

@@ -32,6 +32,7 @@ const char kForm[] = R"(<!DOCTYPE html><html><head><title>Formular</title></head
  onclick="document.getElementById('zahl').textContent = Number(document.getElementById('zahl').textContent) + 1">+1</button>
 <p id="zahl" style="position:absolute;left:10px;top:110px">0</p>
 <p id="satz" style="position:absolute;left:10px;top:150px">Gewinnzahlen der Woche</p>
+<input id="pw" type="password" style="position:absolute;left:300px;top:10px;width:200px;height:30px">
 </body></html>)";
 
 // Answers like the scripted prompter, after the user took a while over each input box.
@@ -141,7 +142,7 @@ private slots:
                                         << QStringList{"BEDINGUNGTEXT:>", "Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig",
                                                        "Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch", "x"} << 3;
         QTest::newRow("Exec appends wherever the caret is") << five << 1 << 22
-                                                            << QStringList{"a", "b", "c", "d", "e", "EXECFUNC:Ausz\u00fchrende Scriptfunction,javascript"} << -1;
+                                                            << QStringList{"a", "b", "c", "d", "e", "EXECFUNC:Auszuf\u00fchrende Scriptfunction,javascript"} << -1;
     }
     void templates()
     {
@@ -240,6 +241,38 @@ private slots:
         QCOMPARE(m_prompter->entries.at(1).title, QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"));
     }
 
+    // A double click selects a word and is a press like any other; the next press on the
+    // selected word asks for the search.
+    void pressOnAWordSelectedByDoubleClickAsks()
+    {
+        QVERIFY(loadForm());
+        QCOMPARE(js(QStringLiteral("getSelection().removeAllRanges(); getSelection().type")), QStringLiteral("None"));
+        const QStringList rect = js(QStringLiteral("(function(){var r=document.createRange();"
+                                                   "r.setStart(document.getElementById('satz').firstChild,0);"
+                                                   "r.setEnd(document.getElementById('satz').firstChild,12);"
+                                                   "var b=r.getBoundingClientRect();return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"))
+                                     .split(QLatin1Char(','));
+        QCOMPARE(rect.size(), 2);
+        const QPoint word(rect.at(0).toInt(), rect.at(1).toInt());
+        m_prompter->answer(QStringLiteral("Gewinnzahlen"));
+        m_prompter->answer(QString(""));
+        m_prompter->cancel();
+        // The test's double click reaches the page as two presses, the second of which selects.
+        recordSteps({[this, word] {
+                         QTest::mouseDClick(proxy(), Qt::LeftButton, {}, word);
+                         QTest::mouseClick(proxy(), Qt::LeftButton, {}, word);
+                     },
+                     [this, word] { QTest::mouseClick(proxy(), Qt::LeftButton, {}, word); }, clickPage(520, 400),
+                     stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(l.size() == 4, qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY(l.at(0).endsWith(pressLine(word.x(), word.y())));
+        QCOMPARE(l.at(1), QStringLiteral("SUCHE:Gewinnzahlen"));
+        QCOMPARE(l.at(2), QString());
+        QVERIFY(l.at(3).endsWith(pressLine(520, 400)));
+        QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Was soll gesucht werden?"));
+    }
+
     void timeInTheSearchQuestionsIsNotCounted()
     {
         QVERIFY(loadForm());
@@ -286,6 +319,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
                                   QStringLiteral("a/1"), 3000);
+    }
+
+    // What the user typed comes back on replay: characters without a key of their own as
+    // text, a password field's input as [TEXT2], never the password itself.
+    void typedTextReplaysTheSame()
+    {
+        QVERIFY(loadForm());
+        const QString saved = m_work.filePath(QStringLiteral("getippt.zcr"));
+        m_prompter->answer(saved);
+        recordSteps({clickPage(50, 25), [] {}, [this] { QTest::keyClicks(proxy(), QStringLiteral("a@b.de")); },
+                     clickPage(350, 25), [] {}, [this] { QTest::keyClicks(proxy(), QStringLiteral("geheim!")); },
+                     stopButton()});
+        const QStringList l = lines();
+        QVERIFY2(!l.join(QLatin1Char('\n')).contains(QLatin1String("geheim")), qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY(l.contains(QStringLiteral("EINFUEGEN:@")));
+        QCOMPARE(l.count(QStringLiteral("EINFUEGEN:[TEXT2]")), 1);
+        QVERIFY(QFile::exists(saved) && !testsupport::fileBytes(saved).contains("geheim"));
+
+        QVERIFY(loadForm());
+        m_form->setRegistersQuietly(std::nullopt, std::nullopt, QStringLiteral("pw2"), std::nullopt);
+        m_form->startRun(100);
+        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('pw').value")),
+                                  QStringLiteral("a@b.de/pw2"), 3000);
     }
 
     void goReplacesItsPressWithTheAddress()

@@ -1,0 +1,217 @@
+// The macro scheduler in the main window: the dialog "Makroautomat", arming and disarming,
+// scheduled starts on a test clock, group files and "/AUTOMAT".
+#include "kelvoro/core/commandline.h"
+#include "kelvoro/core/macroscheduler.h"
+#include "kelvoro/ui/makros.h"
+#include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
+#include "kelvoro/windowtestmain.h"
+#include "platform/prompter.h"
+#include "platform/textcodec.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace kelvoro;
+
+namespace {
+class TestClock : public MonotonicClock {
+public:
+    qint64 nowMs() const override { return now; }
+    qint64 now = 5000000;
+};
+} // namespace
+
+class TestMacroAutomat : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_work;
+    TMainForm *m_form = nullptr;
+    TestClock m_clock;
+    std::unique_ptr<platform::ScriptedPrompter> m_prompter;
+
+    QString writeScript(const QString &name, const QString &text)
+    {
+        const QString path = m_work.filePath(name);
+        platform::writeTextFile(path, text);
+        return path;
+    }
+    // Opens the dialog; while it shows, edit() runs and then the button is pressed.
+    void runDialog(const std::function<void(TForm1 *)> &edit, const char *button)
+    {
+        QTimer::singleShot(0, this, [this, edit, button] {
+            TForm1 *d = m_form->macroDialog();
+            QVERIFY(QTest::qWaitFor([d] { return d->isVisible(); }, 5000));
+            edit(d);
+            d->findChild<QPushButton *>(QLatin1String(button))->click();
+        });
+        m_form->BitBtn3Click();
+    }
+    // Ticks of one second on the test clock until the scheduler starts a script.
+    int ticksUntilStart(int maxTicks)
+    {
+        for (int i = 1; i <= maxTicks; ++i) {
+            m_clock.now += 1000;
+            m_form->Timer2Timer();
+            if (m_form->isRunning())
+                return i;
+        }
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        QDir::setCurrent(m_work.path());
+        m_prompter = std::make_unique<platform::ScriptedPrompter>();
+        m_form = createKelvoroWindows(true);
+        m_form->macroScheduler().setClock(&m_clock);
+        m_form->resize(1000, 700);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        if (!m_form->flat(3))
+            m_form->SpeedButton3Click();
+    }
+    void cleanupTestCase()
+    {
+        m_form->close();
+        delete m_form;
+        m_prompter.reset();
+    }
+    void init()
+    {
+        m_prompter->clear();
+        m_form->stopRun();
+    }
+
+    void okArmsAndStartsSlotOneAfterTenSecondsThenEveryInterval()
+    {
+        const QString script = writeScript(QStringLiteral("eins.zcr"), QStringLiteral("SETTEXT1=[TEXT1]x\r\n"));
+        m_form->setRegistersQuietly(QString(), std::nullopt, std::nullopt, std::nullopt);
+        runDialog([&](TForm1 *d) {
+            for (int k = 0; k < 6; ++k)
+                d->pathEdits[std::size_t(k)]->clear();
+            d->pathEdits[0]->setText(script);
+            d->intervalEdits[0]->setText(QStringLiteral("2"));
+        }, "BitBtn1");
+        QVERIFY(m_form->Timer2->isActive());
+        QCOMPARE(m_form->statusText(), QStringLiteral("Automat l\u00e4uft"));
+        m_form->Timer2->stop(); // the test clock drives the ticks
+        QCOMPARE(ticksUntilStart(30), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 10000);
+        QCOMPARE(m_form->text1(), QStringLiteral("x"));
+        QCOMPARE(ticksUntilStart(200), 120);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 10000);
+        QCOMPARE(m_form->text1(), QStringLiteral("xx"));
+        m_clock.now += 3000;
+        m_form->Timer2Timer();
+        QCOMPARE(m_form->statusText(), QStringLiteral("Automat l\u00e4uft  ...    1:117"));
+    }
+
+    // The slots as the dialog was left are the settings stored at shut-down.
+    void slotsGoIntoTheSettings()
+    {
+        const QString script = writeScript(QStringLiteral("drei.zcr"), QStringLiteral("SETZAHL1=1\r\n"));
+        runDialog([&](TForm1 *d) {
+            d->pathEdits[2]->setText(script);
+            d->intervalEdits[2]->setText(QStringLiteral("45"));
+        }, "BitBtn2");
+        QCOMPARE(m_form->settings().makroDatei[2], script);
+        QCOMPARE(m_form->settings().makro[2], 45);
+    }
+
+    void abortDisarmsAndClearsTheStatus()
+    {
+        runDialog([](TForm1 *) {}, "BitBtn1");
+        QVERIFY(m_form->Timer2->isActive());
+        runDialog([](TForm1 *) {}, "BitBtn2");
+        QVERIFY(!m_form->Timer2->isActive());
+        QCOMPARE(m_form->statusText(), QString());
+    }
+
+    void intervalsOutsideTheRangeAreClampedAndTold()
+    {
+        runDialog([](TForm1 *d) {
+            d->intervalEdits[0]->setText(QStringLiteral("1000"));
+            d->intervalEdits[1]->setText(QStringLiteral("zwei"));
+        }, "BitBtn1");
+        TForm1 *d = m_form->macroDialog();
+        QCOMPARE(d->intervalEdits[0]->text(), QStringLiteral("480"));
+        QCOMPARE(d->intervalEdits[1]->text(), QStringLiteral("2"));
+        QCOMPARE(m_form->macroDialog()->macroSlots()[0].intervalMinutes, 480);
+        QCOMPARE(m_prompter->texts().size(), 1);
+        QVERIFY(m_prompter->texts().constFirst().contains(QLatin1String("480")));
+        runDialog([](TForm1 *) {}, "BitBtn2");
+    }
+
+    void groupWithEmptySlotsRoundTripsThroughTheDialog()
+    {
+        const QString group = m_work.filePath(QStringLiteral("gruppe.zgr"));
+        TForm1 *d = m_form->macroDialog();
+        const QStringList paths{"/s/1.zcr", "", "/s/3.zcr", "/s/4.zcr", "", "/s/6.zcr"};
+        for (int k = 0; k < 6; ++k) {
+            d->pathEdits[std::size_t(k)]->setText(paths.at(k));
+            d->intervalEdits[std::size_t(k)]->setText(QString::number(10 + k));
+        }
+        m_prompter->answer(group);
+        d->SpeedButton7Click();
+        QCOMPARE(m_prompter->entries.constLast().kind, platform::ScriptedPrompter::Kind::SaveFile);
+        d->pathEdits[1]->setText(QStringLiteral("/anders.zcr"));
+        d->pathEdits[4]->setText(QStringLiteral("/anders.zcr"));
+        d->intervalEdits[5]->setText(QStringLiteral("99"));
+        m_prompter->answer(group);
+        d->SpeedButton8Click();
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(d->pathEdits[std::size_t(k)]->text(), paths.at(k));
+            QCOMPARE(d->intervalEdits[std::size_t(k)]->text(), QString::number(10 + k));
+        }
+        QCOMPARE(m_prompter->entries.size(), 2); // nothing to tell
+    }
+
+    // A run started with Execute leaves "TEST" on the button until its first step; a tick in
+    // that gap may not stall it.
+    void tickDoesNotStallAStartedRun()
+    {
+        const QString script = writeScript(QStringLiteral("exec.zcr"), QStringLiteral("SETZAHL2=7\r\n"));
+        runDialog([](TForm1 *d) {
+            for (int k = 0; k < 6; ++k)
+                d->pathEdits[std::size_t(k)]->clear();
+        }, "BitBtn1");
+        m_form->Timer2->stop();
+        m_prompter->answer(script);
+        m_form->BitBtn2Click();
+        QVERIFY(m_form->isRunning());
+        QCOMPARE(m_form->button5Caption(), QStringLiteral("TEST"));
+        m_clock.now += 1000;
+        m_form->Timer2Timer();
+        QVERIFY(m_form->isTimer1Active());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 5000);
+        QCOMPARE(m_form->zahl2(), 7.0);
+        runDialog([](TForm1 *) {}, "BitBtn2");
+    }
+
+    void commandLineArmsWithoutTheDialog()
+    {
+        std::unique_ptr<TMainForm> second(createKelvoroWindows(true));
+        CommandLine cl;
+        cl.form = CommandLine::Form::Automat;
+        second->setCommandLine(cl);
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        QVERIFY(second->Timer2->isActive());
+        QCOMPARE(second->statusText(), QStringLiteral("Automat l\u00e4uft"));
+        QVERIFY(!second->macroDialog()->isVisible());
+        QVERIFY(second->macroScheduler().armed());
+        QCOMPARE(second->macroScheduler().countdown(5), qint64(3600));
+        second->close();
+    }
+};
+
+KELVORO_WINDOW_TEST_MAIN(TestMacroAutomat)
+#include "tst_macroautomat.moc"

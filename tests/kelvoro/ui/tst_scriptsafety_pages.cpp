@@ -1,0 +1,181 @@
+// Scripts against local pages: page text stays data in page code and file fields, TEXT2 never
+// shows in clear, a focused element takes the keys, nested placeholders, the titles.
+#include "kelvoro/pagefixture.h"
+#include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
+#include "kelvoro/windowtestmain.h"
+#include "platform/prompter.h"
+#include "platform/textcodec.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+using namespace kelvoro;
+
+namespace {
+const char kPage[] = R"(<html><head><title>M</title></head><body>
+<p id="boese">';location.href='/answer?gestohlen=1';'</p>
+<p id="pfad">%1</p>
+<form name="up"><input type="file" name="upfile"><input name="feld"></form>
+<p id="ziel">Ziel</p>
+</body></html>)";
+} // namespace
+
+class TestScriptSafetyPages : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_work;
+    PageFixtureServer m_server;
+    TMainForm *m_form = nullptr;
+    std::unique_ptr<platform::ScriptedPrompter> m_prompter;
+    QString m_secretFile;
+
+    bool runScript(const QString &text)
+    {
+        m_form->Memo1->setPlainText(text);
+        m_form->Button5Click();
+        return QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000);
+    }
+    QString js(const QString &code)
+    {
+        QString result;
+        bool done = false;
+        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) { result = v.toString(); done = true; });
+        return QTest::qWaitFor([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
+    }
+    QString indexOf(const char *id)
+    {
+        return js(QStringLiteral("String(Array.prototype.indexOf.call(document.all, document.getElementById('%1')))")
+                      .arg(QLatin1String(id)));
+    }
+    bool loadPage()
+    {
+        m_form->Address->setEditText(m_server.url(QStringLiteral("/m.html")));
+        m_form->GoClick();
+        return QTest::qWaitFor([this] { return m_form->browser()->title() == QLatin1String("M") && !m_form->loadInFlight(); }, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_work.isValid());
+        QDir::setCurrent(m_work.path());
+        m_secretFile = m_work.filePath(QStringLiteral("geheim.txt"));
+        QVERIFY(platform::writeTextFile(m_secretFile, QStringLiteral("geheim")));
+        m_server.pages.insert(QStringLiteral("/m.html"), QString::fromLatin1(kPage).arg(m_secretFile).toUtf8());
+        m_server.pages.insert(QStringLiteral("/alt.html"),
+                              "<html><head></head><body><p>alt</p><a id=\"los\" href=\"/slow\">los</a></body></html>");
+        m_server.slowMs = 800;
+        QVERIFY(m_server.start());
+        m_prompter = std::make_unique<platform::ScriptedPrompter>();
+        m_form = createKelvoroWindows(true);
+        m_form->resize(1100, 760);
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        if (!m_form->flat(3))
+            m_form->SpeedButton3Click();
+    }
+    void cleanupTestCase()
+    {
+        m_form->close();
+        delete m_form;
+        m_prompter.reset();
+    }
+    void init()
+    {
+        m_prompter->clear();
+        m_form->setRegistersQuietly(QString(), 0.0, QString(), 0.0);
+    }
+
+    // Text read from the page and filled into EXECFUNC: stays the content of a string.
+    void pageTextInExecFuncStaysData()
+    {
+        QVERIFY(loadPage());
+        QVERIFY(runScript(QStringLiteral("SETTEXT1=[INNERTEXT%1]\nEXECFUNC:document.title='[TEXT1]',javascript\nWARTEZEIT:5")
+                              .arg(indexOf("boese"))));
+        QCOMPARE(m_form->text1(), QStringLiteral("';location.href='/answer?gestohlen=1';'"));
+        QCOMPARE(js(QStringLiteral("document.title")), m_form->text1());
+        QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/m.html"));
+        QVERIFY(!m_server.requests.join(QLatin1Char(' ')).contains(QLatin1String("gestohlen")));
+    }
+
+    // A path read from the page never chooses the file to upload; the script's own text does.
+    void filePathFromAPlaceholderIsRefused()
+    {
+        QVERIFY(loadPage());
+        QVERIFY(runScript(QStringLiteral("SETTEXT1=[INNERTEXT%1]\nFORM:up,upfile,[TEXT1]\nWARTEZEIT:10").arg(indexOf("pfad"))));
+        QCOMPARE(m_form->text1(), m_secretFile);
+        QCOMPARE(js(QStringLiteral("String(document.forms.up.upfile.files.length)")), QStringLiteral("0"));
+        QVERIFY(m_form->statusBarText(1).startsWith(QLatin1String("Dateifeld")));
+        QVERIFY(runScript(QStringLiteral("FORM:up,upfile,%1").arg(m_secretFile)));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.upfile.files.length ? document.forms.up.upfile.files[0].name : ''")),
+                                  QStringLiteral("geheim.txt"), 5000);
+    }
+
+    void text2IsMaskedInStatusAndMessages()
+    {
+        QVERIFY(loadPage());
+        QVERIFY(runScript(QStringLiteral("SETTEXT2=geheim\nINDEX:INDEX,9999,[TEXT2]\nMELDUNG:Kennwort [TEXT2] gesetzt")));
+        QCOMPARE(m_form->statusText(), QStringLiteral("Fehler Script: Index => 9999 => ********"));
+        QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Kennwort ******** gesetzt")});
+        QVERIFY(!m_form->registerDisplay().contains(QLatin1String("geheim")));
+    }
+
+    // After SETFOCUS the keys of the script go to the page, not into the script editor.
+    void focusedElementTakesTheKeys()
+    {
+        QVERIFY(loadPage());
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        m_form->Memo1->setFocus();
+        QVERIFY(runScript(QStringLiteral("FORM:up,feld,SETFOCUS\nEINGABE:256,65,0\nEINGABE:257,65,0\nEINFUEGEN:bc")));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.feld.value")), QStringLiteral("abc"), 5000);
+        QCOMPARE(m_form->Memo1->toPlainText(), QString());
+    }
+
+    // A click that starts a navigation holds the next step until the new page is there, also
+    // at the shortest step interval.
+    void clickThatNavigatesHoldsTheNextStep()
+    {
+        for (int run = 0; run < 5; ++run) {
+            m_form->Address->setEditText(m_server.url(QStringLiteral("/alt.html?%1").arg(run)));
+            m_form->GoClick();
+            QVERIFY(QTest::qWaitFor([this] { return m_form->browser()->url().path() == QLatin1String("/alt.html") && !m_form->loadInFlight(); }, 10000));
+            QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('los') ? 'da' : ''")), QStringLiteral("da"), 5000);
+            QVERIFY(runScript(QStringLiteral("TIMERTEMPO:1\nINDEX:INDEX,4,CLICK\nSETTEXT1=[INNERTEXT3]")));
+            QCOMPARE(m_form->text1(), QStringLiteral("langsam"));
+            QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"));
+        }
+        QVERIFY(runScript(QStringLiteral("TIMERTEMPO:100")));
+    }
+
+    void nestedPlaceholderReadsTheFoundElement()
+    {
+        QVERIFY(loadPage());
+        QVERIFY(runScript(QStringLiteral("SETTEXT1=<[INNERTEXT[INDEXZiel]]>")));
+        QCOMPARE(m_form->text1(), QStringLiteral("<Ziel>"));
+    }
+
+    void textCommandsTitleTheWindowAndTheApplication()
+    {
+        QVERIFY(loadPage());
+        const QString script = m_work.filePath(QStringLiteral("titel.zcr"));
+        QVERIFY(platform::writeTextFile(script, QStringLiteral("SETTEXT1=x\r\nWARTEZEIT:20\r\n")));
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Kelvoro"));
+        m_prompter->answer(script);
+        m_form->BitBtn2Click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->text1(), QStringLiteral("x"), 10000);
+        QCOMPARE(m_form->windowTitle(), QStringLiteral("titel.zcr"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("kelvoro"));
+        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
+    }
+};
+
+KELVORO_WINDOW_TEST_MAIN(TestScriptSafetyPages)
+#include "tst_scriptsafety_pages.moc"
