@@ -110,15 +110,6 @@ int primeCount(const std::array<int, 7> &tip)
 
 } // namespace rules
 
-bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window,
-                                  int x) const
-{
-    for (const DrawNumbers &d : window)
-        if (rules::hits(tip, d, m_p.euroHitsCount) >= x)
-            return false;
-    return true;
-}
-
 bool GeneratorRun::tipPasses(std::array<int, 7> tip, int tipPosition)
 {
     const int sum = tip[0] + tip[1] + tip[2] + tip[3] + tip[4];
@@ -154,9 +145,9 @@ bool GeneratorRun::checkRules(const std::array<int, 7> &tip, int sum, int tipInd
         return false;
     if (m_p.minOddOn && rules::oddCount(tip) < m_p.minOdd)
         return false;
-    if (m_p.historyHitLimitOn && !databasePasses(tip, m_statWindow, m_p.historyHitLimit))
+    if (m_p.historyHitLimitOn && m_statWindow.anyDrawWithHits(tip, m_p.historyHitLimit, m_p.euroHitsCount))
         return false;
-    if (m_p.recentHitLimitOn && !databasePasses(tip, m_recentWindow, m_p.recentHitLimit))
+    if (m_p.recentHitLimitOn && m_recentWindow.anyDrawWithHits(tip, m_p.recentHitLimit, m_p.euroHitsCount))
         return false;
     if (m_p.minPrimesOn && rules::primeCount(tip) < m_p.minPrimes)
         return false;
