@@ -220,6 +220,8 @@ public:
     const GeneratorParams &params() const { return m_p; }
     // Replaces the control values between steps (the window reads its controls anew).
     void setParams(const GeneratorParams &p);
+    // Takes changes made to params() in place between steps.
+    void paramsChanged() { prepareWindows(); }
 
     int laufMax() const { return m_laufMax; }
     int counter() const { return m_counter; }
