@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
             return 1;
         while (!f.atEnd()) {
             const QDate d = QDate::fromString(QString::fromLatin1(f.readLine().left(10)), Qt::ISODate);
-            if (d.isValid() && d.dayOfWeek() == Qt::Friday && d > newest)
+            if (d.isValid() && d > newest) // Tuesday draws are asked for too
                 newest = d;
         }
     }

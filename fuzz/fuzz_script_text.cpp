@@ -96,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = in.restAsText();
 
     if (text.size() <= 4096)
-        fuzz::check(rechneAusdruck(text) == referenceExpression(text), "expression equals the reference");
+        fuzz::check(evaluateExpression(text) == referenceExpression(text), "expression equals the reference");
     bool isNumber = false;
-    rechneAusdruck(text).toInt(&isNumber);
+    evaluateExpression(text).toInt(&isNumber);
     fuzz::check(isNumber, "an expression gives a whole number");
 
     for (const QString &line : text.split(QLatin1Char('\n'))) {

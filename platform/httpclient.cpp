@@ -16,12 +16,13 @@ HttpClient::HttpClient(QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_connectTimer(new QTimer(this))
     , m_readTimer(new QTimer(this))
+    , m_overallTimer(new QTimer(this))
 {
-    m_connectTimer->setSingleShot(true);
-    m_readTimer->setSingleShot(true);
     auto onTimeout = [this] { finish(true); };
-    connect(m_connectTimer, &QTimer::timeout, this, onTimeout);
-    connect(m_readTimer, &QTimer::timeout, this, onTimeout);
+    for (QTimer *t : {m_connectTimer, m_readTimer, m_overallTimer}) {
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, onTimeout);
+    }
 }
 
 HttpClient::~HttpClient()
@@ -76,6 +77,8 @@ void HttpClient::get(const QUrl &url, std::function<void(const HttpResult &)> do
     connect(m_reply, &QNetworkReply::downloadProgress, this, progress);
     connect(m_reply, &QNetworkReply::finished, this, [this] { finish(false); });
     m_connectTimer->start(qMax(1, m_options.connectTimeoutMs));
+    // The read time-out restarts with every byte; this one does not.
+    m_overallTimer->start(qMax(1, m_options.overallTimeoutMs));
 }
 
 void HttpClient::abort()
@@ -88,6 +91,7 @@ void HttpClient::abort()
     // Report the abort as a failure with whatever the reply knew.
     m_connectTimer->stop();
     m_readTimer->stop();
+    m_overallTimer->stop();
     HttpResult r;
     r.errorText = tr("Request aborted");
     r.finalUrl = reply->url();
@@ -103,8 +107,11 @@ void HttpClient::finish(bool timedOut)
 {
     if (!m_reply)
         return;
+    // The deadline's timer is the one that fired when it no longer runs.
+    const bool overall = timedOut && !m_overallTimer->isActive();
     m_connectTimer->stop();
     m_readTimer->stop();
+    m_overallTimer->stop();
     QNetworkReply *reply = m_reply;
     reply->disconnect(this);
     m_reply = nullptr;
@@ -129,7 +136,9 @@ void HttpClient::finish(bool timedOut)
         r.lastModified = parseHttpDate(reply->rawHeader("Last-Modified"));
 
     if (timedOut) {
-        r.errorText = m_headersSeen ? tr("Read time-out") : tr("Connect time-out");
+        r.errorText = overall ? tr("Time-out of the whole request")
+                    : m_headersSeen ? tr("Read time-out")
+                                    : tr("Connect time-out");
     } else if (reply->error() != QNetworkReply::NoError && !(status.isValid() && r.status >= 400)) {
         r.errorText = reply->errorString();
     } else if (status.isValid() && r.status >= 400) {
@@ -159,14 +168,7 @@ HttpResult HttpClient::getAndWait(const QUrl &url)
         finished = true;
         loop.quit();
     });
-    // A hard bound besides the connect and read time-outs, for a body that trickles forever.
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, &loop, [&] {
-        if (!finished)
-            finish(true);
-    });
-    guard.start(m_options.connectTimeoutMs + 4 * m_options.readTimeoutMs + 1000);
+    // The request's own deadline ends a body that trickles forever.
     if (!finished)
         loop.exec(QEventLoop::AllEvents);
     return result;

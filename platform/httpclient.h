@@ -24,6 +24,7 @@ struct HttpOptions {
     quint16 proxyPort = 80;
     int connectTimeoutMs = 5000; // until the request has gone out
     int readTimeoutMs = 5000;    // longest pause while the body arrives
+    int overallTimeoutMs = 20000; // the whole request, however slowly its bytes trickle in
     bool followRedirects = true;
     int maxRedirects = 15;
 };
@@ -58,7 +59,7 @@ public:
     bool isBusy() const { return m_reply != nullptr; }
 
     // Convenience: sends the GET and waits in a local event loop, so that the window stays
-    // responsive; bounded by the time-outs plus a margin.
+    // responsive; bounded by the time-outs.
     HttpResult getAndWait(const QUrl &url);
 
     // Parses an HTTP date (RFC 1123, RFC 850 or asctime); invalid when unreadable.
@@ -73,6 +74,7 @@ private:
     QNetworkReply *m_reply = nullptr;
     QTimer *m_connectTimer;
     QTimer *m_readTimer;
+    QTimer *m_overallTimer;
     std::function<void(const HttpResult &)> m_done;
     bool m_headersSeen = false; // the request went out: the read time-out applies
 };

@@ -69,6 +69,8 @@ QVariant ScriptedPrompter::next()
 Button ScriptedPrompter::ask(const QString &title, const QString &text, Buttons buttons, Icon, Button)
 {
     entries.append({Kind::Ask, title, text, buttons, {}});
+    if (whileOpen)
+        whileOpen(entries.last());
     const QVariant a = next();
     if (a.isValid() && a.typeId() == QMetaType::Int)
         return Button(a.toInt());

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -87,6 +88,8 @@ public:
     QStringList texts() const;      // the text of every entry, in order
     int pendingAnswers() const { return int(m_answers.size()); }
     void clear() { entries.clear(); m_answers.clear(); }
+    // Called while a box is open, before it is answered: what the program left behind then.
+    std::function<void(const Entry &)> whileOpen;
 
     Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton) override;
     bool input(const QString &title, const QString &label, QString &value) override;

@@ -26,6 +26,10 @@ std::atomic<int> g_keyringTimeoutMs{10000};
 
 // Marks a sealed value: magic, nonce, then the secretbox of the UTF-8 secret.
 const QByteArray kSealMagic = QByteArrayLiteral("TSB1");
+// Where the newest secret went: true the keyring, false the sealed form in the settings. Without
+// it an unanswered keyring could not be told from one that never held anything.
+const QString kInKeyring = QStringLiteral("SecretInKeyring");
+const QString kKeyringOutOfReach = QStringLiteral("Der Schlüsselbund ist nicht erreichbar.");
 
 QString keyringService(const QString &application)
 {
@@ -70,8 +74,15 @@ bool keyringWrite(const QString &application, const QString &name, const QString
     return o.finished && o.error == QKeychain::NoError;
 }
 
-std::optional<QString> keyringRead(const QString &application, const QString &name)
+struct KeyringAnswer {
+    enum Kind { Found, NotFound, OutOfReach } kind = OutOfReach;
+    QString value;
+};
+
+KeyringAnswer keyringRead(const QString &application, const QString &name)
 {
+    if (!g_keyringEnabled)
+        return {};
     auto *job = new QKeychain::ReadPasswordJob(keyringService(application));
     job->setInsecureFallback(false);
     job->setKey(name);
@@ -79,9 +90,13 @@ std::optional<QString> keyringRead(const QString &application, const QString &na
     const JobOutcome o = runJob(job, [&](QKeychain::Job *j) {
         value = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
     });
-    if (o.finished && o.error == QKeychain::NoError)
-        return value;
-    return std::nullopt;
+    if (!o.finished)
+        return {};
+    if (o.error == QKeychain::NoError)
+        return {KeyringAnswer::Found, value};
+    if (o.error == QKeychain::EntryNotFound)
+        return {KeyringAnswer::NotFound, {}};
+    return {};
 }
 
 bool initSodium()
@@ -142,8 +157,9 @@ bool SecretStore::write(const QString &name, const QString &secret, QString *err
 {
     SettingsStore settings(m_application);
     if (g_keyringEnabled && keyringWrite(m_application, name, secret)) {
-        // A sealed or plain copy left in the settings would be read in preference; drop it.
+        // An older sealed or plain copy in the settings is no longer needed.
         settings.remove(name);
+        settings.writeBool(kInKeyring, true);
         m_lastWriteUsedKeyring = true;
         if (!settings.sync()) {
             if (error)
@@ -173,6 +189,8 @@ bool SecretStore::write(const QString &name, const QString &secret, QString *err
                           size_t(plain.size()), nonce,
                           reinterpret_cast<const unsigned char *>(key->constData()));
     settings.writeBytes(name, sealed);
+    // Newer than what the keyring may still hold from before it went out of reach.
+    settings.writeBool(kInKeyring, false);
     if (!settings.sync()) {
         if (error)
             *error = QStringLiteral("Einstellungen nicht schreibbar: %1").arg(settings.fileName());
@@ -183,9 +201,26 @@ bool SecretStore::write(const QString &name, const QString &secret, QString *err
 
 std::optional<QString> SecretStore::read(const QString &name, QString *error) const
 {
-    // A value in the settings is newer than any keyring entry: writing to the keyring removes it.
     SettingsStore settings(m_application);
     const QVariant raw = settings.raw().value(name);
+    const std::optional<bool> inKeyring = settings.readBool(kInKeyring);
+    // The keyring first, unless the newest secret was sealed while the keyring was out of reach.
+    if (!(raw.isValid() && inKeyring == false)) {
+        const KeyringAnswer answer = keyringRead(m_application, name);
+        if (answer.kind == KeyringAnswer::Found)
+            return answer.value;
+        // It holds the secret but does not answer: nothing else may pass for the secret.
+        if (answer.kind == KeyringAnswer::OutOfReach && inKeyring == true) {
+            if (error)
+                *error = kKeyringOutOfReach;
+            return std::nullopt;
+        }
+    }
+    return readFromSettings(raw, error);
+}
+
+std::optional<QString> SecretStore::readFromSettings(const QVariant &raw, QString *error)
+{
     if (raw.isValid()) {
         if (raw.typeId() != QMetaType::QByteArray)
             return raw.toString();
@@ -217,8 +252,6 @@ std::optional<QString> SecretStore::read(const QString &name, QString *error) co
         }
         return QString::fromUtf8(plain);
     }
-    if (g_keyringEnabled)
-        return keyringRead(m_application, name);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/textcodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +142,7 @@ bool SettingsStore::sync()
     makePrivate(path);
     m_settings->sync();
     makePrivate(path);
+    syncFolderOf(path);
     return m_settings->status() == QSettings::NoError;
 }
 

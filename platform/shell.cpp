@@ -9,6 +9,10 @@
 #include <QSoundEffect>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -56,7 +60,7 @@ bool DesktopShell::editFile(const QString &path)
         const QString program = parts.takeFirst();
         if (QStandardPaths::findExecutable(program).isEmpty() && !QFileInfo(program).isExecutable())
             continue;
-        StartRequest r{program, parts << path, {}, {}};
+        StartRequest r{program, parts << path, {}, {}, {}};
         if (startDetached(r, nullptr))
             return true;
     }
@@ -76,7 +80,31 @@ bool DesktopShell::startDetached(const StartRequest &request, qint64 *pid)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
     }
-    return p.startDetached(pid);
+    if (request.standardInput.isEmpty())
+        return p.startDetached(pid);
+
+    // The bytes wait in a pipe whose writing end is closed, so the program reads them and then
+    // the end of input. QProcess opens the reading end by its name for the started program.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    bool written = ::fcntl(fds[1], F_SETFL, O_NONBLOCK) == 0;
+    for (qsizetype done = 0; written && done < request.standardInput.size();) {
+        const ssize_t n = ::write(fds[1], request.standardInput.constData() + done,
+                                  size_t(request.standardInput.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0; // a full pipe (more than it holds) counts as a failure, never a hang
+        done += n > 0 ? n : 0;
+    }
+    ::close(fds[1]);
+    bool started = false;
+    if (written) {
+        p.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(fds[0]));
+        started = p.startDetached(pid);
+    }
+    ::close(fds[0]);
+    return started;
 }
 
 void DesktopShell::playSound(const QString &path)

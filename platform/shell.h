@@ -14,6 +14,9 @@ struct StartRequest {
     QStringList arguments;
     QString workingDirectory;
     QMap<QString, QString> extraEnvironment; // added to the caller's environment
+    // Given to the program on its standard input, followed by the end of input (through a pipe,
+    // so it stands in no argument list, environment or file). Empty: standard input as ours.
+    QByteArray standardInput;
 };
 
 class Shell {

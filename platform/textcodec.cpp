@@ -6,6 +6,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -146,7 +149,25 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
             *error = f.errorString();
         return false;
     }
+    syncFolderOf(path);
     return true;
+}
+
+void syncFolderOf(const QString &path)
+{
+    // The rename that replaced the file lives in the folder: without this a power cut could
+    // still bring the old name back.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool syncToDisk(QFile &file)
+{
+    return file.flush() && ::fdatasync(file.handle()) == 0;
 }
 
 bool writeTextFile(const QString &path, const QString &text, QString *error, bool privateFile)

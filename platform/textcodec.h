@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+class QFile;
+
 namespace platform {
 
 enum class TextEncoding { Utf8Bom, Utf16LE, Utf16BE, Utf8, Windows1252 };
@@ -30,6 +32,11 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
                      bool privateFile = false);
 bool writeTextFile(const QString &path, const QString &text, QString *error = nullptr,
                    bool privateFile = false);
+// Makes the folder entry of a replaced file durable (after the rename of an atomic write).
+void syncFolderOf(const QString &path);
+// Flushes an open file and waits until its data is on the disk.
+bool syncToDisk(QFile &file);
+
 // Appends bytes in place (creating the file); false when the write did not complete.
 bool appendToFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 

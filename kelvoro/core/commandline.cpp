@@ -3,7 +3,10 @@
 #include "platform/regional.h"
 
 #include <QFileInfo>
-#include <cstdlib>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kelvoro {
 
@@ -39,7 +42,7 @@ void takeScriptValues(CommandLine &cl, const QStringList &args, int first)
 
 CommandLine parseCommandLine(const QStringList &args,
                              const std::function<bool(const QString &)> &fileExists,
-                             const std::optional<QString> &text2FromEnvironment)
+                             const std::optional<QString> &text2FromInput)
 {
     CommandLine cl;
     if (args.isEmpty())
@@ -57,14 +60,16 @@ CommandLine parseCommandLine(const QStringList &args,
         cl.form = CommandLine::Form::Start;
         cl.script = args.at(1);
         takeScriptValues(cl, args, 2);
-        if (text2FromEnvironment && (!cl.text2 || cl.text2->isEmpty()))
-            cl.text2 = *text2FromEnvironment;
+        if (text2FromInput)
+            cl.text2 = *text2FromInput;
         return cl;
     }
     if (first.toUpper().contains(QLatin1String(".ZCR")) && fileExists(first)) {
         cl.form = CommandLine::Form::ScriptFile;
         cl.script = first;
         takeScriptValues(cl, args, 1);
+        if (text2FromInput)
+            cl.text2 = *text2FromInput;
         return cl;
     }
     // Values only: text first, unlike the script forms.
@@ -76,22 +81,54 @@ CommandLine parseCommandLine(const QStringList &args,
         cl.text2 = args.at(2);
     if (args.size() > 3)
         cl.zahl2 = numberOrZero(args.at(3));
+    if (text2FromInput)
+        cl.text2 = *text2FromInput;
     return cl;
 }
 
-std::optional<QString> takeText2FromEnvironment()
+bool takeText2InputOption(QStringList &arguments)
 {
-    if (!qEnvironmentVariableIsSet(kText2EnvironmentVariable))
-        return std::nullopt;
-    const QString value = qEnvironmentVariable(kText2EnvironmentVariable);
-    qunsetenv(kText2EnvironmentVariable);
-    return value;
+    if (arguments.isEmpty() || arguments.first() != QLatin1String(kText2InputOption))
+        return false;
+    arguments.removeFirst();
+    return true;
+}
+
+QString readInputLine(int fd)
+{
+    constexpr qsizetype kMaxLine = 64 * 1024;
+    QByteArray line;
+    char c = 0;
+    while (line.size() < kMaxLine) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n != 1 || c == '\n')
+            break;
+        line.append(c);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    const QString text = QString::fromUtf8(line);
+    line.fill('\0');
+    return text;
 }
 
 CommandLine parseProcessCommandLine(int argc, char *argv[])
 {
-    const QStringList args = argumentsFromArgv(argc, argv);
-    const auto text2 = takeText2FromEnvironment();
+    QStringList args = argumentsFromArgv(argc, argv);
+    std::optional<QString> text2;
+    if (takeText2InputOption(args)) {
+        text2 = readInputLine(STDIN_FILENO);
+        // Done with it: nothing later may read from it, and the descriptor stays taken.
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::close(null);
+        } else {
+            ::close(STDIN_FILENO);
+        }
+    }
     return parseCommandLine(args, [](const QString &p) { return QFileInfo(p).isFile(); }, text2);
 }
 

@@ -24,23 +24,27 @@ struct CommandLine {
 // The arguments after the program name, decoded from the local 8-bit encoding.
 QStringList argumentsFromArgv(int argc, char *argv[]);
 
-// Name of the environment variable through which Pelkarun hands over the broker password, so
-// that it never appears in a process argument list.
-inline constexpr char kText2EnvironmentVariable[] = "KELVORO_TEXT2";
+// Kelvoro's own option, taken off before the form is decided when it is the first argument:
+// TEXT2 is the first line of standard input (the hand-over's password, which thus never stands
+// in an argument list or an environment). Pelkarun starts "--text2-stdin START <script> ...".
+inline constexpr char kText2InputOption[] = "--text2-stdin";
+
+// Takes a leading kText2InputOption off arguments; true when it was there.
+bool takeText2InputOption(QStringList &arguments);
+
+// Reads one line from fd (up to LF or the end of input, a CR before the LF dropped, at most
+// 64 KiB), as UTF-8. Reads byte by byte, so nothing after the line is taken.
+QString readInputLine(int fd);
 
 // Decides the form by the first argument. fileExists is asked for the script arguments.
-// text2FromEnvironment: the password handed over outside the argument list; used for TEXT2 in
-// the START form when the TEXT2 argument is empty or missing.
+// text2FromInput: the password read from standard input; it is TEXT2 in every form that sets
+// the registers, whatever a TEXT2 argument says.
 CommandLine parseCommandLine(const QStringList &arguments,
                              const std::function<bool(const QString &)> &fileExists,
-                             const std::optional<QString> &text2FromEnvironment = std::nullopt);
+                             const std::optional<QString> &text2FromInput = std::nullopt);
 
-// Reads KELVORO_TEXT2 and removes it from this process's environment at once, so that no
-// program started later inherits it.
-std::optional<QString> takeText2FromEnvironment();
-
-// The whole job for the program's start: arguments from argv, the environment variable taken,
-// files checked on disk.
+// The whole job for the program's start: arguments from argv, the password read from standard
+// input when the option asks for it (standard input then closed), files checked on disk.
 CommandLine parseProcessCommandLine(int argc, char *argv[]);
 
 } // namespace kelvoro

@@ -1,6 +1,7 @@
 // The commands of the script engine that run without the page: registers, conditions, jumps,
 // addresses, wait/click lines, keys, input boxes and data files.
 #include "kelvoro/core/scriptengine.h"
+#include "kelvoro/core/messages.h"
 #include "kelvoro/core/scriptstep.h"
 
 #include "platform/prompter.h"
@@ -11,7 +12,6 @@
 namespace kelvoro {
 
 namespace {
-const char kNoDocument[] = "Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script";
 
 // The key code a character of a key line stands for: 0x100 added for shift, -1 for none.
 int virtualKeyForChar(QChar c)
@@ -107,7 +107,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
                 text = *t;
         }
         if (!text.isEmpty())
-            platform::prompter().message(text, QStringLiteral("Meldung"));
+            platform::prompter().message(text, msg::MessageTitle.toString());
         break;
     }
     case Command::Error: {
@@ -205,7 +205,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
 bool ScriptEngine::passElementGate()
 {
     if (!m_host.hasDocument()) {
-        m_host.setStatus(QString::fromLatin1(kNoDocument));
+        m_host.setStatus(msg::NoDocument.toString());
         return false;
     }
     m_domain = m_host.documentDomain();
@@ -338,7 +338,7 @@ void ScriptEngine::runInputBox(Command c, const QString &raw)
 {
     const QStringList f = cutFields(fill(cutThrough(raw, QLatin1Char(':'))), QLatin1Char(','), 3);
     QString answer = f.value(2);
-    if (!platform::prompter().input(QStringLiteral("Eingabe"), f.value(1), answer))
+    if (!platform::prompter().input(msg::InputTitle.toString(), f.value(1), answer))
         answer = f.value(2);
     switch (c) {
     case Command::InputBoxT1: setTextRegister(Register::Text1, answer); break;
@@ -367,7 +367,7 @@ void ScriptEngine::runDataFile(Command c, const QString &raw)
     }
     // The file name is the script's own text: a register value never chooses a file.
     if (!findPlaceholders(path).isEmpty()) {
-        dataFileFailed(path, QStringLiteral("Platzhalter im Dateinamen"));
+        dataFileFailed(path, msg::PlaceholderInFileName.toString());
         return;
     }
     if (c != Command::SaveDaten) {
@@ -376,7 +376,7 @@ void ScriptEngine::runDataFile(Command c, const QString &raw)
             QString readError;
             const auto old = platform::readTextFile(path, &readError);
             if (!old) {
-                dataFileFailed(path, readError.isEmpty() ? QStringLiteral("nicht lesbar") : readError);
+                dataFileFailed(path, readError.isEmpty() ? msg::FileNotReadable.toString() : readError);
                 return;
             }
             lines = platform::splitLines(*old);
@@ -396,14 +396,14 @@ void ScriptEngine::runDataFile(Command c, const QString &raw)
     } else {
         m_host.setSourceViewText(QString());
     }
-    m_host.setRegisterDisplay(QStringLiteral("Daten gespeichert :") + path);
+    m_host.setRegisterDisplay(msg::DataSaved.arg(path));
     endStep(End::ConsumeResume);
 }
 
 void ScriptEngine::dataFileFailed(const QString &path, const QString &error)
 {
-    m_host.setStatusBarMessage(QStringLiteral("Daten nicht gespeichert: %1 (%2)").arg(path, error));
-    m_host.setStatus(QStringLiteral("Script angehalten"));
+    m_host.setStatusBarMessage(msg::DataNotSaved.arg(path, error));
+    m_host.setStatus(msg::ScriptHalted.toString());
     stopRun();
     m_busy = false;
 }

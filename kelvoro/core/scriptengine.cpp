@@ -1,4 +1,5 @@
 #include "kelvoro/core/scriptengine.h"
+#include "kelvoro/core/messages.h"
 #include "kelvoro/core/scriptstep.h"
 
 #include "platform/prompter.h"
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace kelvoro {
-
-namespace {
-const char kStepFailed[] = "Fehler in Timerfunktion!";
-} // namespace
 
 using step::fail;
 using step::pageValueKey;
@@ -83,7 +80,7 @@ void ScriptEngine::catchAll()
 {
     if (m_pageStepToken == m_stepToken)
         cancelPageStep();
-    m_host.setStatusBarMessage(QString::fromLatin1(kStepFailed));
+    m_host.setStatusBarMessage(msg::StepFailed.toString());
     endStep(End::KeepResumeIfRunning);
 }
 
@@ -235,9 +232,9 @@ void ScriptEngine::registersUpdated(RegisterDisplay display)
 
 QString ScriptEngine::evaluate(const QString &text)
 {
-    const QString r = rechneAusdruck(text);
+    const QString r = evaluateExpression(text);
     if (m_testMode)
-        platform::prompter().message(r + QStringLiteral(" => diese Zahl wurde berechnet!"));
+        platform::prompter().message(msg::ComputedNumber.arg(r));
     return r;
 }
 
@@ -273,7 +270,7 @@ void ScriptEngine::runStep()
     m_mousePosition = sample;
     if (sample != m_mouseReference && m_host.mouseBreakArmed()) {
         m_host.setScriptText(QString());
-        m_host.setStatus(QStringLiteral("Abbruch durch Benutzer"));
+        m_host.setStatus(msg::StoppedByUser.toString());
     }
     m_host.showStopCaption(true);
     const ScriptLines lines = scriptLines();
@@ -411,13 +408,13 @@ void ScriptEngine::runPageCommand(Command c, const QString &raw)
     });
 }
 
-quint64 ScriptEngine::beginPageStep(int timeoutMs)
+quint64 ScriptEngine::beginPageStep()
 {
     m_pageStepToken = m_runToken;
     const quint64 token = m_pageStepToken;
     m_pageStepTimer->disconnect();
     connect(m_pageStepTimer, &QTimer::timeout, this, [this, token] { pageStepTimedOut(token); });
-    m_pageStepTimer->start(timeoutMs);
+    m_pageStepTimer->start(m_pageStepTimeoutMs);
     return token;
 }
 
@@ -446,7 +443,7 @@ void ScriptEngine::pageStepTimedOut(quint64 token)
     if (!pageStepCurrent(token))
         return;
     m_pageStepToken = 0;
-    m_host.setStatusBarMessage(QString::fromLatin1(kStepFailed));
+    m_host.setStatusBarMessage(msg::StepFailed.toString());
     endStep(End::KeepResumeIfRunning);
 }
 

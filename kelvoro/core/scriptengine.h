@@ -137,6 +137,8 @@ public:
     void resetMouseReference(bool resample);
     bool running() const { return m_running; }
     bool busy() const { return m_busy; }
+    // How long a step waits for the page before it fails as the catch-all does.
+    void setPageStepTimeout(int ms) { m_pageStepTimeoutMs = ms; }
 
     // The step timer gate: on is refused while a page loads under READYON.
     void setStepTimerEnabled(bool on);
@@ -226,7 +228,7 @@ private:
     // flag stays set and the timer off until finishPageStep(token, end). A late answer of a
     // stopped or replaced run, or after the time-out, changes nothing; the time-out ends the
     // step as the catch-all does.
-    quint64 beginPageStep(int timeoutMs = 10000);
+    quint64 beginPageStep();
     bool pageStepCurrent(quint64 token) const;
     bool finishPageStep(quint64 token, End end);
     void pageStepTimedOut(quint64 token);
@@ -234,6 +236,7 @@ private:
 
     ScriptHost &m_host;
     QTimer *m_pageStepTimer = nullptr;
+    int m_pageStepTimeoutMs = 10000;
 
     int m_runtimeVersion = 5;
     int m_timerTempo = 100;

@@ -342,7 +342,7 @@ std::optional<qint32> readTerm(QStringView term)
 qint32 wrap(qint64 v) { return qint32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v))); }
 } // namespace
 
-QString rechneAusdruck(const QString &text)
+QString evaluateExpression(const QString &text)
 {
     struct Term {
         QChar op;

@@ -90,7 +90,7 @@ bool onlyPlaceholders(const QString &text);
 
 // Integer expression: terms split at + ? / * - (first occurrence each, position 2 or later),
 // evaluated left to right in signed 32-bit arithmetic; "0" on any error.
-QString rechneAusdruck(const QString &text);
+QString evaluateExpression(const QString &text);
 // A decimal integer as the script's commands read one: leading blanks and a sign allowed.
 std::optional<int> scriptInteger(const QString &text);
 
@@ -100,7 +100,7 @@ std::optional<double> readRegionalNumber(const QString &text);
 // "SETZAHL1=" / "SETZAHL2=": up to three points dropped, an expression when no comma is left.
 std::optional<double> readSetZahlArgument(
     const QString &argument, QString *converted = nullptr,
-    const std::function<QString(const QString &)> &evaluate = rechneAusdruck);
+    const std::function<QString(const QString &)> &evaluate = evaluateExpression);
 
 // "REPLTEXT1," / "REPLTEXT2,": the three fields old, new, text of the argument after the cut.
 struct ReplFields {

@@ -1,6 +1,7 @@
 // TMainForm as the script engine's host: the editor, the status texts, the step timer, the
 // window's switches and layout, the page commands, and clicks and keys as the user's own.
 #include "kelvoro/ui/browserpage.h"
+#include "kelvoro/core/messages.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/tmainform.h"
 
@@ -170,7 +171,7 @@ void TMainForm::showRemoteBrowser(bool on)
         wireView(m_remote->view());
         if (auto *page = qobject_cast<BrowserPage *>(m_remote->view()->page())) {
             page->popupsBlocked = [this] { return flat(4); };
-            page->popupBlocked = [this] { Status->setText(QStringLiteral("Popup wurde geblockt")); };
+            page->popupBlocked = [this] { Status->setText(msg::PopupBlocked.toString()); };
         }
     }
     if (m_remote->isMinimized())
@@ -248,7 +249,7 @@ void TMainForm::readElementText(const QString &index, bool inner, std::function<
 
 void TMainForm::showElementReport()
 {
-    m_panel1->setText(QStringLiteral("Elementbericht nicht verf\u00fcgbar"));
+    m_panel1->setText(msg::ElementReportUnavailable.toString());
 }
 
 // ---------------------------------------------------------------- clicks and keys
@@ -267,7 +268,7 @@ void TMainForm::click(const QPoint &global)
             target = w;
     }
     if (!target) {
-        m_panel1->setText(QStringLiteral("Klick bei X: %1 Y: %2 nicht m\u00f6glich: au\u00dferhalb des Programms")
+        m_panel1->setText(msg::ClickOutside.toString()
                               .arg(global.x())
                               .arg(global.y()));
         return;
@@ -296,7 +297,7 @@ void TMainForm::TasteSenden(int message, int key)
     if (qtKey == Qt::Key_Shift)
         m_shiftDown = press;
     if (qtKey == 0) {
-        m_panel1->setText(QStringLiteral("Taste %1 nicht m\u00f6glich").arg(key));
+        m_panel1->setText(msg::KeyNotPossible.toString().arg(key));
         return;
     }
     const bool shift = m_shiftDown || (key & 0x100);

@@ -1,6 +1,7 @@
 // The recorder and the script editor's buttons: presses and keys become click-script lines, the
 // templates insert command blocks, and scripts are loaded and saved as CR LF text.
 #include "kelvoro/ui/pagebridge.h"
+#include "kelvoro/core/messages.h"
 #include "kelvoro/core/scriptlogic.h"
 #include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
@@ -199,13 +200,13 @@ bool TMainForm::saveScriptWithDialog()
                                  ? m_openDialogFileName
                                  : m_saveDialogFileName;
     platform::FileDialogRequest r{QStringLiteral("Script speichern"), programFolder(), proposal,
-                                  QStringLiteral("Travelins Klick Script (*.zcr)"), QStringLiteral("zcr")};
+                                  msg::ScriptFilter.toString(), QStringLiteral("zcr")};
     const QString path = platform::prompter().saveFile(r);
     if (path.isEmpty())
         return false;
     QString error;
     if (!platform::writeTextFile(path, platform::joinLines(scriptLines().lines(), true), &error)) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok, platform::Icon::Critical);
         return false;
     }
     m_saveDialogFileName = path;

@@ -32,10 +32,14 @@ TMainForm *createKelvoroWindows(bool hasArguments)
 
 int runKelvoro(int argc, char *argv[])
 {
-    // QApplication removes the options it knows from argv: the command line is read before.
     const CommandLine commandLine = parseProcessCommandLine(argc, argv);
     prepareKelvoroApplication();
-    QApplication app(argc, argv);
+    // Qt and Qt WebEngine see only the program's name: the arguments are values of ours (a typed
+    // TEXT1 of "--remote-debugging-port=..." must stay a text, not open a port).
+    static char fallbackName[] = "kelvoro";
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
     setKelvoroIdentity();
     std::unique_ptr<TMainForm> w(createKelvoroWindows(commandLine.form != CommandLine::Form::None));
     w->setCommandLine(commandLine);

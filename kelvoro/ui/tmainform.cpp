@@ -1,4 +1,5 @@
 #include "kelvoro/ui/tmainform.h"
+#include "kelvoro/core/messages.h"
 
 #include "kelvoro/ui/browserpage.h"
 #include "kelvoro/core/ddeserver.h"
@@ -297,7 +298,7 @@ void TMainForm::buildWindow()
     connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
     connect(laden, &QPushButton::clicked, this, [this] {
         platform::FileDialogRequest r{QStringLiteral("Script laden"), programFolder(), m_openDialogFileName,
-                                      QStringLiteral("Travelins Klick Script (*.zcr)"), QStringLiteral("zcr")};
+                                      msg::ScriptFilter.toString(), QStringLiteral("zcr")};
         const QString path = platform::prompter().openFile(r);
         if (!path.isEmpty() && loadScriptFile(path))
             m_openDialogFileName = path;
@@ -308,7 +309,7 @@ void TMainForm::buildWindow()
     connect(f4, &QShortcut::activated, this, &TMainForm::Button5Click);
 
     page->popupsBlocked = [this] { return flat(4); };
-    page->popupBlocked = [this] { Status->setText(QStringLiteral("Popup wurde geblockt")); };
+    page->popupBlocked = [this] { Status->setText(msg::PopupBlocked.toString()); };
     wireView(Browser);
     m_defaultUserAgent = sharedProfile()->httpUserAgent();
 }
@@ -379,8 +380,8 @@ void TMainForm::FormCreate()
     }
     Address->setEditText(QString::fromLatin1(kProductPage));
     if (!damaged.isEmpty())
-        platform::prompter().ask(QStringLiteral("Fehler / Error"),
-                                 QStringLiteral("Ung\u00fcltiger Wert in den Einstellungen: %1").arg(damaged.join(QStringLiteral(", "))),
+        platform::prompter().ask(msg::ErrorTitle.toString(),
+                                 msg::BadSettingsValue.arg(damaged.join(QStringLiteral(", "))),
                                  platform::Ok, platform::Icon::Warning);
     if (!m_hasArguments)
         GoClick();
@@ -405,12 +406,12 @@ void TMainForm::FormClose()
     stopRun();
     m_settings.right = flat(5);
     if (!writeDrovanikSettings(m_settings))
-        platform::prompter().ask(QStringLiteral("Fehler / Error"),
-                                 QStringLiteral("Die Einstellungen konnten nicht gespeichert werden."), platform::Ok,
+        platform::prompter().ask(msg::ErrorTitle.toString(),
+                                 msg::SettingsNotSaved.toString(), platform::Ok,
                                  platform::Icon::Critical);
     QString error;
     if (!writeAddressList(programFolder(), addresses(), &error))
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok, platform::Icon::Critical);
     if (m_engine->remoteMode())
         setRemoteMode(false);
 }
@@ -603,7 +604,7 @@ bool TMainForm::loadScriptFile(const QString &path)
     QString error;
     const auto text = platform::readTextFile(path, &error);
     if (!text) {
-        platform::prompter().ask(QStringLiteral("Fehler / Error"), error.isEmpty() ? path : error, platform::Ok,
+        platform::prompter().ask(msg::ErrorTitle.toString(), error.isEmpty() ? path : error, platform::Ok,
                                  platform::Icon::Critical);
         return false;
     }
@@ -619,12 +620,12 @@ void TMainForm::BitBtn2Click()
 {
     Memo1->setVisible(true);
     platform::FileDialogRequest r{QStringLiteral("Script ausf\u00fchren"), programFolder(), m_openDialogFileName,
-                                  QStringLiteral("Travelins Klick Script (*.zcr)"), QStringLiteral("zcr")};
+                                  msg::ScriptFilter.toString(), QStringLiteral("zcr")};
     const QString path = platform::prompter().openFile(r);
     if (path.isEmpty() || !loadScriptFile(path))
         return;
     m_openDialogFileName = path;
-    Status->setText(QStringLiteral("Script %1 gestartet").arg(path));
+    Status->setText(msg::ScriptStarted.arg(path));
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
     m_engine->resetMouseReference(false);
     startRun(1000);
@@ -634,21 +635,21 @@ void TMainForm::Button5Click()
 {
     if (Button5->text() != QLatin1String("STOPP")) {
         QString error;
-        if (!platform::writeTextFile(QStringLiteral("Test.zcr"), platform::joinLines(scriptLines().lines(), true), &error)) {
-            platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+        if (!platform::writeTextFile(msg::TestScriptFile.toString(), platform::joinLines(scriptLines().lines(), true), &error)) {
+            platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok, platform::Icon::Critical);
             return;
         }
         Memo1->setVisible(true);
-        Status->setText(QStringLiteral("Script nach Test.zcr gespeichert"));
-        Status->setText(QStringLiteral("Test gestartet"));
+        Status->setText(msg::TestScriptSaved.toString());
+        Status->setText(msg::TestStarted.toString());
         m_engine->resetMouseReference(true);
-        Button5->setText(QStringLiteral("STOPP"));
+        showStopCaption(true);
         startRun(m_engine->timerTempo());
         return;
     }
     stopRun();
-    if (QFileInfo::exists(QStringLiteral("Test.zcr")))
-        loadScriptFile(QStringLiteral("Test.zcr"));
+    if (QFileInfo::exists(msg::TestScriptFile.toString()))
+        loadScriptFile(msg::TestScriptFile.toString());
 }
 
 bool TMainForm::startFromCommandLine(const QString &scriptArgument, const std::optional<double> &zahl1,
@@ -657,7 +658,7 @@ bool TMainForm::startFromCommandLine(const QString &scriptArgument, const std::o
 {
     if (!loadScriptFile(scriptArgument))
         return false;
-    Status->setText(QStringLiteral("Script %1 gestartet").arg(scriptArgument));
+    Status->setText(msg::ScriptStarted.arg(scriptArgument));
     setWindowTitle(QFileInfo(scriptArgument).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
     setRegistersQuietly(text1, zahl1, text2, zahl2);
     m_engine->resetMouseReference(true);
@@ -673,7 +674,7 @@ void TMainForm::loadAndStartScript(const QString &path)
         return;
     // A new text replaces the run's script: an answer for the old one must not touch it.
     m_engine->dropPendingPageStep();
-    Status->setText(QStringLiteral("Script %1 gestartet").arg(path));
+    Status->setText(msg::ScriptStarted.arg(path));
     setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
     if (Button5->text().toUpper() == QLatin1String("TEST"))
         Button5Click();
@@ -707,7 +708,7 @@ void TMainForm::applyCommandLine()
     }
     case CommandLine::Form::Automat:
         // The macro scheduler is not part of this window yet: nothing is armed.
-        m_panel1->setText(QStringLiteral("/AUTOMAT nicht verf\u00fcgbar"));
+        m_panel1->setText(msg::SchedulerUnavailable.toString());
         return;
     case CommandLine::Form::Start:
     case CommandLine::Form::ScriptFile:

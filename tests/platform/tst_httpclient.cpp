@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // A tiny HTTP server with fixed answers per path.
 class FixtureServer : public QObject {
@@ -64,6 +65,12 @@ private:
         } else if (path == "/stall") {
             // Headers and part of the body, then silence.
             s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
+        } else if (path == "/trickle") {
+            // A byte at a time, never reaching the announced length.
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nx");
+            auto *drip = new QTimer(s);
+            connect(drip, &QTimer::timeout, s, [s] { s->write("x"); });
+            drip->start(50);
         } else if (path == "/silent") {
             // Accepts the connection and never answers.
         }
@@ -146,6 +153,29 @@ private slots:
         QCOMPARE(r.status, 200);
         QVERIFY(r.body.isEmpty());
         QVERIFY(t.elapsed() < 5000);
+    }
+
+    void tricklingBodyEndsAtTheDeadline()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().readTimeoutMs = 300; // every byte comes well within it
+        c.options().overallTimeoutMs = 800;
+        QElapsedTimer t;
+        t.start();
+        bool done = false;
+        platform::HttpResult r;
+        c.get(srv.url(QStringLiteral("/trickle")), [&](const platform::HttpResult &got) {
+            r = got;
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        QVERIFY(t.elapsed() >= 700);
+        QVERIFY(!r.ok);
+        QVERIFY(r.timedOut);
+        QCOMPARE(r.status, 200);
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!c.isBusy());
     }
 
     void silentServerTimesOut()

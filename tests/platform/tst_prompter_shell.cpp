@@ -1,8 +1,13 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <signal.h>
 
 class TestPrompterShell : public QObject {
     Q_OBJECT
@@ -62,13 +67,54 @@ private slots:
     void recordingShellRecordsStarts()
     {
         platform::RecordingShell shell;
-        platform::StartRequest r{"kelvoro", {"START", "a b.zcr"}, "/tmp", {}};
+        platform::StartRequest r{"kelvoro", {"START", "a b.zcr"}, "/tmp", {}, {}};
         QVERIFY(platform::shell().startDetached(r, nullptr));
         platform::shell().playSound("yippee.wav");
         QCOMPARE(shell.calls.size(), 2);
         QCOMPARE(shell.calls[0].what, QStringLiteral("start"));
         QCOMPARE(shell.calls[0].start.arguments, (QStringList{"START", "a b.zcr"}));
         QCOMPARE(shell.calls[1].what, QStringLiteral("sound"));
+    }
+
+    // The bytes reach the program on its standard input, and nowhere a process list shows.
+    void desktopShellGivesStandardInput()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("zeile.txt"));
+        const QByteArray secret = "geh eim\"" + QByteArray::number(QRandomGenerator::global()->generate());
+        platform::StartRequest r;
+        r.program = QStringLiteral("/bin/sh");
+        r.arguments = {QStringLiteral("-c"), QStringLiteral("IFS= read -r line; printf %s \"$line\" > \"$1\"; "
+                                                            "read -r rest && echo more >> \"$1\"; exec sleep 30"),
+                       QStringLiteral("sh"), out};
+        r.standardInput = secret + '\n';
+        qint64 pid = 0;
+        QVERIFY(platform::DesktopShell().startDetached(r, &pid));
+        QVERIFY(pid > 0);
+        const auto readFile = [](const QString &path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(out), secret, 10000);
+        // The end of input followed the line.
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("sleep"), 10000);
+        QCOMPARE(readFile(out), secret);
+        for (const char *what : {"cmdline", "environ"})
+            QVERIFY(!readFile(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(what))).contains(secret));
+        ::kill(pid_t(pid), SIGTERM);
+    }
+
+    void desktopShellRefusesMoreInputThanAPipeHolds()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("lief"));
+        platform::StartRequest r;
+        r.program = QStringLiteral("/bin/sh");
+        r.arguments = {QStringLiteral("-c"), QStringLiteral("touch \"$1\""), QStringLiteral("sh"), marker};
+        r.standardInput = QByteArray(4 * 1024 * 1024, 'x');
+        QVERIFY(!platform::DesktopShell().startDetached(r, nullptr));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(marker));
     }
 
     void desktopShellRefusesMissingFiles()

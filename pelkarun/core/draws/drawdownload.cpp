@@ -1,4 +1,5 @@
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/draws/gamerules.h"
 
 #include "platform/httpclient.h"
 #include "platform/regional.h"
@@ -6,6 +7,9 @@
 #include "platform/textcodec.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
+#include <utility>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -60,14 +64,21 @@ QUrl drawRequestUrl(const QString &server, const QDate &date)
 
 QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today)
 {
-    QDate d = lastStored && lastStored->isValid() ? *lastStored : pickerDate;
-    // The picker takes no date before the first draw.
-    if (!d.isValid() || d < firstDrawDate())
-        d = firstDrawDate();
     QVector<QDate> out;
-    for (d = d.addDays(7); d <= today; d = d.addDays(7))
+    for (QDate d = firstRequestDate(lastStored, pickerDate); d <= today; d = nextDrawDay(d))
         out.append(d);
     return out;
+}
+
+QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pickerDate)
+{
+    if (lastStored && lastStored->isValid())
+        return nextDrawDay(std::max(*lastStored, firstDrawDate()));
+    // The picker cannot go before the game's first draw: starting on it, that draw is asked for
+    // too, or no download would ever fetch it.
+    if (!pickerDate.isValid() || pickerDate <= firstDrawDate())
+        return firstDrawDate();
+    return nextDrawDay(pickerDate);
 }
 
 std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested)
@@ -83,6 +94,7 @@ std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate
         QString rest = line.mid(comma + 1);
         TZiehung z;
         z.Ziehungsdatum = day;
+        std::array<bool, 51> mainSeen{};
         for (int i = 0; i < 6; ++i) {
             comma = rest.indexOf(QLatin1Char(','));
             if (comma < 0)
@@ -90,11 +102,14 @@ std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate
             const std::optional<int> v = readNumber(rest.left(comma), 1, i < 5 ? 50 : 12);
             if (!v)
                 return std::nullopt;
+            // A draw never holds a number twice: such a reply is as wrong as one out of range.
+            if (i < 5 && std::exchange(mainSeen[std::size_t(*v)], true))
+                return std::nullopt;
             z.Ziehungszahlen[i < 5 ? i : 6] = std::uint8_t(*v);
             rest = rest.mid(comma + 1);
         }
         const std::optional<int> e2 = readNumber(rest, 1, 12);
-        if (!e2)
+        if (!e2 || *e2 == z.Ziehungszahlen[6])
             return std::nullopt;
         z.Ziehungszahlen[7] = std::uint8_t(*e2);
         out.append(z);
@@ -163,15 +178,21 @@ bool DrawDownload::start(const Options &options)
         }
     }
     m_file->seek(whole);
-    QDate base = last ? *last : options.pickerDate;
-    if (!base.isValid() || base < firstDrawDate())
-        base = firstDrawDate();
-    m_date = base.addDays(7);
+    m_date = firstRequestDate(last, options.pickerDate);
     QTimer::singleShot(0, this, &DrawDownload::next);
     return true;
 }
 
-void DrawDownload::stop() { m_stopRequested = true; }
+void DrawDownload::stop()
+{
+    if (!m_running)
+        return;
+    m_stopRequested = true;
+    // A server that trickles its answer must not hold the stop back: the request under way ends
+    // now (its callback sees the stop).
+    if (m_client->isBusy())
+        m_client->abort();
+}
 
 void DrawDownload::next()
 {
@@ -192,6 +213,7 @@ void DrawDownload::next()
     o.proxyPort = quint16(port);
     o.connectTimeoutMs = m_options.timeoutMs;
     o.readTimeoutMs = m_options.timeoutMs;
+    o.overallTimeoutMs = 2 * m_options.timeoutMs;
     o.followRedirects = true;
     o.maxRedirects = 15;
     ++m_requests;
@@ -203,6 +225,17 @@ void DrawDownload::next()
 void DrawDownload::onReply(const platform::HttpResult &result)
 {
     emit replied(result.statusLine.isEmpty() ? result.errorText : result.statusLine);
+    if (!result.ok && m_stopRequested) {
+        // Stopped while the request ran: that draw day was not fetched.
+        end();
+        return;
+    }
+    if (!result.ok && (result.status == 0 || result.timedOut)) {
+        // No server to talk to: every further week would fail the same way, each after its
+        // time-outs. An error status for one date (a 404) is no such failure.
+        endWithFailure(tr(kServerUnreachableText).arg(m_options.server, result.errorText));
+        return;
+    }
     if (result.ok) {
         const QString text = platform::decodeText(result.body);
         const std::optional<QVector<TZiehung>> records = parseDrawReply(text, m_date);
@@ -222,7 +255,7 @@ void DrawDownload::onReply(const platform::HttpResult &result)
             emit recordAppended(z);
         }
     }
-    m_date = m_date.addDays(7);
+    m_date = nextDrawDay(m_date);
     // Let the user's events (the stop button) run before the next request.
     QTimer::singleShot(0, this, &DrawDownload::next);
 }
@@ -252,6 +285,8 @@ void DrawDownload::end()
     if (!m_running)
         return;
     if (m_file) {
+        // The appended draws reach the disk before the download counts as done.
+        platform::syncToDisk(*m_file);
         m_file->close();
         delete m_file;
         m_file = nullptr;

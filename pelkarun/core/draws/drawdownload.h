@@ -34,15 +34,22 @@ QDate firstDrawDate();
 QUrl makeServerUrl(const QString &server, const QString &path, const QDate &date);
 QUrl drawRequestUrl(const QString &server, const QDate &date);
 
-// The weekly request dates: from a week after the last stored draw (or after the picker's date
-// when the file holds no draw) up to and including today.
+// The request dates: every draw day after the last stored draw (or after the picker's date when
+// the file holds no draw; from the first draw on when the picker shows that day) up to and
+// including today.
 QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today);
+QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pickerDate);
 
 // One reply: every line a draw of the requested date ("ignored,n1,n2,n3,n4,n5,e1,e2", blanks
-// around fields allowed). nullopt when any line cannot be read or holds a number out of range.
+// around fields allowed). nullopt when any line cannot be read, holds a number out of range or
+// holds a main number or a euro number twice.
 std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested);
 // The reply text as a message shows it: cut when long.
 QString shortenedReplyText(const QString &text, int maxChars = 1500);
+
+// The message when the server cannot be reached at all (%1 the server, %2 the failure); the
+// download ends with it.
+inline constexpr const char *kServerUnreachableText = "Der Server %1 ist nicht erreichbar: %2";
 
 // True while a download holds the draw file open; other writers of the draw file must wait.
 bool drawFileBusy();
@@ -66,7 +73,7 @@ public:
     // Starts; false when a download is already running (nothing happens then). Every started
     // download ends with finished(), also when it fails at once.
     bool start(const Options &options);
-    // Ends the download before its next request; the request under way is finished first.
+    // Ends the download at once; a request under way is aborted.
     void stop();
     bool isRunning() const { return m_running; }
 
@@ -80,7 +87,7 @@ signals:
     void replied(const QString &statusLine);      // its status line, or the failure's text
     void recordAppended(const pelkarun::TZiehung &record);
     void unreadableReply(const QString &shownText); // the download ends after it
-    void failed(const QString &message);          // a failure outside the request; after finished()
+    void failed(const QString &message);          // a failure that ended the download; after finished()
     void finished(bool appended);
 
 private:

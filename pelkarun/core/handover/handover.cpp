@@ -1,4 +1,5 @@
 #include "pelkarun/core/handover/handover.h"
+#include "pelkarun/core/draws/gamerules.h"
 
 #include "platform/secretstore.h"
 #include "platform/settings.h"
@@ -54,7 +55,11 @@ HandoverValues loadHandoverValues(QString *error)
     v.zahl1 = s.readString(QStringLiteral("PelkarunZahl1")).value_or(QString());
     v.text1 = s.readString(QStringLiteral("PelkarunText1")).value_or(QString());
     v.zahl2 = s.readString(QStringLiteral("PelkarunZahl2")).value_or(QString());
-    v.text2 = platform::SecretStore(kDrovanik).read(kText2, error).value_or(QString());
+    QString readError;
+    v.text2 = platform::SecretStore(kDrovanik).read(kText2, &readError).value_or(QString());
+    v.text2Unreadable = !readError.isEmpty();
+    if (error)
+        *error = readError;
     return v;
 }
 
@@ -73,12 +78,11 @@ bool storeHandoverValues(const HandoverValues &values, QString *error)
             return false;
         }
     }
+    if (values.text2Unreadable)
+        return true;
     return platform::SecretStore(kDrovanik).write(kText2, values.text2, error);
 }
 
-int euroMaxOn(const QDate &date)
-{
-    return date < QDate(2014, 10, 4) ? 8 : 10;
-}
+int euroMaxOn(const QDate &date) { return sternenzahlMaxOn(date); }
 
 } // namespace pelkarun

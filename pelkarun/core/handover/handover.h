@@ -23,12 +23,16 @@ struct HandoverValues {
     QString text1;
     QString zahl2;
     QString text2; // the portal password, stored sealed
+    // The stored password could not be read (the keyring out of reach, say), so text2 is empty
+    // without being the user's choice: storing then leaves the stored password as it is.
+    bool text2Unreadable = false;
 };
-// Missing values read as empty, a missing script as the default template.
+// Missing values read as empty, a missing script as the default template; error says why the
+// password could not be read (text2Unreadable set then).
 HandoverValues loadHandoverValues(QString *error = nullptr);
 bool storeHandoverValues(const HandoverValues &values, QString *error = nullptr);
 
-// The largest euro number on a date (8 before 4 October 2014, then 10).
+// The largest euro number on a date (8 before 4 October 2014, 10, 12 from 25 March 2022).
 int euroMaxOn(const QDate &date);
 
 } // namespace pelkarun

@@ -24,9 +24,9 @@ platform::StartRequest kelvoroStartRequest(const QString &program, const QString
 {
     platform::StartRequest r;
     r.program = program;
-    r.arguments = {QStringLiteral("START"), script, zahl1, text1, zahl2, QString()};
-    // Always set, so that a value in our own environment cannot leak into the batch.
-    r.extraEnvironment.insert(QString::fromLatin1(kKelvoroText2Variable), text2);
+    r.arguments = {QString::fromLatin1(kKelvoroText2InputOption), QStringLiteral("START"), script, zahl1,
+                   text1, zahl2};
+    r.standardInput = text2.toUtf8() + '\n';
     return r;
 }
 

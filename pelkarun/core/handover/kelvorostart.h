@@ -6,15 +6,17 @@
 
 namespace pelkarun {
 
-// The environment variable through which the password reaches Kelvoro: an argument list can be
-// read by every local user, a process's environment only by its owner.
-inline constexpr auto kKelvoroText2Variable = "KELVORO_TEXT2";
+// Kelvoro's option by which it reads TEXT2 as one line from its standard input: the password
+// then stands in no argument list (readable by every local user) and in no environment
+// (readable by the owner for as long as the program runs).
+inline constexpr auto kKelvoroText2InputOption = "--text2-stdin";
 
 // Kelvoro beside our own program file, else on the PATH; empty when not installed.
 // ownFolder defaults to QCoreApplication::applicationDirPath().
 QString findKelvoro(const QString &ownFolder = {});
 
-// "START", script, ZAHL1, TEXT1, ZAHL2 and an empty TEXT2; the password in KELVORO_TEXT2.
+// The option, then "START", script, ZAHL1, TEXT1, ZAHL2; the password and a line break on
+// standard input.
 platform::StartRequest kelvoroStartRequest(const QString &program, const QString &script,
                                            const QString &zahl1, const QString &text1,
                                            const QString &zahl2, const QString &text2);

@@ -1,5 +1,7 @@
 #include "pelkarun/core/tips/tipediting.h"
 
+#include <algorithm>
+
 #include "pelkarun/core/common/random.h"
 
 namespace pelkarun {
@@ -29,12 +31,14 @@ QStringList rowAfterChoice(const QList<int> &tickedAscending, const QStringList 
     return out;
 }
 
-std::pair<int, int> drawEuroPair()
+std::pair<int, int> drawEuroPair(int highest)
 {
-    const int e1 = int(Random::choose(8)) + 1;
-    int e2 = int(Random::choose(8)) + 1;
+    // Two different numbers need at least two to choose from.
+    const std::uint32_t n = std::uint32_t(std::max(2, highest));
+    const int e1 = int(Random::choose(n)) + 1;
+    int e2 = int(Random::choose(n)) + 1;
     while (e2 == e1)
-        e2 = int(Random::choose(8)) + 1;
+        e2 = int(Random::choose(n)) + 1;
     return e2 < e1 ? std::pair{e2, e1} : std::pair{e1, e2};
 }
 

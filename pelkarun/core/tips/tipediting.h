@@ -14,8 +14,8 @@ QList<int> numbersToMark(const QStringList &rowTexts);
 // numbers beyond the row's length are dropped, positions beyond the ticked numbers keep their texts.
 QStringList rowAfterChoice(const QList<int> &tickedAscending, const QStringList &rowTexts);
 
-// Two different euro numbers from 1 to 8, the smaller first, drawn from the program's generator:
-// the first, then the second again while it equals the first.
-std::pair<int, int> drawEuroPair();
+// Two different euro numbers from 1 to highest (the game's SternenzahlMax), the smaller first,
+// drawn from the program's generator: the first, then the second again while it equals the first.
+std::pair<int, int> drawEuroPair(int highest);
 
 } // namespace pelkarun

@@ -206,11 +206,14 @@ void TForm1::BitBtn9Click(QObject *Sender)
         CheckBox[20]->setChecked(checkBox20);
         if (BitBtn9)
             BitBtn9->setText(caption);
+        // The picker and the shown draw agree again (the evaluation reads the picker's date
+        // with the shown draw's checks): the draw shown before comes back with its date.
         if (shownDraw > 0) {
             setPickerDate(DateTimePicker1, shownDraw);
             SpeedButton5Click(Sender);
+        } else {
+            DateTimePicker1->setDate(chosenDate);
         }
-        DateTimePicker1->setDate(chosenDate);
         backtestRunning = false;
         backtestStopRequested = false;
         auto *closer = findChild<CloseDuringBacktest *>(QString::fromLatin1(kBacktestCloseGuardName));

@@ -290,7 +290,13 @@ PoolChoice showPoolInNumberChoice(TForm1 &w, RunGuard &guard, NumberPool &pool, 
 void TForm1::wireGenerator()
 {
     new CloseDuringRun(this);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { Label28Click(BitBtn4); });
+    // During a back-test the start button stops the back-test, not only its current week.
+    connect(BitBtn4, &QPushButton::clicked, this, [this] {
+        if (backtestRunning)
+            stopBacktest();
+        else
+            Label28Click(BitBtn4);
+    });
     if (auto *lucky = findChild<QToolButton *>(QStringLiteral("SpeedButton13")))
         connect(lucky, &QToolButton::clicked, this, [this, lucky] { SpeedButton13Click(lucky); });
 }
@@ -363,7 +369,9 @@ void TForm1::Label28Click(QObject *Sender)
     }
 
     Berechnunglaeuft = true;
-    PageControl1->setCurrentWidget(TabSheet1);
+    // A back-test keeps its page in front, where its stop button is.
+    if (!backtestRunning)
+        PageControl1->setCurrentWidget(TabSheet1);
     int written = 0;
     QElapsedTimer sinceStatus;
     sinceStatus.start();

@@ -1,6 +1,7 @@
 #include "pelkarun/ui/generation/tform9.h"
 
 #include "pelkarun/core/common/textfields.h"
+#include "pelkarun/core/draws/gamerules.h"
 #include "pelkarun/core/draws/drawdownload.h"
 #include "platform/httpclient.h"
 #include "platform/prompter.h"
@@ -220,9 +221,13 @@ TForm9::HitCounts TForm9::hitCounts(const int (&statistik)[7][3])
 
 void TForm9::setCounts(const HitCounts &statistik)
 {
-    const bool fresh = newClassTable(Datum);
+    const PrizeTable table = prizeTableOn(Datum);
+    const bool fresh = table != PrizeTable::Until2014;
     for (int r = 0; r < kRows; ++r) {
-        const RowDesign &d = kRowsDesign[r];
+        // With twelve euro numbers 3 + E + E became rarer than 4 and took its prize class: the
+        // quota positions 7 and 6 change their hit classes.
+        const int source = table == PrizeTable::From2022 && (r == 5 || r == 6) ? 11 - r : r;
+        const RowDesign &d = kRowsDesign[source];
         classLabel[r]->setText(QString::fromLatin1(fresh ? d.newText : d.oldText));
         const int g = fresh ? d.newMain : d.oldMain;
         const int e = fresh ? d.newEuro : d.oldEuro;

@@ -43,7 +43,7 @@ public:
 
     // Counts from the hit-class table, with the class table valid for Datum.
     void setCounts(const HitCounts &statistik);
-    // Prize classes changed on 10 October 2014.
+    // Prize classes changed on 10 October 2014 (and classes 6 and 7 again on 25 March 2022).
     static bool newClassTable(const QDate &drawDate) { return drawDate >= QDate(2014, 10, 10); }
 
     void Edit9Change();        // recompute every row sum and the total

@@ -44,6 +44,10 @@ QByteArray encodeAs(const QString &text, platform::TextEncoding encoding)
     return text.toUtf8();
 }
 
+const QString kText2Unreadable = QStringLiteral(
+    "Das gespeicherte Passwort (TEXT2) ließ sich nicht lesen: %1\n"
+    "Es bleibt gespeichert, solange Sie kein neues eingeben.");
+
 void report(const QString &text)
 {
     platform::prompter().ask(QStringLiteral("Valdrix"), text, platform::Ok, platform::Icon::Warning);
@@ -112,7 +116,7 @@ void TAbgabeForm::SpeedButton14Click()
     QString error;
     dialog->setValues(loadHandoverValues(&error));
     if (!error.isEmpty())
-        report(QStringLiteral("Das gespeicherte Passwort (TEXT2) ließ sich nicht lesen: %1").arg(error));
+        report(kText2Unreadable.arg(error));
     if (dialog->exec() != QDialog::Accepted)
         return;
 

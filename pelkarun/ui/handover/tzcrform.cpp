@@ -3,6 +3,7 @@
 #include "pelkarun/core/handover/handover.h"
 #include "pelkarun/core/handover/templaterefresh.h"
 #include "platform/prompter.h"
+#include "platform/regional.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,11 @@
 namespace pelkarun {
 
 namespace {
+
+// ZAHL1 and ZAHL2 become Kelvoro's number registers; anything else is refused before it leaves.
+const QString kNotANumber = QStringLiteral("%1 muss eine Zahl sein (leer gilt als 0).");
+const QString kText2KeptPlaceholder = QStringLiteral("gespeichertes Passwort bleibt");
+
 QLineEdit *labeledEdit(QWidget *parent, QGridLayout *grid, int row, const QString &name, const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
@@ -90,12 +96,17 @@ void TZCRForm::setValues(const HandoverValues &v)
     LabeledEdit4->setText(v.text1);
     LabeledEdit3->setText(v.zahl2);
     LabeledEdit5->setText(v.text2);
+    // An empty field must not pass for the password that could not be read.
+    m_text2Unreadable = v.text2Unreadable;
+    LabeledEdit5->setPlaceholderText(m_text2Unreadable ? kText2KeptPlaceholder : QString());
 }
 
 HandoverValues TZCRForm::values() const
 {
-    return {LabeledEdit1->currentText(), LabeledEdit2->text(), LabeledEdit4->text(), LabeledEdit3->text(),
-            LabeledEdit5->text()};
+    HandoverValues v{LabeledEdit1->currentText(), LabeledEdit2->text(), LabeledEdit4->text(),
+                     LabeledEdit3->text(), LabeledEdit5->text()};
+    v.text2Unreadable = m_text2Unreadable && !LabeledEdit5->isModified();
+    return v;
 }
 
 void TZCRForm::showEvent(QShowEvent *event)
@@ -130,11 +141,34 @@ void TZCRForm::BitBtn1Click()
         LabeledEdit1->setCurrentText(chosen);
 }
 
+bool TZCRForm::numbersAreValid()
+{
+    for (QLineEdit *edit : {LabeledEdit2, LabeledEdit3}) {
+        if (edit->text().isEmpty() || platform::parseNumber(edit->text()))
+            continue;
+        const QString caption = edit == LabeledEdit2 ? QStringLiteral("ZAHL1") : QStringLiteral("ZAHL2");
+        platform::prompter().ask(windowTitle(), kNotANumber.arg(caption), platform::Ok, platform::Icon::Warning);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void TZCRForm::BitBtn2Click()
 {
+    if (m_refresh || !numbersAreValid())
+        return;
+    // The dialog stays usable while the refresh waits; Cancel then ends it (done()).
+    RefreshAbort refresh;
+    m_refresh = &refresh;
+    BitBtn2->setEnabled(false);
     // Any failure leaves the template as it is and shows nothing.
-    refreshTemplate(LabeledEdit1->currentText(), templateServer(), 5000);
-    accept();
+    refreshTemplate(LabeledEdit1->currentText(), templateServer(), 5000, &refresh);
+    m_refresh = nullptr;
+    BitBtn2->setEnabled(true);
+    if (!refresh.isAborted())
+        accept();
 }
 
 void TZCRForm::FormClose()
@@ -147,6 +181,9 @@ void TZCRForm::FormClose()
 
 void TZCRForm::done(int result)
 {
+    // Cancel (or closing the window) while OK waits for the refresh wins over OK.
+    if (m_refresh && result != QDialog::Accepted)
+        m_refresh->abort();
     FormClose();
     QDialog::done(result);
 }

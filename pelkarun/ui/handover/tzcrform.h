@@ -11,6 +11,7 @@ class QPushButton;
 namespace pelkarun {
 
 struct HandoverValues;
+class RefreshAbort;
 
 class TZCRForm : public QDialog {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
 
     void setValues(const HandoverValues &values);
     HandoverValues values() const;
+    // OK is waiting for the template refresh.
+    bool isRefreshing() const { return m_refresh != nullptr; }
 
     QComboBox *LabeledEdit1 = nullptr; // template path; its list holds the templates of "Script"
     QLineEdit *LabeledEdit2 = nullptr; // ZAHL1
@@ -40,6 +43,12 @@ protected:
 
 public:
     void done(int result) override;
+
+private:
+    bool numbersAreValid();
+
+    RefreshAbort *m_refresh = nullptr; // the refresh under way, if any
+    bool m_text2Unreadable = false;    // the stored password could not be read
 };
 
 } // namespace pelkarun

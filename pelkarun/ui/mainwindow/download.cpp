@@ -60,6 +60,9 @@ void TForm1::ZifferonClick(QObject *Sender)
     // weeks twice.
     if (downloadRunning())
         return;
+    // The download would create the draw file and so bury an old one that still waits.
+    if (!prepareDrawFile())
+        return;
     auto *bitBtn1 = findChild<QPushButton *>(QStringLiteral("BitBtn1"));
     auto *speedButton10 = findChild<QToolButton *>(QStringLiteral("SpeedButton10"));
     auto *speedButton8 = findChild<QToolButton *>(QStringLiteral("SpeedButton8"));

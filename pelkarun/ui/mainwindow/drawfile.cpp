@@ -47,6 +47,22 @@ bool TForm1::migrateDrawFile(QString *error)
     return migrateOldDrawFile(Home + QStringLiteral("Zahlen.dat"), drawFilePath(), error) != MigrationResult::Failed;
 }
 
+bool TForm1::migrationPending() const
+{
+    return !QFileInfo::exists(drawFilePath()) && QFileInfo::exists(Home + QStringLiteral("Zahlen.dat"));
+}
+
+bool TForm1::prepareDrawFile()
+{
+    if (!migrationPending())
+        return true;
+    QString error;
+    if (migrateDrawFile(&error))
+        return true;
+    showError(error);
+    return false;
+}
+
 void TForm1::setPickerDate(QDateEdit *picker, double dayNumber)
 {
     const QDate d = platform::dayNumberToDate(dayNumber);
@@ -94,9 +110,12 @@ void TForm1::SpeedButton5Click(QObject *Sender)
     const QString path = drawFilePath();
     if (!QFileInfo::exists(path)) {
         platform::prompter().message(messageText(Msg::ReadDrawsFirst));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
+        // An empty draw file would hide the old one from every later migration.
+        if (!migrationPending()) {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+        }
         return;
     }
     QVector<TZiehung> records;

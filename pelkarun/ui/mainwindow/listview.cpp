@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -79,6 +80,30 @@ void TForm1::setTipListLines(const QStringList &lines)
     const QSignalBlocker quiet(Gewinnzahlen);
     Gewinnzahlen->clear();
     Gewinnzahlen->addItems(lines);
+    // The user replaced the list (a tip file, an external edit): that is what closing keeps.
+    m_tipListLoaded = true;
+    m_tipListEmptiedByUser = lines.isEmpty();
+}
+
+bool TForm1::loadSavedTipList()
+{
+    if (m_tipListLoaded)
+        return true;
+    const QString path = tipListPath();
+    if (QFileInfo::exists(path)) {
+        QString error;
+        const auto saved = readTipListFile(path, &error);
+        if (!saved) {
+            platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
+            return false;
+        }
+        const QStringList collected = tipListLines();
+        const QSignalBlocker quiet(Gewinnzahlen);
+        Gewinnzahlen->clear();
+        Gewinnzahlen->addItems(*saved + collected);
+    }
+    m_tipListLoaded = true;
+    return true;
 }
 
 void TForm1::StandardansichtClick(QObject *) { setListMode(false); }
@@ -93,6 +118,7 @@ void TForm1::appendFilledRowsToList()
 void TForm1::ListenansichtClick(QObject *Sender)
 {
     setListMode(true);
+    loadSavedTipList();
     auto &ask = platform::prompter();
     if (ask.ask(messageText(Msg::TransferTipsTitle), messageText(Msg::TransferTipsQuestion), platform::Yes | platform::No, platform::Icon::Question)
         == platform::Yes) {
@@ -100,6 +126,7 @@ void TForm1::ListenansichtClick(QObject *Sender)
             == platform::Yes) {
             const QSignalBlocker quiet(Gewinnzahlen);
             Gewinnzahlen->clear();
+            m_tipListEmptiedByUser = true;
         }
         appendFilledRowsToList();
     }
@@ -109,6 +136,7 @@ void TForm1::ListenansichtClick(QObject *Sender)
 void TForm1::ListenansichtOhneClick(QObject *Sender)
 {
     setListMode(true);
+    loadSavedTipList();
     appendFilledRowsToList();
     Listengewinncheck(Sender);
 }

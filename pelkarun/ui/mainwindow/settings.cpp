@@ -1,5 +1,7 @@
 // Start-up, the settings file "Pelkarun", shut-down and the proportional scaling.
 #include "pelkarun/core/common/random.h"
+#include "pelkarun/core/draws/gamerules.h"
+#include "pelkarun/core/tips/tiplist.h"
 #include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/handover/tform5.h"
 #include "pelkarun/ui/handover/tform8.h"
@@ -19,6 +21,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,11 +57,7 @@ bool setItemIndex(QButtonGroup *group, int index)
 }
 } // namespace
 
-int TForm1::sternenzahlMaxFor(const QDate &today)
-{
-    // 4 October 2014 (10 October minus 6 days) is the first day with ten euro numbers.
-    return today < QDate(2014, 10, 10).addDays(-6) ? 8 : 10;
-}
+int TForm1::sternenzahlMaxFor(const QDate &today) { return sternenzahlMaxOn(today); }
 
 QString TForm1::informationSiteAddress() { return QStringLiteral("https://www.eurojackpot.com/"); }
 QString TForm1::makerSiteAddress() { return QStringLiteral("https://www.tarvelin.example/"); }
@@ -108,29 +108,20 @@ void TForm1::FormCreate(QObject *Sender)
 
     ZahlenFile = QStringLiteral("ZahlenPN.dat");
     QString error;
-    if (!migrateDrawFile(&error)) {
+    const bool migrated = migrateDrawFile(&error);
+    // Seeded on every way out of start-up: the generator never starts from a fixed state.
+    Random::seedFromClock();
+    if (!migrated) {
         platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
         return;
     }
-
-    Random::seedFromClock();
 
     aktDatum = pickerDayNumber(DateTimePicker2);
     DateTimePicker1->setDate(today);
 
     if (listMode()) {
-        const QString path = Home + QStringLiteral("gewinnzahlen.txt");
-        if (QFileInfo::exists(path)) {
-            QString readError;
-            const auto text = platform::readTextFile(path, &readError);
-            if (!text) {
-                platform::prompter().ask(QStringLiteral("Fehler / Error"), readError, platform::Ok,
-                                         platform::Icon::Critical);
-                return;
-            }
-            Gewinnzahlen->clear();
-            Gewinnzahlen->addItems(platform::splitLines(*text));
-        }
+        if (!loadSavedTipList())
+            return;
         Listengewinncheck(Sender);
     }
 }
@@ -156,7 +147,11 @@ void TForm1::readSettings()
     const auto storedHeight = s.readInt(QStringLiteral("height"));
     const auto storedWidth = s.readInt(QStringLiteral("width"));
     auto sane = [](const std::optional<int> &v) { return v && *v >= 100 && *v <= 20000; };
-    resize(sane(storedWidth) ? *storedWidth : width(), sane(storedHeight) ? *storedHeight : height());
+    QSize size(sane(storedWidth) ? *storedWidth : width(), sane(storedHeight) ? *storedHeight : height());
+    // Never larger than the screen can show: a huge stored size would scale every control up to it.
+    if (const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(shown->availableGeometry().size());
+    resize(size);
 
     TippTop = s.readInt(QStringLiteral("TippTop")).value_or(39);
     TippLeft = s.readInt(QStringLiteral("TippLeft")).value_or(47);
@@ -251,14 +246,23 @@ void TForm1::FormResize(QObject *)
     Groesse = h;
 }
 
-void TForm1::saveTipList()
+bool TForm1::saveTipList()
 {
     QStringList lines;
     for (int i = 0; i < Gewinnzahlen->count(); ++i)
         lines.append(Gewinnzahlen->item(i)->text());
     const QString text = platform::joinLines(lines, true);
-    platform::writeTextFile(Home + QStringLiteral("gewinnzahlen.txt"), text);
-    platform::writeTextFile(Home + QStringLiteral("gewinnzahlen.ztp"), text);
+    // Each file is replaced whole or not at all; a failure is told, never passed over.
+    QString error;
+    for (const QString &name : {kTipListFile, kTipListTipFile}) {
+        if (!platform::writeTextFile(Home + name, text, &error)) {
+            platform::prompter().ask(QStringLiteral("Fehler / Error"),
+                                     QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error), platform::Ok,
+                                     platform::Icon::Critical);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TForm1::FormClose(QObject *)
@@ -268,6 +272,21 @@ void TForm1::FormClose(QObject *)
 
 void TForm1::writeSettings()
 {
+    // The question comes before any value is written: while it is open the program may be
+    // killed, and the settings file must then still be the old one as a whole.
+    bool saveList = false;
+    if (listMode()) {
+        // An empty list replaces the saved one only when the user emptied it (else deleted tips
+        // would come back); an empty list that was never filled must not wipe the saved tips.
+        saveList = Gewinnzahlen->count() > 0 || (m_tipListEmptiedByUser && m_tipListLoaded);
+    } else {
+        saveList = Gewinnzahlen->count() > 0
+                   && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion),
+                                               platform::Yes | platform::No, platform::Icon::Question) == platform::Yes;
+    }
+    if (saveList)
+        saveTipList();
+
     // Every value is written on its own, so that one bad value loses no other.
     platform::SettingsStore s(kApplication);
     s.writeInt(QStringLiteral("NeuerSchein"), neuerSchein);
@@ -277,18 +296,7 @@ void TForm1::writeSettings()
         s.writeInt(QStringLiteral("height"), height());
         s.writeInt(QStringLiteral("width"), width());
     }
-
-    if (listMode()) {
-        s.writeInt(QStringLiteral("Ansicht"), 1);
-        // Saved even when empty: otherwise deleted tips would come back at the next start.
-        saveTipList();
-    } else {
-        s.writeInt(QStringLiteral("Ansicht"), 0);
-        if (Gewinnzahlen->count() > 0
-            && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion), platform::Yes | platform::No,
-                                        platform::Icon::Question) == platform::Yes)
-            saveTipList();
-    }
+    s.writeInt(QStringLiteral("Ansicht"), listMode() ? 1 : 0);
 
     s.writeInt(QStringLiteral("Sprache"), sprache);
     s.writeInt(QStringLiteral("TippTop"), TippTop);

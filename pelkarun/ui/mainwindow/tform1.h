@@ -53,7 +53,7 @@ public:
     static constexpr int kDesignHeight = 546;
     // Lowest date the two date pickers accept: 23.03.2012 (day number 40991).
     static QDate minimumPickerDate() { return QDate(2012, 3, 23); }
-    // The highest euro number on a given day: 8 before 4 October 2014, then 10.
+    // The highest euro number on a given day: 8 before 4 October 2014, 10, 12 from 25 March 2022.
     static int sternenzahlMaxFor(const QDate &today);
 
     // ---- program state ----
@@ -207,6 +207,10 @@ public:
     void SpeedButton7Click(QObject *Sender);
     // Builds "ZahlenPN.dat" from "Zahlen.dat" when only the old file exists; false on failure.
     bool migrateDrawFile(QString *error);
+    // Only the old draw file is there: no writer may create the draw file before it is migrated.
+    bool migrationPending() const;
+    // Migrates again when the old draw file still waits; false, reported, when that fails.
+    bool prepareDrawFile();
     // Sets a date picker, falling back to its minimum when it refuses the date.
     static void setPickerDate(QDateEdit *picker, double dayNumber);
     static double pickerDayNumber(const QDateEdit *picker);
@@ -246,6 +250,14 @@ public:
     void appendFilledRowsToList();
     // "gewinnzahlen.txt" in the program folder.
     QString tipListPath() const;
+    // Reads the saved tip list the first time the list view is shown (saved lines first, lines
+    // collected meanwhile after them); false, reported, when the file cannot be read.
+    bool loadSavedTipList();
+    // The saved list is in the list (or there was none): only then may closing replace the file.
+    bool m_tipListLoaded = false;
+    // The user emptied the list (clear button, "Liste löschen", a file read into it): closing
+    // then saves the empty list; an empty list nobody emptied never overwrites the saved one.
+    bool m_tipListEmptiedByUser = false;
     void wireListView();
     void linkListSelection(QListWidget *from, QListWidget *to);
     bool m_linkingSelection = false;
@@ -387,7 +399,7 @@ private:
     void showDrawAtPosition(const QVector<TZiehung> &records, QObject *Sender);
     void readSettings();
     void writeSettings();
-    void saveTipList();
+    bool saveTipList(); // false (told to the user) when a list file could not be written
 
     bool m_shownOnce = false;
     std::function<void()> m_createDialogs; // until the first paint

@@ -92,7 +92,7 @@ void TForm1::tipEditorClick(int row)
     QLineEdit *euro1 = tipEdit(row, 6);
     QLineEdit *euro2 = tipEdit(row, 7);
     if (main5 && euro1 && euro2 && euro1->text().isEmpty() && !main5->text().isEmpty()) {
-        const auto [e1, e2] = drawEuroPair();
+        const auto [e1, e2] = drawEuroPair(SternenzahlMax);
         euro1->setText(QString::number(e1));
         euro2->setText(QString::number(e2));
     }

@@ -236,6 +236,7 @@ void TForm1::SpeedButton11Click(QObject *)
         const QSignalBlocker quietResults(Gewinne);
         Gewinnzahlen->clear();
         Gewinne->clear();
+        m_tipListEmptiedByUser = true;
         return;
     }
     for (int row = 1; row <= 12; ++row) {

@@ -80,7 +80,7 @@ bool TForm1::refuseWhileDownloading()
 
 void TForm1::BitBtn8Click(QObject *Sender)
 {
-    if (refuseWhileDownloading())
+    if (refuseWhileDownloading() || !prepareDrawFile())
         return;
     const QString path = drawFilePath();
     QVector<TZiehung> records;
@@ -105,8 +105,9 @@ void TForm1::BitBtn8Click(QObject *Sender)
     auto *dialog = new TForm3(this);
     for (int i = 1; i <= 5; ++i)
         dialog->UpDown[std::size_t(i)]->setMaximum(50);
-    dialog->UpDown[7]->setMaximum(SternenzahlMax);
-    dialog->UpDown[8]->setMaximum(SternenzahlMax);
+    // A stored draw keeps its own euro numbers, whatever today's game allows.
+    for (int i = 7; i <= 8; ++i)
+        dialog->UpDown[std::size_t(i)]->setMaximum(std::max(SternenzahlMax, int(templ.Ziehungszahlen[std::size_t(i - 1)])));
     const QDate templDate = platform::dayNumberToDate(templ.Ziehungsdatum);
     dialog->DateTimePicker1->setDate(templDate.isValid() ? templDate : QDate(2012, 3, 23));
     for (int i = 1; i <= 8; ++i)

@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <unistd.h>
+
 using kelvoro::CommandLine;
 Q_DECLARE_METATYPE(CommandLine::Form)
 
@@ -80,25 +83,84 @@ private slots:
         QTEST(show(cl.text2), "text2");
     }
 
-    // The password comes through the environment when the TEXT2 argument is empty.
-    void text2FromEnvironment_data()
+    // The password read from standard input is TEXT2 in every form that sets the registers.
+    void text2FromInput_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("text2");
-        QTest::newRow("empty argument") << QStringList{"START", m_script, "1", "a", "2", ""} << "pw";
-        QTest::newRow("missing argument") << QStringList{"START", m_script, "1"} << "pw";
-        QTest::newRow("argument wins") << QStringList{"START", m_script, "1", "a", "2", "arg"} << "arg";
-        QTest::newRow("not in values-only form") << QStringList{"x", "1", ""} << "";
+        QTest::newRow("START without the argument") << QStringList{"START", m_script, "1", "a", "2"} << "pw";
+        QTest::newRow("START, empty argument") << QStringList{"START", m_script, "1", "a", "2", ""} << "pw";
+        QTest::newRow("START, argument given") << QStringList{"START", m_script, "1", "a", "2", "arg"} << "pw";
+        QTest::newRow("script first") << QStringList{m_script, "1"} << "pw";
+        QTest::newRow("values only") << QStringList{"x", "1", "arg"} << "pw";
+        QTest::newRow("scheduler start sets no register") << QStringList{"/AUTOMAT"} << "-";
     }
-    void text2FromEnvironment()
+    void text2FromInput()
     {
         QFETCH(QStringList, args);
-        qputenv(kelvoro::kText2EnvironmentVariable, "pw");
-        const auto env = kelvoro::takeText2FromEnvironment();
-        QVERIFY(!qEnvironmentVariableIsSet(kelvoro::kText2EnvironmentVariable));
-        QCOMPARE(env, std::optional<QString>(QStringLiteral("pw")));
-        const CommandLine cl = kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); }, env);
-        QTEST(cl.text2.value_or(QString()), "text2");
+        const CommandLine cl = kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); },
+                                                         QStringLiteral("pw"));
+        QTEST(show(cl.text2), "text2");
+    }
+
+    // Only a leading option is Kelvoro's: the same word as a value stays a value.
+    void text2InputOption_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("rest");
+        QTest::newRow("first") << QStringList{"--text2-stdin", "START", "s.zcr"} << true << QStringList{"START", "s.zcr"};
+        QTest::newRow("alone") << QStringList{"--text2-stdin"} << true << QStringList{};
+        QTest::newRow("as TEXT1") << QStringList{"START", "s.zcr", "1", "--text2-stdin"} << false
+                                  << QStringList{"START", "s.zcr", "1", "--text2-stdin"};
+        QTest::newRow("other letter case") << QStringList{"--TEXT2-STDIN"} << false << QStringList{"--TEXT2-STDIN"};
+        QTest::newRow("none") << QStringList{} << false << QStringList{};
+    }
+    void text2InputOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, taken);
+        QCOMPARE(kelvoro::takeText2InputOption(args), taken);
+        QTEST(args, "rest");
+    }
+
+    void inputLine_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("left"); // what stays unread
+        QTest::newRow("line") << QByteArray("ge heim\"1\nweiter\n") << "ge heim\"1" << QByteArray("weiter\n");
+        QTest::newRow("CR LF") << QByteArray("pw\r\nx") << "pw" << QByteArray("x");
+        QTest::newRow("no line break") << QByteArray("pw") << "pw" << QByteArray();
+        QTest::newRow("empty line") << QByteArray("\n") << "" << QByteArray();
+        QTest::newRow("no input") << QByteArray() << "" << QByteArray();
+        QTest::newRow("UTF-8") << QByteArray("p\xc3\xa4\xc3\x9f\n") << QString::fromUtf8("pä\u00df") << QByteArray();
+        QTest::newRow("overlong") << QByteArray(70000, 'a') << QString(65536, QLatin1Char('a')) << QByteArray(70000 - 65536, 'a');
+    }
+    void inputLine()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, left);
+        int fds[2];
+        QVERIFY(::pipe(fds) == 0);
+        // Written from a thread: the overlong case is more than a pipe holds.
+        std::thread writer([&] {
+            for (qsizetype done = 0; done < input.size();) {
+                const ssize_t n = ::write(fds[1], input.constData() + done, size_t(input.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            ::close(fds[1]);
+        });
+        QTEST(kelvoro::readInputLine(fds[0]), "line");
+        QByteArray rest;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            rest.append(buffer, n);
+        writer.join();
+        ::close(fds[0]);
+        QCOMPARE(rest, left);
     }
 
     void argvBeforeQtStripsOptions()

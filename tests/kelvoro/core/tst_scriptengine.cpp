@@ -252,6 +252,29 @@ private slots:
         QVERIFY(host.statusBar.isEmpty());
     }
 
+    // A page that never answers: the step fails after the time-out and the run goes on; the
+    // answer that comes after all changes nothing.
+    void pageStepTimesOut()
+    {
+        FakeHost host;
+        host.document = true;
+        ScriptEngine engine(host);
+        engine.setPageStepTimeout(50);
+        host.script = lines({"SCROLLV:10", "SETTEXT1=b"});
+        engine.startRun(1);
+        engine.step();
+        QVERIFY(engine.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.busy(), 5000);
+        QCOMPARE(host.statusBar, QStringLiteral("Fehler in Timerfunktion!"));
+        QVERIFY(host.timerActive);
+        QCOMPARE(host.script, lines({"SCROLLV:10", "SETTEXT1=b"}));
+
+        host.timerActive = false;
+        host.pendingPageCommands.takeFirst()({PageCommandOutcome::Ending::Resume, {0}});
+        QCOMPARE(host.script, lines({"SCROLLV:10", "SETTEXT1=b"}));
+        QVERIFY(!host.timerActive);
+    }
+
     void pagePlaceholdersResolvedBeforeTheCommand()
     {
         FakeHost host;

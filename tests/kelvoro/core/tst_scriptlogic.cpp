@@ -109,7 +109,7 @@ private slots:
     {
         QFETCH(QString, expression);
         QFETCH(QString, result);
-        QCOMPARE(rechneAusdruck(expression), result);
+        QCOMPARE(evaluateExpression(expression), result);
     }
 
     void numbers()

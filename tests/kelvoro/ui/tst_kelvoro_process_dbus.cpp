@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,7 +39,11 @@ class TestKelvoroProcess : public QObject {
     QTemporaryDir m_work;
     PageFixtureServer m_server;
 
-    std::unique_ptr<QProcess> start(const QStringList &args, const QMap<QString, QString> &extraEnv = {})
+    // input: written to standard input, which is then closed. The test run's Chromium flags
+    // are left out where a test needs the browser to see exactly what a user's start gives it
+    // (with them set, Qt WebEngine ignores the command line).
+    std::unique_ptr<QProcess> start(const QStringList &args, const QMap<QString, QString> &extraEnv = {},
+                                    const QByteArray &input = {}, bool withChromiumFlags = true)
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,11 +55,17 @@ class TestKelvoroProcess : public QObject {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
             env.insert(it.key(), it.value());
+        if (!withChromiumFlags)
+            env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(m_work.path());
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->setStandardOutputFile(QProcess::nullDevice());
         p->start(QStringLiteral(KELVORO_EXE), args);
+        if (p->waitForStarted(30000)) {
+            p->write(input);
+            p->closeWriteChannel();
+        }
         return p;
     }
     static bool finished(QProcess &p, int ms = 60000)
@@ -112,13 +124,69 @@ private slots:
                                   "</p>\r\n"
                                   "SAVEDATEN:daten.txt\r\n"
                                   "QUIT\r\n")).toUtf8());
-        auto p = start({QStringLiteral("START"), s, QStringLiteral("12,5"), QStringLiteral("a b"), QStringLiteral("3"), QString()},
-                       {{QStringLiteral("KELVORO_TEXT2"), QStringLiteral("geheim")}});
+        auto p = start({QStringLiteral("--text2-stdin"), QStringLiteral("START"), s, QStringLiteral("12,5"),
+                        QStringLiteral("a b"), QStringLiteral("3")},
+                       {}, "geheim\nnicht mehr\n");
         QVERIFY(finished(*p));
         QCOMPARE(p->exitCode(), 0);
-        // The password came through the environment, never the argument list.
+        // The password came as the first line of standard input, never in the argument list.
         QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("vorher.txt"))), QByteArray("a b\r\n12,5\r\ngeheim\r\n3\r\n"));
         QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("daten.txt"))), QByteArray("a b\r\n12,5\r\na+b\r\n3\r\n"));
+    }
+
+    // Values typed for the registers are the registers' values, never options of Qt or of the
+    // browser engine: no debugging port opens, no program of the caller's runs.
+    void startValuesAreNoOptions_data()
+    {
+        QTest::addColumn<QString>("zahl1");
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QString>("zahl2");
+        QTest::addColumn<QString>("text2");
+        QTest::newRow("browser options after --webEngineArgs") << "--webEngineArgs" << "--remote-debugging-port=PORT"
+                                                               << "--renderer-cmd-prefix=PREFIX" << "";
+        QTest::newRow("browser options alone") << "0" << "--remote-debugging-port=PORT" << "0"
+                                               << "--renderer-cmd-prefix=PREFIX";
+    }
+    void startValuesAreNoOptions()
+    {
+        QFETCH(QString, zahl1);
+        QFETCH(QString, text1);
+        QFETCH(QString, zahl2);
+        QFETCH(QString, text2);
+        quint16 port = 0;
+        {
+            QTcpServer probe; // a free port, let go again
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        const QString ran = m_work.filePath(QStringLiteral("fremd-gelaufen"));
+        QFile::remove(ran);
+        const QString prefix = m_work.filePath(QStringLiteral("fremd.sh"));
+        QVERIFY(writeFile(prefix, "#!/bin/sh\ntouch '" + ran.toUtf8() + "'\nexec \"$@\"\n"));
+        QFile::setPermissions(prefix, QFile::permissions(prefix) | QFileDevice::ExeOwner);
+        const auto fill = [&](QString v) {
+            return v.replace(QStringLiteral("PORT"), QString::number(port)).replace(QStringLiteral("PREFIX"), prefix);
+        };
+        const QString out = m_work.filePath(QStringLiteral("optionen.txt"));
+        QFile::remove(out);
+        const QString s = script(QStringLiteral("optionen.zcr"),
+                                 (m_server.url(QStringLiteral("/laden.html")) + QStringLiteral("\r\n"
+                                  "SUCHETEXT2:<form\r\n"
+                                  "name=\"\r\n"
+                                  "\"\r\n"
+                                  "SAVEDATEN:") + out + QStringLiteral("\r\n")).toUtf8());
+        auto p = start({QStringLiteral("START"), s, fill(zahl1), fill(text1), fill(zahl2), fill(text2)}, {}, {}, false);
+        // The page has loaded in a renderer and the script has run to its end.
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::fileBytes(out).contains('\n'), 60000);
+        const QList<QByteArray> registers = testsupport::fileBytes(out).split('\n');
+        QCOMPARE(registers.value(0), fill(text1).toUtf8() + '\r');
+        QCOMPARE(registers.value(2), QByteArray("suche\r")); // read from the loaded page
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY2(!socket.waitForConnected(2000), "a debugging port is open");
+        QVERIFY2(!QFile::exists(ran), "a program of the caller's ran");
+        QVERIFY(execute(busName(*p), QStringLiteral("QUIT")));
+        QVERIFY(finished(*p));
     }
 
     void scriptFileForm()

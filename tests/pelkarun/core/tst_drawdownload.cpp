@@ -1,9 +1,12 @@
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/draws/gamerules.h"
 
 #include "platform/regional.h"
 #include "platform/settings.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -57,6 +60,36 @@ bool writeRecords(const QString &path, const QList<TZiehung> &records, const QBy
     f.write(tail);
     return true;
 }
+
+// Answers every request with a status line and headers, then one byte of body every 100 ms,
+// never reaching its announced length: a read time-out alone never ends such a request.
+class TrickleServer : public QObject {
+public:
+    TrickleServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (!s->readAll().contains("\r\n\r\n") || s->property("answered").toBool())
+                        return;
+                    s->setProperty("answered", true);
+                    ++requests;
+                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nx");
+                    auto *drip = new QTimer(s);
+                    connect(drip, &QTimer::timeout, s, [s] { s->write("x"); });
+                    drip->start(100);
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer m_server;
+};
 
 } // namespace
 
@@ -122,9 +155,16 @@ private slots:
         QTest::addColumn<QDate>("first");
         QTest::newRow("thursday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 9) << 0 << QDate();
         QTest::newRow("friday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 10) << 1 << QDate(2020, 1, 10);
-        QTest::newRow("empty file") << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 4 << QDate(2012, 3, 30);
-        QTest::newRow("picker below minimum") << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
-        QTest::newRow("tuesday keeps weekday") << QDate(2024, 3, 26) << QDate() << QDate(2024, 4, 12) << 2 << QDate(2024, 4, 2);
+        // An empty file with the picker on the first draw: that draw is asked for as well.
+        QTest::newRow("empty file") << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 5 << QDate(2012, 3, 23);
+        QTest::newRow("picker below minimum") << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 2 << QDate(2012, 3, 23);
+        QTest::newRow("empty file, picker later") << QDate() << QDate(2013, 5, 10) << QDate(2013, 5, 24) << 2 << QDate(2013, 5, 17);
+        QTest::newRow("stored before the first draw") << QDate(2011, 1, 7) << QDate() << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
+        // From 29 March 2022 on the game is drawn on Tuesdays and Fridays.
+        QTest::newRow("tuesdays and fridays") << QDate(2024, 3, 26) << QDate() << QDate(2024, 4, 12) << 5 << QDate(2024, 3, 29);
+        QTest::newRow("first tuesday draw") << QDate(2022, 3, 18) << QDate() << QDate(2022, 4, 1) << 3 << QDate(2022, 3, 25);
+        QTest::newRow("tuesday before the change") << QDate(2022, 3, 18) << QDate() << QDate(2022, 3, 22) << 0 << QDate();
+        QTest::newRow("stored on a wednesday") << QDate(2024, 4, 3) << QDate() << QDate(2024, 4, 9) << 2 << QDate(2024, 4, 5);
     }
     void dates()
     {
@@ -137,8 +177,10 @@ private slots:
         QCOMPARE(d.size(), count);
         if (count) {
             QCOMPARE(d.first(), first);
-            QVERIFY(d.last() <= today && d.last().addDays(7) > today);
+            QVERIFY(d.last() <= today && pelkarun::nextDrawDay(d.last()) > today);
         }
+        for (const QDate &day : d)
+            QVERIFY(pelkarun::isDrawDay(day));
     }
 
     void requestUrl()
@@ -178,7 +220,7 @@ private slots:
         QTest::newRow("empty draw file")
             << QStringList{} << QDate(2012, 3, 23) << QDate(2012, 4, 12)
             << QStringList{"20120330|200|30.03.2012,5,7,12,19,26,1,5\r\n", "20120406|200|x,7,8,34,36,38,4,5"} << -1
-            << QStringList{"20120330", "20120406"}
+            << QStringList{"20120323", "20120330", "20120406"}
             << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"} << false;
         QTest::newRow("blanks around fields")
             << friday << QDate() << QDate(2020, 1, 3)
@@ -201,6 +243,16 @@ private slots:
         QTest::newRow("euro numbers 11 and 12 accepted")
             << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,11,12"} << -1
             << QStringList{"20200103"} << QStringList{"2020-01-03:3,15,22,34,49,0,11,12"} << false;
+        // Repeated numbers are as wrong as numbers out of range: a tip holding 7 would win falsely.
+        QTest::newRow("main number repeated")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|1,7,7,7,7,7,1,1"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("two main numbers equal")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,3,2,8"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("euro numbers equal")
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,8,8"} << -1
+            << QStringList{"20200103"} << QStringList{} << true;
         QTest::newRow("not a number")
             << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,3x,49,2,8"} << -1
             << QStringList{"20200103"} << QStringList{} << true;
@@ -277,7 +329,7 @@ private slots:
         const Run run = runDownload(&srv, file, QDate(2012, 3, 23), QDate(2012, 3, 29));
         QVERIFY(QFile::exists(file));
         QCOMPARE(fileBytes(file).size(), 0);
-        QVERIFY(run.requested.isEmpty());
+        QCOMPARE(run.requested, QStringList{"20120323"}); // no draw in the reply
         QCOMPARE(run.picker, QDate(2012, 3, 30));
     }
 
@@ -291,7 +343,7 @@ private slots:
         QCOMPARE(fileBytes(file), first.toBytes() + record(QDate(2020, 1, 10), {1, 2, 3, 4, 5, 0, 6, 7}).toBytes());
     }
 
-    void unreachableServerGoesOnWeekByWeek()
+    void unreachableServerEndsAtOnce()
     {
         quint16 port = 0;
         {
@@ -301,11 +353,13 @@ private slots:
         }
         DrawDownload d;
         QStringList lines;
+        QStringList failures;
         int requests = 0;
-        bool done = false;
+        int finished = 0;
         connect(&d, &DrawDownload::requesting, &d, [&] { ++requests; });
         connect(&d, &DrawDownload::replied, &d, [&](const QString &l) { lines << l; });
-        connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
+        connect(&d, &DrawDownload::finished, &d, [&] { ++finished; });
         DrawDownload::Options o;
         o.drawFile = m_dir.filePath(QStringLiteral("refused.dat"));
         o.server = QStringLiteral("http://127.0.0.1:%1").arg(port);
@@ -315,12 +369,78 @@ private slots:
         QVERIFY(d.start(o));
         QVERIFY(!d.start(o)); // a second start while one runs does nothing
         QVERIFY(pelkarun::drawFileBusy());
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 20000);
         QVERIFY(!pelkarun::drawFileBusy());
-        QCOMPARE(requests, 3);
-        QCOMPARE(lines.size(), 3);
+        // A refused connection is no missing draw: no further date is asked for, and the user
+        // learns why.
+        QCOMPARE(requests, 1);
+        QCOMPARE(lines.size(), 1);
         QVERIFY(!lines.first().isEmpty());
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures.first().contains(o.server));
         QVERIFY(!d.appended());
+    }
+
+    void unknownHostEndsAtOnce()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("nohost.dat"));
+        QVERIFY(writeRecords(file, {record(QDate(2020, 1, 3), {1, 2, 3, 4, 5, 0, 1, 2})}));
+        DrawDownload d;
+        QStringList failures;
+        int requests = 0;
+        connect(&d, &DrawDownload::requesting, &d, [&] { ++requests; });
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
+        QSignalSpy spy(&d, &DrawDownload::finished);
+        DrawDownload::Options o{file, QStringLiteral("http://draws.invalid"), {}, QStringLiteral("80"), {}, QDate(2020, 3, 27), 2000};
+        QVERIFY(d.start(o));
+        QVERIFY(spy.wait(20000));
+        QCOMPARE(requests, 1);
+        QCOMPARE(failures.size(), 1);
+    }
+
+    void stopAbortsTheRequestUnderWay()
+    {
+        TrickleServer srv;
+        const QString file = m_dir.filePath(QStringLiteral("trickle-stop.dat"));
+        QVERIFY(writeRecords(file, {record(QDate(2020, 1, 3), {1, 2, 3, 4, 5, 0, 1, 2})}));
+        DrawDownload d;
+        QStringList failures;
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
+        QSignalSpy spy(&d, &DrawDownload::finished);
+        DrawDownload::Options o{file, srv.address(), {}, QStringLiteral("80"), {}, QDate(2020, 1, 31), 5000};
+        QVERIFY(d.start(o));
+        QTRY_COMPARE_WITH_TIMEOUT(srv.requests, 1, 5000);
+        QTest::qWait(300); // bytes are trickling in now
+        QElapsedTimer t;
+        t.start();
+        d.stop();
+        QVERIFY(spy.count() == 1 || spy.wait(1000));
+        QVERIFY(t.elapsed() < 1000);
+        QVERIFY(!d.isRunning());
+        QCOMPARE(srv.requests, 1);
+        QVERIFY(failures.isEmpty()); // a stop is no failure
+        QCOMPARE(fileBytes(file).size(), TZiehung::kSize);
+    }
+
+    void tricklingServerMeetsTheDeadline()
+    {
+        TrickleServer srv;
+        const QString file = m_dir.filePath(QStringLiteral("trickle-deadline.dat"));
+        QVERIFY(writeRecords(file, {record(QDate(2020, 1, 3), {1, 2, 3, 4, 5, 0, 1, 2})}));
+        DrawDownload d;
+        QStringList failures;
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
+        QSignalSpy spy(&d, &DrawDownload::finished);
+        // Each byte comes well within the read time-out; only the request's deadline ends it.
+        DrawDownload::Options o{file, srv.address(), {}, QStringLiteral("80"), {}, QDate(2020, 1, 31), 500};
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(d.start(o));
+        QVERIFY(spy.wait(8000));
+        QVERIFY(t.elapsed() < 8000);
+        QCOMPARE(srv.requests, 1);
+        QCOMPARE(failures.size(), 1);
+        QCOMPARE(fileBytes(file).size(), TZiehung::kSize);
     }
 
     void badProxyPortEndsTheDownload()
@@ -369,7 +489,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         server.stop();
         const QVector<TZiehung> got = pelkarun::readDrawRecords(file);
-        QCOMPARE(got.size(), 3); // the Tuesday draw is never asked for
+        QCOMPARE(got.size(), 3); // no Tuesday draws in 2020: the Tuesday is never asked for
         QCOMPARE(got[1].toBytes(), record(QDate(2020, 1, 3), {3, 15, 22, 34, 49, 0, 2, 8}).toBytes());
         QCOMPARE(got[2].toBytes(), record(QDate(2020, 1, 10), {10, 20, 30, 40, 50, 0, 11, 12}).toBytes());
     }
@@ -384,7 +504,7 @@ private slots:
         QFile in(csv);
         QVERIFY(in.open(QIODevice::ReadOnly | QIODevice::Text));
         QList<QPair<QDate, QList<int>>> rows;
-        QDate newestFriday;
+        QDate newest;
         while (!in.atEnd()) {
             const QStringList f = QString::fromLatin1(in.readLine().trimmed()).split(QLatin1Char(','));
             if (f.size() != 8)
@@ -394,14 +514,15 @@ private slots:
                 n << f[i].toInt();
             const QDate d = QDate::fromString(f[0], Qt::ISODate);
             rows.append({d, n});
-            if (d.dayOfWeek() == Qt::Friday && d > newestFriday)
-                newestFriday = d;
+            if (d > newest)
+                newest = d;
         }
         QVERIFY(rows.size() > 700);
 
         QByteArray expected;
+        // Every draw day is asked for: Fridays, and Tuesdays too from 29 March 2022 on.
         int weeks = 0;
-        for (QDate d(2012, 3, 30); d <= newestFriday; d = d.addDays(7)) {
+        for (QDate d(2012, 3, 23); d <= newest; d = pelkarun::nextDrawDay(d)) {
             ++weeks;
             for (const auto &row : rows)
                 if (row.first == d)
@@ -421,7 +542,7 @@ private slots:
         QStringList messages;
         connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
         connect(&d, &DrawDownload::unreadableReply, &d, [&](const QString &t) { messages << t; });
-        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), QDate(2012, 3, 23), newestFriday, 5000};
+        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), QDate(2012, 3, 23), newest, 5000};
         QSignalSpy spy(&d, &DrawDownload::finished);
         QVERIFY(d.start(o));
         // A signal spy's own event loop, not a polling wait, so that the requests run at full pace.
@@ -431,6 +552,7 @@ private slots:
         QVERIFY(messages.isEmpty());
         QCOMPARE(d.requestCount(), weeks);
         QCOMPARE(fileBytes(file).size(), expected.size());
+        QCOMPARE(fileBytes(file).size(), rows.size() * TZiehung::kSize); // the first draw too
         QVERIFY(fileBytes(file) == expected);
     }
 };

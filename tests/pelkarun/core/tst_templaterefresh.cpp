@@ -1,10 +1,13 @@
 // Refreshing a click-script template: only an existing, older local file is replaced, and only
-// by a text whose Ed25519 signature verifies.
+// by a text whose signed manifest verifies, names this template and dates a later version.
 #include "pelkarun/core/handover/templaterefresh.h"
 #include "tests/pelkarun/httpstub.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +22,11 @@ struct KeyPair {
     KeyPair()
     {
         crypto_sign_keypair(reinterpret_cast<unsigned char *>(pub.data()), reinterpret_cast<unsigned char *>(sec.data()));
+    }
+    // The manifest of content as the template name at date.
+    QByteArray manifest(const QByteArray &content, const QString &name, const QDateTime &date) const
+    {
+        return signTemplate(content, name, date, sec);
     }
     QByteArray sign(const QByteArray &content) const
     {
@@ -61,7 +69,9 @@ private slots:
         QTest::addColumn<int>("serverAgeDays"); // server copy's date relative to the local file
         QTest::addColumn<bool>("withDate");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("signature"); // "maker", "stranger", "other content", "none"
+        // "maker", "stranger", "other content", "other name", "older version", "bare signature",
+        // "damaged", "none"
+        QTest::addColumn<QString>("signature");
         QTest::addColumn<RefreshResult>("result");
         QTest::addColumn<int>("requests");
         QTest::newRow("newer and signed") << true << 1 << true << 200 << "maker" << RefreshResult::Replaced << 2;
@@ -69,6 +79,16 @@ private slots:
         QTest::newRow("newer, wrong key") << true << 1 << true << 200 << "stranger" << RefreshResult::BadSignature << 2;
         QTest::newRow("newer, signature of other text") << true << 1 << true << 200 << "other content"
                                                         << RefreshResult::BadSignature << 2;
+        // The same signed bytes published for another template must not pass for this one.
+        QTest::newRow("newer, signed for another name") << true << 1 << true << 200 << "other name"
+                                                        << RefreshResult::BadSignature << 2;
+        // An old signed version served with a fresh Last-Modified must not replace a newer file.
+        QTest::newRow("fresh date, older signed version") << true << 1 << true << 200 << "older version"
+                                                          << RefreshResult::NotNewer << 2;
+        QTest::newRow("newer, signature of the bytes alone") << true << 1 << true << 200 << "bare signature"
+                                                             << RefreshResult::BadSignature << 2;
+        QTest::newRow("newer, damaged manifest") << true << 1 << true << 200 << "damaged"
+                                                 << RefreshResult::BadSignature << 2;
         QTest::newRow("older") << true << -1 << true << 200 << "maker" << RefreshResult::NotNewer << 1;
         QTest::newRow("same time") << true << 0 << true << 200 << "maker" << RefreshResult::NotNewer << 1;
         QTest::newRow("no Last-Modified") << true << 1 << false << 200 << "maker" << RefreshResult::NoDate << 1;
@@ -101,12 +121,25 @@ private slots:
         if (serverAgeDays == 0) // Last-Modified has whole seconds; the local file a fraction more
             text.lastModified = QDateTime::fromSecsSinceEpoch(localTime.toSecsSinceEpoch(), Qt::UTC);
         server.answers.insert("/scripts/Portal.zcr.txt", text);
+        const QString name = QStringLiteral("Portal.zcr");
+        const QDateTime signedDate = localTime.addDays(serverAgeDays);
+        QByteArray sig;
         if (signature == QLatin1String("maker"))
-            server.answers.insert("/scripts/Portal.zcr.txt.sig", {200, m_maker.sign(kNew), {}, "application/octet-stream"});
+            sig = m_maker.manifest(kNew, name, signedDate);
         else if (signature == QLatin1String("stranger"))
-            server.answers.insert("/scripts/Portal.zcr.txt.sig", {200, m_stranger.sign(kNew), {}, "application/octet-stream"});
+            sig = m_stranger.manifest(kNew, name, signedDate);
         else if (signature == QLatin1String("other content"))
-            server.answers.insert("/scripts/Portal.zcr.txt.sig", {200, m_maker.sign(kOld), {}, "application/octet-stream"});
+            sig = m_maker.manifest(kOld, name, signedDate);
+        else if (signature == QLatin1String("other name"))
+            sig = m_maker.manifest(kNew, QStringLiteral("Anderes.zcr"), signedDate);
+        else if (signature == QLatin1String("older version"))
+            sig = m_maker.manifest(kNew, name, localTime.addDays(-5));
+        else if (signature == QLatin1String("bare signature"))
+            sig = m_maker.sign(kNew);
+        else if (signature == QLatin1String("damaged"))
+            sig = m_maker.manifest(kNew, name, signedDate).replace("Date: ", "Datum: ");
+        if (!sig.isEmpty())
+            server.answers.insert("/scripts/Portal.zcr.txt.sig", {200, sig, {}, "application/octet-stream"});
 
         QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), result);
         QCOMPARE(server.requests.size(), requests);
@@ -118,6 +151,107 @@ private slots:
             QVERIFY(!QFile::exists(path));
         else
             QCOMPARE(readAll(path), result == RefreshResult::Replaced ? kNew : kOld);
+    }
+
+    // The replaced file takes the signed version's date: the same answer later changes nothing,
+    // and an older signed version can't come back.
+    void replacedFileCarriesTheSignedDate()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Versionen.zcr"));
+        QFile::remove(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kOld);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-30), QFileDevice::FileModificationTime));
+        }
+        const QDateTime version = QDateTime::fromSecsSinceEpoch(QDateTime::currentDateTimeUtc().addDays(-20).toSecsSinceEpoch(), Qt::UTC);
+        HttpStub server;
+        server.answers.insert("/scripts/Versionen.zcr.txt", {200, kNew, QDateTime::currentDateTimeUtc().addDays(-1), "text/plain"});
+        server.answers.insert("/scripts/Versionen.zcr.txt.sig",
+                              {200, m_maker.manifest(kNew, QStringLiteral("Versionen.zcr"), version), {}, "text/plain"});
+        QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), RefreshResult::Replaced);
+        QCOMPARE(QFileInfo(path).lastModified().toUTC(), version);
+        QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), RefreshResult::NotNewer);
+
+        server.answers.insert("/scripts/Versionen.zcr.txt", {200, kOld, QDateTime::currentDateTimeUtc(), "text/plain"});
+        server.answers.insert("/scripts/Versionen.zcr.txt.sig",
+                              {200, m_maker.manifest(kOld, QStringLiteral("Versionen.zcr"), version.addDays(-5)), {}, "text/plain"});
+        QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), RefreshResult::NotNewer);
+        QCOMPARE(readAll(path), kNew);
+    }
+
+    void manifestShape_data()
+    {
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<bool>("wellFormed");
+        const QByteArray sig = "Signature: " + QByteArray(64, 'x').toBase64() + "\n";
+        const QByteArray good = "Tarvelin-Template-Signature: 1\nName: A.zcr\nDate: 2026-12-01T10:00:00Z\n";
+        QTest::newRow("well formed") << good + sig << true;
+        QTest::newRow("without the last line break") << good + sig.chopped(1) << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("no signature line") << good << false;
+        QTest::newRow("signature too short") << good + "Signature: " + QByteArray(63, 'x').toBase64() + "\n" << false;
+        QTest::newRow("signature not Base64") << good + "Signature: ***\n" << false;
+        QTest::newRow("other version") << QByteArray(good).replace(": 1\n", ": 2\n") + sig << false;
+        QTest::newRow("empty name") << QByteArray(good).replace("A.zcr", "") + sig << false;
+        QTest::newRow("local date") << QByteArray(good).replace("00Z", "00") + sig << false;
+        QTest::newRow("date with offset") << QByteArray(good).replace("00Z", "00+01:00") + sig << false;
+        QTest::newRow("no date") << QByteArray(good).replace("2026-12-01T10:00:00Z", "gestern") + sig << false;
+        QTest::newRow("extra line") << good + "Mehr: x\n" + sig << false;
+        QTest::newRow("carriage returns") << QByteArray(good).replace("\n", "\r\n") + sig << false;
+        QTest::newRow("huge") << good + QByteArray(8000, 'x') + "\n" + sig << false;
+        QTest::newRow("binary garbage") << QByteArray("\0\xff\nSignature: \n\0", 16) << false;
+    }
+    void manifestShape()
+    {
+        QFETCH(QByteArray, manifest);
+        QFETCH(bool, wellFormed);
+        const auto m = parseTemplateManifest(manifest);
+        QCOMPARE(m.has_value(), wellFormed);
+        if (wellFormed) {
+            QCOMPARE(m->name, QStringLiteral("A.zcr"));
+            QCOMPARE(m->date, QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC));
+        }
+    }
+
+    // The maker's tool writes the manifest the refresh accepts, under the name and date given.
+    void signingTool()
+    {
+        const QString tool = QStringLiteral(TARVELIN_TOOLS_DIR "/sign_template");
+        QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
+        const QString key = m_dir.filePath(QStringLiteral("maker.key"));
+        const QString text = m_dir.filePath(QStringLiteral("Werkzeug.zcr.txt"));
+        for (const auto &[path, bytes] : {std::pair{key, m_maker.sec}, std::pair{text, kNew}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const auto sign = [&](const QStringList &extra) {
+            QFile::remove(text + QStringLiteral(".sig"));
+            QProcess p;
+            p.start(tool, QStringList{key, text} + extra);
+            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(sign({}), 0);
+        auto m = parseTemplateManifest(readAll(text + QStringLiteral(".sig")));
+        QVERIFY(m.has_value());
+        QCOMPARE(m->name, QStringLiteral("Werkzeug.zcr"));
+        QVERIFY(qAbs(m->date.secsTo(QDateTime::currentDateTimeUtc())) < 120);
+        QVERIFY(verifyTemplateManifest(*m, kNew, m_maker.pub));
+        QVERIFY(!verifyTemplateManifest(*m, kOld, m_maker.pub));
+
+        QCOMPARE(sign({QStringLiteral("Portal.zcr"), QStringLiteral("2026-11-30T08:15:00Z")}), 0);
+        m = parseTemplateManifest(readAll(text + QStringLiteral(".sig")));
+        QVERIFY(m.has_value());
+        QCOMPARE(m->name, QStringLiteral("Portal.zcr"));
+        QCOMPARE(m->date, QDateTime(QDate(2026, 11, 30), QTime(8, 15), Qt::UTC));
+        QVERIFY(verifyTemplateManifest(*m, kNew, m_maker.pub));
+
+        QCOMPARE(sign({QStringLiteral("Portal.zcr"), QStringLiteral("2026-11-30 08:15")}), 2);
+        QVERIFY(!QFile::exists(text + QStringLiteral(".sig")));
     }
 
     void noServer()

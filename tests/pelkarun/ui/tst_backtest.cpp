@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace pelkarun;
@@ -82,12 +83,14 @@ class TestBacktest : public QObject {
         prompts->answer(lucky);
         w().BitBtn9->click();
     }
-    void expectGivenBack(const QDate &picker)
+    // The draw shown before comes back, and the picker shows its date (the prize evaluation
+    // reads the picker's date together with the shown draw's checks).
+    void expectGivenBack()
     {
         QVERIFY(!w().backtestRunning);
         QVERIFY(w().CheckBox[20]->isChecked());
         QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 2, 2)));
-        QCOMPARE(w().DateTimePicker1->date(), picker);
+        QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 2, 2));
         QCOMPARE(w().BitBtn9->text(), QStringLiteral("Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
         QCOMPARE(w().BitBtn4->text(), QStringLiteral("Tipps berechnen"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -181,7 +184,7 @@ private slots:
                 opened << call.target;
         QCOMPARE(opened, QStringList{reportPath()});
         QCOMPARE(w().statusText(1).isEmpty(), false);
-        expectGivenBack(from);
+        expectGivenBack();
     }
 
     void everyWeekStartsFromTheLuckyNumber()
@@ -229,7 +232,7 @@ private slots:
         QCOMPARE(prompts->entries[2].text, builtin(Msg::LuckyNumberInvalid));
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
-        expectGivenBack(QDate(2024, 3, 29));
+        expectGivenBack();
     }
 
     void cancelledLuckyNumberKeepsTheSeed()
@@ -250,7 +253,26 @@ private slots:
         backtest(QDate(2024, 1, 5));
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
-        expectGivenBack(QDate(2024, 1, 5));
+        expectGivenBack();
+    }
+
+    void generatorButtonStopsAndThePageStays()
+    {
+        // The back-test's page stays in front while the weekly runs go on, and the generator's
+        // own start button ends the whole back-test.
+        w().show();
+        w().PageControl1->setCurrentWidget(w().TabSheetDatenbank);
+        QWidget *pageDuringRun = nullptr;
+        QTimer::singleShot(0, &w(), [&] {
+            pageDuringRun = w().PageControl1->currentWidget();
+            w().BitBtn4->click();
+        });
+        backtest(QDate(2024, 1, 5));
+        QCOMPARE(pageDuringRun, w().TabSheetDatenbank);
+        QCOMPARE(w().PageControl1->currentWidget(), w().TabSheetDatenbank);
+        QVERIFY(!QFile::exists(reportPath()));
+        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
+        expectGivenBack();
     }
 
     void closeStopsAndThenCloses()
@@ -259,7 +281,7 @@ private slots:
         QTimer::singleShot(0, &w(), [this] { w().close(); });
         backtest(QDate(2024, 1, 5));
         QVERIFY(!QFile::exists(reportPath()));
-        expectGivenBack(QDate(2024, 1, 5));
+        expectGivenBack();
         QTRY_VERIFY_WITH_TIMEOUT(w().isHidden(), 5000);
     }
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -188,6 +189,20 @@ private slots:
                 s += w().tipEdit(1, c)->text().toInt();
             return s;
         }());
+    }
+
+    void rarestEuroNumbersReachTwelve()
+    {
+        // The history holds euro numbers up to 10 only: today's game has 11 and 12 besides, never
+        // drawn there, so the rarest-euro strategy picks them.
+        allRulesOff();
+        w().UpDown[8]->setValue(1);
+        w().RadioGroup1Items->button(1)->setChecked(true);
+        w().RadioGroup2Items->button(1)->setChecked(true);
+        w().BitBtn4->click();
+        expectIdle();
+        const QSet<QString> euro{w().tipEdit(1, 6)->text(), w().tipEdit(1, 7)->text()};
+        QCOMPARE(euro, (QSet<QString>{QStringLiteral("11"), QStringLiteral("12")}));
     }
 
     void startAndLuckyButtonsAsDesigned()

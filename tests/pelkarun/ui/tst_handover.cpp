@@ -22,9 +22,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -195,10 +198,13 @@ private slots:
             const auto &call = shell.calls.at(b);
             QCOMPARE(call.what, QStringLiteral("start"));
             QCOMPARE(call.start.program, m_kelvoro);
+            // The password goes as a line on Kelvoro's standard input, never as an argument.
             QCOMPARE(call.start.arguments,
-                     QStringList({QStringLiteral("START"), tipsFolder() + QLatin1Char('/') + scriptsWritten().at(b),
-                                  QStringLiteral("0"), QStringLiteral("spieler"), QStringLiteral("0"), QString()}));
-            QCOMPARE(call.start.extraEnvironment.value(QStringLiteral("KELVORO_TEXT2")), QStringLiteral("Ge heim\"1"));
+                     QStringList({QStringLiteral("--text2-stdin"), QStringLiteral("START"),
+                                  tipsFolder() + QLatin1Char('/') + scriptsWritten().at(b), QStringLiteral("0"),
+                                  QStringLiteral("spieler"), QStringLiteral("0")}));
+            QCOMPARE(call.start.standardInput, QByteArray("Ge heim\"1\n"));
+            QVERIFY(call.start.extraEnvironment.isEmpty());
         }
 
         const QByteArray first = readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().at(0));
@@ -327,9 +333,8 @@ private slots:
         crypto_sign_keypair(pk, sk);
         setTemplatePublicKey(QByteArray(reinterpret_cast<const char *>(pk), sizeof pk));
         const QByteArray fresh = "// refreshed\r\nFORM:0,neu,[Z1_1]\r\n";
-        QByteArray sig(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(fresh.constData()), size_t(fresh.size()), sk);
+        const QByteArray sig = signTemplate(fresh, QStringLiteral("Refresh.zcr"), QDateTime::currentDateTimeUtc().addDays(-1),
+                                            QByteArray(reinterpret_cast<const char *>(sk), sizeof sk));
 
         const QString templ = scriptFolder() + QStringLiteral("/Refresh.zcr");
         writeFile(templ, "// local\r\nFORM:0,alt,[Z1_1]\r\n");
@@ -360,6 +365,121 @@ private slots:
         QCOMPARE(readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first()),
                  QByteArray("// refreshed\r\nFORM:0,neu,1\r\n"));
         QFile::remove(templ);
+    }
+
+    // Cancel pressed while OK waits for the refresh wins: the refresh ends at once, nothing is
+    // started and no value is stored.
+    void cancelWhileTheRefreshWaits()
+    {
+        QTcpServer silent; // takes the request and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *c = silent.nextPendingConnection())
+                held << c;
+        });
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QStringLiteral("ScriptServer"), QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
+        platform::ScriptedPrompter prompter;
+        platform::RecordingShell shell;
+
+        // OK, and once the request has reached the server, Cancel (a timer of its own: OK's
+        // click returns only when the refresh has ended).
+        QTimer ok;
+        ok.setInterval(10);
+        connect(&ok, &QTimer::timeout, this, [&] {
+            if (!ZCRForm->isVisible())
+                return;
+            ok.stop();
+            ZCRForm->LabeledEdit4->setText(QStringLiteral("spieler"));
+            ZCRForm->BitBtn2->click();
+        });
+        bool cancelled = false;
+        QTimer cancel;
+        cancel.setInterval(10);
+        connect(&cancel, &QTimer::timeout, this, [&] {
+            if (!ZCRForm->isVisible() || !ZCRForm->isRefreshing() || held.isEmpty())
+                return;
+            cancel.stop();
+            cancelled = true;
+            ZCRForm->BitBtn3->click();
+        });
+        ok.start();
+        cancel.start();
+        QElapsedTimer clock;
+        clock.start();
+        AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
+        ok.stop();
+        cancel.stop();
+        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), m_closedServer);
+
+        QVERIFY(cancelled);
+        QVERIFY(clock.elapsed() < 4000); // the refresh would wait 5 s for an answer
+        QVERIFY(!ZCRForm->isVisible());
+        QVERIFY(shell.calls.isEmpty());
+        QVERIFY(scriptsWritten().isEmpty());
+        const platform::SettingsStore s(QStringLiteral("Drovanik"));
+        QVERIFY(!s.contains(QStringLiteral("PelkarunScript")));
+        QVERIFY(!s.contains(QStringLiteral("PelkarunText1")));
+        QVERIFY(prompter.entries.isEmpty());
+        qDeleteAll(held);
+    }
+
+    // ZAHL1 and ZAHL2 are numbers: anything else is refused in the dialog with a message, so it
+    // never reaches Kelvoro's command line.
+    void numbersOnly_data()
+    {
+        QTest::addColumn<QString>("zahl1");
+        QTest::addColumn<QString>("zahl2");
+        QTest::addColumn<QString>("refused"); // the caption named in the message; empty: accepted
+        QTest::newRow("option for the browser") << "--webEngineArgs" << "" << "ZAHL1";
+        QTest::newRow("option for Qt") << "3" << "-platformpluginpath" << "ZAHL2";
+        QTest::newRow("word") << "zwölf" << "1" << "ZAHL1";
+        QTest::newRow("number and more") << "12 x" << "" << "ZAHL1";
+        QTest::newRow("numbers") << "12.5" << "-3" << "";
+        QTest::newRow("empty ones become 0") << "" << "" << "";
+    }
+    void numbersOnly()
+    {
+        QFETCH(QString, zahl1);
+        QFETCH(QString, zahl2);
+        QFETCH(QString, refused);
+        QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
+        platform::ScriptedPrompter prompter;
+        platform::RecordingShell shell;
+        prompter.answer(platform::Ok);
+        bool stayedOpen = false;
+        QTimer press;
+        press.setInterval(10);
+        connect(&press, &QTimer::timeout, this, [&] {
+            if (!ZCRForm->isVisible())
+                return;
+            press.stop();
+            ZCRForm->LabeledEdit2->setText(zahl1);
+            ZCRForm->LabeledEdit3->setText(zahl2);
+            ZCRForm->BitBtn2->click();
+            stayedOpen = ZCRForm->isVisible();
+            if (stayedOpen)
+                ZCRForm->BitBtn3->click();
+        });
+        press.start();
+        AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
+        press.stop();
+        if (refused.isEmpty()) {
+            QVERIFY(!stayedOpen);
+            QVERIFY(prompter.entries.isEmpty());
+            QCOMPARE(shell.calls.size(), 1);
+            QCOMPARE(shell.calls.first().start.arguments.mid(3, 3),
+                     QStringList({zahl1.isEmpty() ? QStringLiteral("0") : zahl1, QString(),
+                                  zahl2.isEmpty() ? QStringLiteral("0") : zahl2}));
+        } else {
+            QVERIFY(stayedOpen);
+            QCOMPARE(prompter.entries.size(), 1);
+            QVERIFY(prompter.entries.first().text.startsWith(refused + QStringLiteral(" muss eine Zahl sein")));
+            QVERIFY(shell.calls.isEmpty());
+            QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik")).contains(QStringLiteral("PelkarunZahl1")));
+        }
     }
 
     void templateDialogLists()

@@ -1,6 +1,6 @@
 // End to end: the generator's tips of a fixed lucky number, handed over to a real Kelvoro process
 // that fills the project's test page served here; the page receives exactly the tips, and the
-// password reaches Kelvoro without ever standing in a process's argument list.
+// password reaches Kelvoro without ever standing in a process's argument list or environment.
 #include "tests/pelkarun/drawcsv.h"
 #include "tests/pelkarun/httpstub.h"
 #include "tests/pelkarun/support.h"
@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTimer>
 #include <QUrlQuery>
@@ -43,8 +44,8 @@ QByteArray testPage()
     return html;
 }
 
-// Every process's argument list, as any local user can read it.
-QList<QPair<qint64, QByteArray>> commandLines()
+// Every process's argument list (any local user can read it), or its environment (its owner can).
+QList<QPair<qint64, QByteArray>> procFiles(const QString &name = QStringLiteral("cmdline"))
 {
     QList<QPair<qint64, QByteArray>> out;
     QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -54,7 +55,7 @@ QList<QPair<qint64, QByteArray>> commandLines()
         const qint64 pid = it.fileName().toLongLong(&ok);
         if (!ok)
             continue;
-        QFile f(it.filePath() + QStringLiteral("/cmdline"));
+        QFile f(it.filePath() + QLatin1Char('/') + name);
         if (f.open(QIODevice::ReadOnly))
             out.append({pid, f.readAll()});
     }
@@ -64,7 +65,7 @@ QList<QPair<qint64, QByteArray>> commandLines()
 QList<qint64> processesWith(const QByteArray &needle)
 {
     QList<qint64> pids;
-    for (const auto &[pid, cmd] : commandLines())
+    for (const auto &[pid, cmd] : procFiles())
         if (cmd.contains(needle))
             pids << pid;
     return pids;
@@ -132,7 +133,8 @@ private slots:
             s.writeString(QStringLiteral("PelkarunZahl1"), QString::number(page.port()));
             s.writeString(QStringLiteral("PelkarunText1"), QStringLiteral("spieler"));
         }
-        const QString password = QStringLiteral("pw ge-heim 4711");
+        // Unique to this run: other test runs on the machine must not find or hide it.
+        const QString password = QStringLiteral("pw ge-heim %1").arg(QRandomGenerator::global()->generate());
         QVERIFY(platform::SecretStore(QStringLiteral("Drovanik")).write(QStringLiteral("PelkarunText2"), password));
         platform::SettingsStore(QStringLiteral("Pelkarun"))
             .writeString(QStringLiteral("ScriptServer"), QStringLiteral("http://127.0.0.1:1"));
@@ -157,9 +159,14 @@ private slots:
         QVERIFY(!args.join(QLatin1Char(' ')).contains(QStringLiteral("heim")));
 
         QTRY_VERIFY_WITH_TIMEOUT(page.methods.contains("POST"), 120000);
-        // Kelvoro still runs (it waits before it quits): no argument list holds the password.
-        for (const auto &[pid, cmd] : commandLines())
-            QVERIFY2(!cmd.contains("ge-heim"), qPrintable(QString::number(pid)));
+        // Kelvoro still runs (it waits before it quits): no process's argument list or
+        // environment holds the password, Kelvoro's and its browser's included.
+        const QByteArray secret = password.toUtf8();
+        const QByteArray script = QFile::encodeName(args.at(2));
+        QVERIFY(!processesWith(script).isEmpty());
+        for (const QString &what : {QStringLiteral("cmdline"), QStringLiteral("environ")})
+            for (const auto &[pid, bytes] : procFiles(what))
+                QVERIFY2(!bytes.contains(secret), qPrintable(QStringLiteral("%1 of %2").arg(what).arg(pid)));
 
         const int post = int(page.methods.indexOf("POST"));
         QCOMPARE(page.requests.at(post), QByteArray("/empfang"));
@@ -179,7 +186,6 @@ private slots:
         }
 
         // The script ends with QUIT; stop a Kelvoro that hangs so no process outlives the test.
-        const QByteArray script = QFile::encodeName(args.at(1));
         if (!QTest::qWaitFor([&] { return processesWith(script).isEmpty(); }, 30000)) {
             for (qint64 pid : processesWith(script))
                 ::kill(pid_t(pid), SIGTERM);

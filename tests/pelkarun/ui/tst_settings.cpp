@@ -6,11 +6,14 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
+#include "platform/textcodec.h"
+#include "support/filebytes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -69,7 +72,7 @@ private slots:
         QCOMPARE(w().SoundName, QStringLiteral("yippee.wav"));
         QVERIFY(w().sortieren);
         QVERIFY(!w().Berechnunglaeuft);
-        QCOMPARE(w().SternenzahlMax, 10);
+        QCOMPARE(w().SternenzahlMax, TForm1::sternenzahlMaxFor(QDate::currentDate()));
         QCOMPARE(w().DateTimePicker1->date(), QDate::currentDate());
     }
 
@@ -288,7 +291,7 @@ private slots:
         f.ProxyPortEdit->setText("3128");
         f.DateTimePicker2->setDate(QDate(2019, 5, 17));
         Form8->Edit3->setText("7,5");
-        f.resize(820, 610);
+        f.resize(760, 590); // within the test screen: a larger size is cut to the screen
         restart();
 
         TForm1 &g = w();
@@ -316,7 +319,7 @@ private slots:
         QCOMPARE(g.ProxyPortEdit->text(), QStringLiteral("3128"));
         QCOMPARE(g.DateTimePicker2->date(), QDate(2019, 5, 17));
         QCOMPARE(Form8->Edit3->text(), QStringLiteral("7,5"));
-        QCOMPARE(g.size(), QSize(820, 610));
+        QCOMPARE(g.size(), QSize(760, 590));
         QCOMPARE(stored("Chekcbox31").toBool(), true);
         QVERIFY(!stored("Chekcbox21").isValid());
         QVERIFY(prompts->entries.isEmpty());
@@ -330,8 +333,9 @@ private slots:
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("saved");
         QTest::newRow("list mode") << true << 2 << int(platform::NoButton) << false << true;
-        // An emptied list is saved empty, so that deleted tips do not come back.
-        QTest::newRow("list mode, empty") << true << 0 << int(platform::NoButton) << false << true;
+        // An empty list that nobody emptied leaves the saved list alone (the user's emptying is
+        // saved: see the tip list tests).
+        QTest::newRow("list mode, empty") << true << 0 << int(platform::NoButton) << false << false;
         QTest::newRow("rows, empty list") << false << 0 << int(platform::Yes) << false << false;
         QTest::newRow("rows, yes") << false << 2 << int(platform::Yes) << true << true;
         QTest::newRow("rows, no") << false << 2 << int(platform::No) << true << false;
@@ -367,6 +371,49 @@ private slots:
         QCOMPARE(stored("ProxyPortEdit").toString(), QStringLiteral("80")); // written after the question
     }
 
+    // Killed while the question is open, the program must leave the old settings file whole.
+    void nothingIsWrittenWhileTheCloseQuestionIsOpen()
+    {
+        createWindows();
+        w().close();
+        const QString ini = QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun").fileName();
+        const QByteArray before = testsupport::fileBytes(ini);
+        QVERIFY(before.contains("UpDown8"));
+        destroyWindows();
+        createWindows();
+        w().UpDown[8]->setValue(w().UpDown[8]->value() == 9 ? 8 : 9);
+        w().resize(w().width() - 10, w().height() - 10);
+        w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
+        QByteArray duringQuestion;
+        prompts->whileOpen = [&](const platform::ScriptedPrompter::Entry &) {
+            QCoreApplication::processEvents(); // a real box runs the event loop, and settings sync in it
+            duringQuestion = testsupport::fileBytes(ini);
+        };
+        prompts->answer(platform::No);
+        w().close();
+        QCOMPARE(prompts->entries.size(), 1);
+        QCOMPARE(duringQuestion, before);
+        QVERIFY(testsupport::fileBytes(ini) != before);
+    }
+
+    // A list file that cannot be written is told, and the other keeps its old content.
+    void aFailedListWriteIsToldAndKeepsTheOldFiles()
+    {
+        createWindows();
+        w().setListMode(true);
+        const QString ztp = testsupport::home() + "gewinnzahlen.ztp";
+        QVERIFY(platform::writeFileAtomic(ztp, "alt\r\n"));
+        // A folder in the place of the list file: it cannot be replaced.
+        QVERIFY(QDir().mkpath(testsupport::home() + "gewinnzahlen.txt/x"));
+        w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
+        w().close();
+        QCOMPARE(prompts->entries.size(), 1);
+        QVERIFY2(prompts->entries.first().text.startsWith(QStringLiteral("Die Tippliste wurde nicht gespeichert")),
+                 qPrintable(prompts->entries.first().text));
+        QCOMPARE(testsupport::fileBytes(ztp), QByteArray("alt\r\n"));
+        QCOMPARE(stored("Ansicht").toInt(), 1); // the settings are still written
+    }
+
     void questionWithoutMessageLinesStillWritesTheSettings()
     {
         createWindows();
@@ -398,7 +445,9 @@ private slots:
         QTest::addColumn<int>("max");
         QTest::newRow("day before") << QDate(2014, 10, 3) << 8;
         QTest::newRow("first day") << QDate(2014, 10, 4) << 10;
-        QTest::newRow("later") << QDate(2026, 1, 1) << 10;
+        QTest::newRow("day before twelve") << QDate(2022, 3, 24) << 10;
+        QTest::newRow("first day of twelve") << QDate(2022, 3, 25) << 12;
+        QTest::newRow("later") << QDate(2026, 1, 1) << 12;
     }
     void highestEuroNumberByDate()
     {

@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(w().Statistikvektor.maximum, 3.0);
     }
 
+    void euroStatisticsCountElevenAndTwelve()
+    {
+        // Today's game has twelve euro numbers: their statistics have twelve bars.
+        setWindow(QDate(2024, 1, 1), QDate(2024, 1, 19));
+        click("SpeedButton20");
+        const StatisticsResult &v = w().Statistikvektor;
+        QCOMPARE(v.kind, Statistic::EuroFrequency);
+        QCOMPARE(v.count(), 12);
+        QCOMPARE(v.value(10), 1.0); // 11
+        QCOMPARE(v.value(11), 1.0); // 12
+        QCOMPARE(w().statisticsChart->barCount(), 12);
+        click("Button8");
+        QCOMPARE(w().Statistikvektor.count(), 12);
+        QCOMPARE(w().Statistikvektor.value(11), 1.0); // 12 in the last draw
+        QCOMPARE(w().Statistikvektor.value(10), 2.0); // 11 one draw earlier
+    }
+
     void euroFrequencyEntries_data()
     {
         QTest::addColumn<QString>("control");
@@ -243,7 +260,10 @@ private slots:
         const QStringList after = row(1);
         QCOMPARE(after.mid(0, 5), main);
         const int e1 = after[5].toInt(), e2 = after[6].toInt();
-        QVERIFY(e1 >= 1 && e2 <= 8 && e1 < e2);
+        QVERIFY(e1 >= 1 && e2 <= w().SternenzahlMax && e1 < e2);
+        // The fill draws from today's euro numbers, 1 to 12 (seed 4711 reaches beyond 8).
+        QCOMPARE(w().SternenzahlMax, 12);
+        QVERIFY(e2 > 8);
         QCOMPARE(Form6->windowTitle(), QStringLiteral("Zahlen für Berechnung wählen"));
         QVERIFY(!Form6->findChild<QPushButton *>("BitBtn3")->isHidden());
         QVERIFY(Form6->findChild<QPushButton *>("BitBtn4")->isHidden());

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
 
 using namespace pelkarun;
@@ -65,6 +67,7 @@ private slots:
     void tipEditingMarksAndFills_data();
     void tipEditingMarksAndFills();
     void programTicksIgnoreRightButtonFlag();
+    void euroPair_data();
     void euroPair();
 };
 
@@ -467,21 +470,34 @@ void TestTForm6::programTicksIgnoreRightButtonFlag()
     QCOMPARE(tickedNumbers(f).size(), 25);
 }
 
+void TestTForm6::euroPair_data()
+{
+    QTest::addColumn<int>("highest");
+    QTest::newRow("8 euro numbers") << 8;
+    QTest::newRow("10 euro numbers") << 10;
+    QTest::newRow("12 euro numbers") << 12;
+}
+
 void TestTForm6::euroPair()
 {
-    for (std::int32_t seed : {0, 1, -1, 424242, 987654321}) {
+    QFETCH(int, highest);
+    QSet<int> seen;
+    for (std::int32_t seed : {0, 1, -1, 424242, 987654321, 7, 99, 31337, 2022, 12345}) {
         Random::setSeed(seed);
         Lcg lcg{std::uint32_t(seed)};
-        const int a = lcg.choose(8) + 1;
-        int b = lcg.choose(8) + 1;
+        const int a = lcg.choose(highest) + 1;
+        int b = lcg.choose(highest) + 1;
         while (b == a)
-            b = lcg.choose(8) + 1;
-        const auto [e1, e2] = drawEuroPair();
+            b = lcg.choose(highest) + 1;
+        const auto [e1, e2] = drawEuroPair(highest);
         QCOMPARE(e1, std::min(a, b));
         QCOMPARE(e2, std::max(a, b));
-        QVERIFY(e1 >= 1 && e2 <= 8 && e1 < e2);
+        QVERIFY(e1 >= 1 && e2 <= highest && e1 < e2);
         QCOMPARE(Random::state(), lcg.s);
+        seen << e1 << e2;
     }
+    if (highest > 8) // the whole range is used, not only 1..8
+        QVERIFY(*std::max_element(seen.cbegin(), seen.cend()) > 8);
 }
 
 int main(int argc, char **argv)

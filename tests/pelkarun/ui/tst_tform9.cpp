@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "support/replyserver.h"
 #include "support/standindrawserver.h"
@@ -62,6 +63,12 @@ private slots:
         old[4] = 10; // 3 + 1
         QTest::newRow("3 October 2014") << QDate(2014, 10, 3) << "2 + S + S" << "3 + S" << old;
         QTest::newRow("10 October 2014") << QDate(2014, 10, 10) << "3 + E" << "2 + E + E" << fresh;
+        QTest::newRow("24 March 2022") << QDate(2022, 3, 24) << "3 + E" << "2 + E + E" << fresh;
+        // Twelve euro numbers: 3 + E + E (class 6) is rarer than 4 (class 7).
+        QList<int> twelve = fresh;
+        twelve[5] = 12; // 4 + 0
+        twelve[6] = 11; // 3 + 2
+        QTest::newRow("25 March 2022") << QDate(2022, 3, 25) << "3 + E" << "2 + E + E" << twelve;
     }
     void classTable()
     {
@@ -83,6 +90,44 @@ private slots:
         // Quota positions never move: row 4 always takes prize class 9.
         QCOMPARE(TForm9::kQuotaClass[3], 9);
         QCOMPARE(f.findChild<QLineEdit *>(QStringLiteral("Edit12")), f.quotaEdit[3]);
+    }
+
+    // An independent model of the table: the prize classes of a game are its winning hit classes
+    // ordered from the rarest (class 1) on, by the odds of 5 of 50 and 2 of the day's euro numbers.
+    void classesFollowTheOdds_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("euroNumbers");
+        QTest::newRow("8 euro numbers") << QDate(2013, 6, 7) << 8;
+        QTest::newRow("10 euro numbers") << QDate(2018, 6, 8) << 10;
+        QTest::newRow("12 euro numbers") << QDate(2024, 6, 7) << 12;
+    }
+    void classesFollowTheOdds()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, euroNumbers);
+        auto choose = [](int n, int k) {
+            double r = 1;
+            for (int i = 1; i <= k; ++i)
+                r = r * (n - k + i) / i;
+            return r;
+        };
+        const QList<std::pair<int, int>> winning{{5, 2}, {5, 1}, {5, 0}, {4, 2}, {4, 1}, {4, 0},
+                                                 {3, 2}, {3, 1}, {3, 0}, {2, 2}, {2, 1}, {1, 2}};
+        QList<std::pair<double, std::pair<int, int>>> byChance;
+        for (const auto &c : winning)
+            byChance.append({choose(5, c.first) * choose(45, 5 - c.first) * choose(2, c.second)
+                                 * choose(euroNumbers - 2, 2 - c.second),
+                             c});
+        std::sort(byChance.begin(), byChance.end());
+        TForm9 f;
+        f.Datum = date;
+        const TForm9::HitCounts h = distinctCounts();
+        f.setCounts(h);
+        for (int r = 0; r < TForm9::kRows; ++r) {
+            const auto cls = byChance[TForm9::kQuotaClass[r] - 1].second;
+            QCOMPARE(f.countEdit[r]->text(), QString::number(h[cls.first][cls.second]));
+        }
     }
 
     void averageQuotasAndTotal()
