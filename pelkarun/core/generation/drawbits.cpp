@@ -13,6 +13,7 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
     m_masks.resize(std::size_t(m_count));
     m_sums.resize(std::size_t(m_count));
     m_mainBytes.resize(std::size_t(m_count));
+    m_repeated.resize(std::size_t(m_count));
     m_main.assign(51 * words, 0);
     for (const TZiehung &z : records)
         m_euroValues = std::max({m_euroValues, int(z.Ziehungszahlen[6]) + 1, int(z.Ziehungszahlen[7]) + 1});
@@ -43,8 +44,10 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
         }
         m_masks[std::size_t(i)] = mask;
         m_sums[std::size_t(i)] = std::int16_t(sum);
-        if (repeated)
+        if (repeated) {
             m_repeats.push_back(i);
+            m_repeated[std::size_t(i)] = 1;
+        }
         for (int k = 0; k < 2; ++k) {
             const int v = z.Ziehungszahlen[std::size_t(6 + k)];
             m_euro[(std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v)) * words + word] |= bit;

@@ -36,6 +36,7 @@ public:
     const std::array<std::uint8_t, 5> &mainBytes(int record) const { return m_mainBytes[std::size_t(record)]; }
     // Records with a valid main number twice or more.
     const std::vector<int> &repeats() const { return m_repeats; }
+    bool repeated(int record) const { return m_repeated[std::size_t(record)] != 0; }
 
 private:
     int m_count = 0;
@@ -49,6 +50,7 @@ private:
     std::vector<std::int16_t> m_sums;
     std::vector<std::array<std::uint8_t, 5>> m_mainBytes;
     std::vector<int> m_repeats;
+    std::vector<std::uint8_t> m_repeated;
 };
 
 } // namespace pelkarun

@@ -544,7 +544,17 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         PairMatrix m{};
         for (std::size_t k = 0; k < words; ++k)
             for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
-                const auto &bytes = db.mainBytes(int(k * 64) + std::countr_zero(bits));
+                const int record = int(k * 64) + std::countr_zero(bits);
+                if (!db.repeated(record)) {
+                    const std::uint64_t mask = db.mainMask(record);
+                    for (std::uint64_t a = mask; a; a &= a - 1) {
+                        auto &row = m[std::size_t(std::countr_zero(a))];
+                        for (std::uint64_t b = a & (a - 1); b; b &= b - 1)
+                            ++row[std::size_t(std::countr_zero(b))];
+                    }
+                    continue;
+                }
+                const auto &bytes = db.mainBytes(record);
                 int valid[5];
                 int n = 0;
                 for (std::uint8_t b : bytes)
