@@ -2,6 +2,7 @@
 // middle: crashwriter MODE FOLDER [SERVER]. The files it writes are the ones the program writes,
 // through the same functions.
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/draws/drawfileupkeep.h"
 #include "pelkarun/core/draws/drawrecord.h"
 #include "pelkarun/core/handover/tipfile.h"
 #include "pelkarun/core/tips/tiplist.h"
@@ -38,6 +39,28 @@ int main(int argc, char *argv[])
         platform::SettingsStore s(QStringLiteral("Pelkarun"));
         crashfixture::writeSettings(s, mode == QLatin1String("settings") ? 2 : 1);
         return s.sync() ? 0 : 1;
+    }
+    if (mode == QLatin1String("rebuild") && args.size() >= 4) {
+        // The rebuild by download: into a new file, which replaces the draw file when complete.
+        DrawFileRebuild rebuild(folder.filePath(QStringLiteral("ZahlenPN.dat")));
+        if (!rebuild.begin(&error))
+            return 1;
+        DrawDownload download;
+        DrawDownload::Options o;
+        o.drawFile = rebuild.newFilePath();
+        o.server = args.at(3);
+        o.pickerDate = crashfixture::firstDate();
+        o.today = crashfixture::lastDate();
+        o.proxyPort = QStringLiteral("0");
+        int code = 1;
+        QObject::connect(&download, &DrawDownload::finished, &app, [&] {
+            code = download.completed() && rebuild.commit(&error) ? 0 : 1;
+            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
+        });
+        if (!download.start(o))
+            return 1;
+        app.exec();
+        return code;
     }
     if (mode == QLatin1String("download") && args.size() >= 4) {
         DrawDownload download;

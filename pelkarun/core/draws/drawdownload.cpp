@@ -151,6 +151,8 @@ bool DrawDownload::start(const Options &options)
     m_stopRequested = false;
     m_appended = false;
     m_requests = 0;
+    m_unanswered = 0;
+    m_endedEarly = false;
     m_lastAppended = {};
     m_today = options.today.isValid() ? options.today : QDate::currentDate();
 
@@ -199,6 +201,7 @@ void DrawDownload::next()
     if (!m_running)
         return;
     if (m_stopRequested || m_date > m_today) {
+        m_endedEarly = m_date <= m_today;
         end();
         return;
     }
@@ -225,8 +228,11 @@ void DrawDownload::next()
 void DrawDownload::onReply(const platform::HttpResult &result)
 {
     emit replied(result.statusLine.isEmpty() ? result.errorText : result.statusLine);
+    if (result.status == 0 || result.status >= 500)
+        ++m_unanswered;
     if (!result.ok && m_stopRequested) {
         // Stopped while the request ran: that draw day was not fetched.
+        m_endedEarly = true;
         end();
         return;
     }
@@ -241,6 +247,7 @@ void DrawDownload::onReply(const platform::HttpResult &result)
         const std::optional<QVector<TZiehung>> records = parseDrawReply(text, m_date);
         if (!records) {
             emit unreadableReply(shortenedReplyText(text));
+            m_endedEarly = true;
             end();
             return;
         }
@@ -276,6 +283,7 @@ bool DrawDownload::appendRecord(const TZiehung &record, QString *error)
 void DrawDownload::endWithFailure(const QString &message)
 {
     // The user reads the error with the file closed, the buttons back and the newest draw shown.
+    m_endedEarly = true;
     end();
     emit failed(message);
 }

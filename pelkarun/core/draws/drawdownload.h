@@ -81,6 +81,10 @@ public:
     int requestCount() const { return m_requests; }
     QDate pickerDate() const { return m_date; }           // the date the picker advanced to
     QDate lastAppendedDate() const { return m_lastAppended; }
+    // The last download ran up to today and every request got an answer of the server (a week
+    // without a draw answers "not found"): not stopped, no unreadable reply, no failure, no
+    // request without an answer or with a server error.
+    bool completed() const { return !m_endedEarly && m_unanswered == 0; }
 
 signals:
     void requesting(const QDate &date);           // a request goes out ("Loading")
@@ -107,6 +111,8 @@ private:
     bool m_stopRequested = false;
     bool m_appended = false;
     int m_requests = 0;
+    int m_unanswered = 0;
+    bool m_endedEarly = false;
 };
 
 } // namespace pelkarun

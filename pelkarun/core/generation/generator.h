@@ -200,6 +200,9 @@ public:
 
     // Status texts of the pool phases (status panel 1) as they come.
     std::function<void(const QString &)> onStatus;
+    // Each check of a tip against the history (the database rules), before it reads the draws;
+    // the window empties its chart here.
+    std::function<void()> onHistoryRule;
 
     // Steps 2 and 5 to 8 of the start: the overlap table from the list and the pool. False when
     // a statistic failed; error() says why.
@@ -258,6 +261,7 @@ private:
     void finishRow();
     bool runAttemptTail();     // steps 3 to 17 after the events; true when the tip passed
     bool checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const;
+    bool databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window, int x) const;
     void emptyTip();
     int keptNumbersFromRow();
 

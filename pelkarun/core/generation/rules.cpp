@@ -110,6 +110,13 @@ int primeCount(const std::array<int, 7> &tip)
 
 } // namespace rules
 
+bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window, int x) const
+{
+    if (onHistoryRule)
+        onHistoryRule();
+    return !window.anyDrawWithHits(tip, x, m_p.euroHitsCount);
+}
+
 bool GeneratorRun::tipPasses(std::array<int, 7> tip, int tipPosition)
 {
     const int sum = tip[0] + tip[1] + tip[2] + tip[3] + tip[4];
@@ -145,9 +152,9 @@ bool GeneratorRun::checkRules(const std::array<int, 7> &tip, int sum, int tipInd
         return false;
     if (m_p.minOddOn && rules::oddCount(tip) < m_p.minOdd)
         return false;
-    if (m_p.historyHitLimitOn && m_statWindow.anyDrawWithHits(tip, m_p.historyHitLimit, m_p.euroHitsCount))
+    if (m_p.historyHitLimitOn && !databasePasses(tip, m_statWindow, m_p.historyHitLimit))
         return false;
-    if (m_p.recentHitLimitOn && m_recentWindow.anyDrawWithHits(tip, m_p.recentHitLimit, m_p.euroHitsCount))
+    if (m_p.recentHitLimitOn && !databasePasses(tip, m_recentWindow, m_p.recentHitLimit))
         return false;
     if (m_p.minPrimesOn && rules::primeCount(tip) < m_p.minPrimes)
         return false;

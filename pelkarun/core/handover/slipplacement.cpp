@@ -10,22 +10,6 @@ namespace pelkarun {
 
 namespace {
 
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20 || c.unicode() == 0x7f;
-}
-
-QString trimBlanksAndControls(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlankOrControl(s.at(b)))
-        ++b;
-    while (e > b && isBlankOrControl(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // The block's column and row (1-based) on the slip.
 int blockColumn(const SlipGrid &grid, int block) { return (block - 1) % std::max(grid.slipColumns, 1) + 1; }
 int blockRow(const SlipGrid &grid, int block) { return (block - 1) / std::max(grid.slipColumns, 1) + 1; }

@@ -8,22 +8,6 @@ namespace pelkarun {
 
 namespace {
 
-bool isBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20 || c.unicode() == 0x7f;
-}
-
-QString trimBlanksAndControls(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && isBlankOrControl(s.at(b)))
-        ++b;
-    while (e > b && isBlankOrControl(s.at(e - 1)))
-        --e;
-    return s.mid(b, e - b);
-}
-
 std::optional<int> toWholeNumber(const QString &text)
 {
     bool ok = false;

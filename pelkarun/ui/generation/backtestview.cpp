@@ -185,6 +185,7 @@ void TForm1::BitBtn9Click(QObject *Sender)
         stopBacktest();
         return;
     }
+    stopChartAnimation(); // the weeks start from the end date, which a replay moves
     const QString question = messageText(Msg::BacktestQuestion) + QLatin1Char(' ')
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat) + QLatin1Char(' ')
                              + messageText(Msg::BacktestQuestionEnd);

@@ -4,6 +4,7 @@
 #include "pelkarun/core/common/random.h"
 #include "pelkarun/core/generation/generator.h"
 #include "pelkarun/core/generation/statistics.h"
+#include "pelkarun/ui/generation/chartview.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
 #include "platform/prompter.h"
@@ -312,6 +313,7 @@ void TForm1::Label28Click(QObject *Sender)
     }
     if (s_activeRuns > 0)
         return;
+    stopChartAnimation(); // the run reads the end date, which a replay moves
 
     RunGuard guard(*this);
     BitBtn4->setText(stopCaption);
@@ -343,9 +345,10 @@ void TForm1::Label28Click(QObject *Sender)
 
     // The history rules work on their own copy of the draws; the shown draw stays as it is.
     const QVector<TZiehung> draws = readDrawRecords(drawFilePath());
-    GeneratorRun run(p, draws, makeStatisticsProvider(DrawSource(drawFilePath())),
+    GeneratorRun run(p, draws, chartedStatistics(*this, makeStatisticsProvider(DrawSource(drawFilePath()))),
                      [this](int index) { return messageText(index); });
     run.onStatus = [this](const QString &text) { setStatusText(1, text); };
+    run.onHistoryRule = [this] { clearChartForHistoryRule(*this); };
     if (!run.buildPool()) {
         const QString why = run.error();
         setStatusText(1, why);

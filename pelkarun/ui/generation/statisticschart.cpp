@@ -160,6 +160,14 @@ void StatisticsChart::applyAxis(double largestBar)
     LeftAxis->setTickInterval(std::max(1.0, std::ceil((m_axis.maximum - m_axis.minimum) / 8.0)));
 }
 
+void StatisticsChart::clearBars()
+{
+    Series1->setVisible(false);
+    Series2->setVisible(true);
+    if (!Series2->barSets().isEmpty()) // the rules run per attempt: clearing nothing costs nothing
+        Series2->clear();
+}
+
 int StatisticsChart::barCount() const
 {
     const QList<QBarSet *> sets = Series2->barSets();

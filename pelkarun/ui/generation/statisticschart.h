@@ -47,6 +47,9 @@ public:
     // handler ends before its title (the title and the status text then stay as they were).
     bool show(const StatisticsResult &result);
 
+    // Series2 active and empty, Series1 off; the axis and the title stay (the database rules).
+    void clearBars();
+
     // The bar at index i as drawn: value and colour.
     int barCount() const;
     double barValue(int index) const;

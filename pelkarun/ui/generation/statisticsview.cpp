@@ -29,18 +29,6 @@ struct WaitCursor {
     ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 };
 
-template <typename T>
-T *findOrMake(QWidget *page, const char *name, const QString &text, int x, int y, int w, int h = 25)
-{
-    if (auto *found = page->window()->findChild<T *>(QLatin1String(name)))
-        return found;
-    auto *b = new T(page);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
 } // namespace
 
 void TForm1::wireStatisticsAndNumberChoice()
@@ -51,30 +39,6 @@ void TForm1::wireStatisticsAndNumberChoice()
         QChart *old = Chart1->chart();
         Chart1->setChart(statisticsChart->chart());
         delete old;
-    }
-
-    QWidget *page = TabSheetDiagramm;
-    if (page) {
-        // The controls of the chart page's second tool bar row, below the chart.
-        const int y = 438;
-        findOrMake<QToolButton>(page, "SpeedButton1", QStringLiteral("2er"), 4, y, 36);
-        findOrMake<QToolButton>(page, "SpeedButton3", QStringLiteral("3er"), 42, y, 36);
-        findOrMake<QToolButton>(page, "SpeedButton12", QStringLiteral("4er"), 80, y, 36);
-        findOrMake<QPushButton>(page, "Button5", QStringLiteral("Ausstehende"), 120, y, 96);
-        findOrMake<QToolButton>(page, "SpeedButton19", QStringLiteral("Ü"), 218, y, 25);
-        findOrMake<QToolButton>(page, "SpeedButton20", QStringLiteral("Eurozahl"), 246, y, 70);
-        findOrMake<QPushButton>(page, "Button8", QStringLiteral("Sternzahl ausstehende"), 320, y, 156);
-        findOrMake<QToolButton>(page, "SpeedButton30", QStringLiteral("Paare mit "), 480, y, 70);
-        UpDown21 = page->window()->findChild<QSpinBox *>(QStringLiteral("UpDown21"));
-        if (!UpDown21) {
-            UpDown21 = new QSpinBox(page);
-            UpDown21->setObjectName(QStringLiteral("UpDown21"));
-            UpDown21->setGeometry(554, y, 50, 25);
-            UpDown21->setRange(1, 50);
-            UpDown21->setValue(1);
-            if (auto *edit = UpDown21->findChild<QLineEdit *>())
-                edit->setObjectName(QStringLiteral("Edit107"));
-        }
     }
 
     auto connectTo = [this](const char *name, void (TForm1::*handler)(QObject *)) {

@@ -2,6 +2,7 @@
 // moves its progress onto the controls and runs the end steps (newest draw, check, evaluation).
 #include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/draws/drawfileupkeep.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
@@ -94,6 +95,8 @@ void TForm1::ZifferonClick(QObject *Sender)
         });
         connect(m_drawDownload, &DrawDownload::finished, this,
                 [this, bitBtn1, speedButton10, speedButton8](bool appended) {
+            if (m_rebuild)
+                finishRebuild(); // the new file replaces the draw file before it is shown
             // End steps.
             if (bitBtn1)
                 bitBtn1->setEnabled(true);
@@ -125,7 +128,7 @@ void TForm1::ZifferonClick(QObject *Sender)
     m_downloadSender = Sender;
 
     DrawDownload::Options o;
-    o.drawFile = drawFilePath();
+    o.drawFile = m_rebuild ? m_rebuild->newFilePath() : drawFilePath();
     o.server = drawServerAddress();
     o.proxyHost = ProxyHostEdit->text();
     o.proxyPort = ProxyPortEdit->text();

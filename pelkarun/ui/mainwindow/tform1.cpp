@@ -2,8 +2,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -180,6 +178,7 @@ TForm1::TForm1(QWidget *parent)
     wireTipFiles();
     wireHistorySearchAndBacktests();
     wireDrawFileUpkeep();
+    wireChartView();
     wireBrokerCart();
 
     FormCreate(this);
@@ -480,32 +479,6 @@ void TForm1::buildParameterPage()
     }
     for (int n : {3, 4, 5, 9, 10, 18, 23, 24, 27, 28})
         CheckBox[n]->setChecked(true);
-}
-
-void TForm1::buildDiagramPage()
-{
-    TabSheetDiagramm = new QWidget;
-    TabSheetDiagramm->setObjectName(QStringLiteral("TabSheet5"));
-    PageControl1->addTab(TabSheetDiagramm, QStringLiteral("Diagramm"));
-    QWidget *p = TabSheetDiagramm;
-    speedButton(p, "SpeedButton2", QStringLiteral("Zahlen"), QStringLiteral("Verteilung der gezogenen Zahlen"), 4, 4, 60, 25);
-    speedButton(p, "SpeedButton9", QStringLiteral("QS"), QStringLiteral("Quersummenverteilung"), 68, 4, 40, 25);
-    speedButton(p, "SpeedButton21", QStringLiteral("Eurozahl offen"),
-                QStringLiteral("wie lange sind die einzelnen Sternzahlen überfällig"), 112, 4, 100, 25);
-    button(p, "Button2", QStringLiteral("Paare suchen"), QString(), 216, 4, 96);
-    button(p, "Button3", QStringLiteral("Dreier suchen"), QString(), 314, 4, 96);
-    button(p, "Button4", QStringLiteral("Vierer suchen"), QString(), 412, 4, 96);
-    label(p, "Label93", QStringLiteral("Analyse ab"), 512, 8, 70);
-    DateTimePicker2 = place(new QDateEdit(p), "DateTimePicker2", 582, 4, 104, 24);
-    DateTimePicker2->setMinimumDate(minimumPickerDate());
-    DateTimePicker2->setCalendarPopup(true);
-    DateTimePicker2->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    DateTimePicker2->setDate(minimumPickerDate());
-
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    Chart1 = place(new QChartView(chart, p), "Chart1", 4, 34, 684, 400);
-    Chart1->setRenderHint(QPainter::Antialiasing);
 }
 
 void TForm1::buildDatabasePage()

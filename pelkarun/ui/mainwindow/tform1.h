@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "pelkarun/core/common/messages.h"
@@ -32,10 +33,12 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace pelkarun {
 
+class DrawFileRebuild;
 class StatisticsChart;
 class TForm6;
 class TForm5;
@@ -360,6 +363,34 @@ public:
     // Shows why the draw file cannot be changed now; true while a download writes it.
     bool refuseWhileDownloading();
     void wireDrawFileUpkeep();
+
+    // == chart view and animation ==
+    void SpeedButton26Click(QObject *Sender);
+    void Label89Click(QObject *Sender);
+    void Label90Click(QObject *Sender);
+    void Label91Click(QObject *Sender);
+    void Label88Click(QObject *Sender);
+    void SuperAusClick(QObject *Sender);
+    void SpeedButton29Click(QObject *Sender); // "nächste"
+    void BitBtn20Click(QObject *Sender);      // animation start
+    void BitBtn21Click(QObject *Sender);      // animation stop
+    void Timer1Timer(QObject *Sender);        // one animation step
+    bool chartAnimationRunning() const { return m_chartAnimating; }
+    // Stops a running animation and puts the end date back; nothing when none runs.
+    void stopChartAnimation();
+    void wireChartView();
+    QTimer *Timer1 = nullptr;           // single-shot, re-armed after each step
+    double merkdatum = 0.0;             // the end date saved when an animation starts
+    bool m_chartAnimating = false;
+
+    // == draw file upkeep: the hidden functions ==
+    void BitBtn3Click(QObject *Sender);  // text export
+    void BitBtn2Click(QObject *Sender);  // rebuild by download
+    void SpeedButton14Click(QObject *Sender);
+    std::shared_ptr<DrawFileRebuild> m_rebuild; // set while a rebuild downloads
+    // Ends a rebuild once its download ended: the new file replaces the draw file only when
+    // the download ended well; says what happened.
+    void finishRebuild();
 
     // == online broker cart ==
     void WarenkorbClick(QObject *Sender);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <algorithm>
 
 namespace pelkarun {
@@ -172,6 +173,24 @@ void TForm1::wireDrawFileUpkeep()
         connect(b, &QPushButton::clicked, this, [this, b] { BitBtn8Click(b); });
     if (auto *b = findChild<QPushButton *>(QStringLiteral("BitBtn6")))
         connect(b, &QPushButton::clicked, this, [this, b] { BitBtn4Click(b); });
+
+    // The export, the rebuild and SpeedButton14 stay hidden; code and tests reach them.
+    if (QWidget *page = TabSheetDatenbank) {
+        auto *exportButton = new QPushButton(QStringLiteral("Export nach Text"), page);
+        exportButton->setObjectName(QStringLiteral("BitBtn3"));
+        auto *rebuildButton = new QPushButton(QStringLiteral("Datenbank neu anlegen"), page);
+        rebuildButton->setObjectName(QStringLiteral("BitBtn2"));
+        rebuildButton->setToolTip(QStringLiteral("Beim neu anlegen der Datenbank, wird mit dem Einlesen bei dem "
+                                                 "Eingestellten Datum begonnen. Ein Datum bis 1956 ist möglich."));
+        auto *speedButton14 = new QToolButton(page);
+        speedButton14->setObjectName(QStringLiteral("SpeedButton14"));
+        for (QWidget *w : {static_cast<QWidget *>(exportButton), static_cast<QWidget *>(rebuildButton),
+                           static_cast<QWidget *>(speedButton14)})
+            w->hide();
+        connect(exportButton, &QPushButton::clicked, this, [this, exportButton] { BitBtn3Click(exportButton); });
+        connect(rebuildButton, &QPushButton::clicked, this, [this, rebuildButton] { BitBtn2Click(rebuildButton); });
+        connect(speedButton14, &QToolButton::clicked, this, [this, speedButton14] { SpeedButton14Click(speedButton14); });
+    }
 }
 
 } // namespace pelkarun

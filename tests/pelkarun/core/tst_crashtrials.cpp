@@ -162,6 +162,40 @@ private slots:
         }
         server.stop();
     }
+
+    // A rebuild killed anywhere leaves the draw file as it was or the whole new history.
+    void rebuildReplacesTheDrawFileWholeOrNotAtAll()
+    {
+        if (!testsupport::StandInDrawServer::built())
+            QSKIP("the stand-in draw server is not built");
+        const QString csv = m_home.filePath(QStringLiteral("history.csv"));
+        QVERIFY(platform::writeFileAtomic(csv, crashfixture::historyCsv()));
+        testsupport::StandInDrawServer server;
+        QVERIFY(server.start(csv));
+        const QByteArray oldBytes = crashfixture::newDrawBytes();
+        const QByteArray rebuilt = crashfixture::bytesOf(crashfixture::draws());
+        QVERIFY(oldBytes != rebuilt);
+        for (long at = 1;; ++at) {
+            QTemporaryDir dir;
+            const QDir folder(dir.path());
+            const QString path = folder.filePath(QStringLiteral("ZahlenPN.dat"));
+            QVERIFY(platform::writeFileAtomic(path, oldBytes));
+            const bool killed = run(QStringLiteral("rebuild"), folder, at, {server.address()});
+            const QByteArray now = testsupport::fileBytes(path);
+            if (!killed) {
+                QCOMPARE(now, rebuilt);
+                QVERIFY(!QFile::exists(path + QStringLiteral(".neu")));
+                QVERIFY2(at > 2, "the writer made file calls");
+                break;
+            }
+            QVERIFY2(now == oldBytes || now == rebuilt,
+                     qPrintable(QStringLiteral("rebuild killed at call %1: neither old nor new (%2 bytes)")
+                                    .arg(at)
+                                    .arg(now.size())));
+            QVERIFY2(at < 2000, "the rebuild ends");
+        }
+        server.stop();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCrashTrials)
