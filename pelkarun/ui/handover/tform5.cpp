@@ -52,6 +52,7 @@ TForm5::TForm5(QWidget *parent)
         connect(box, &QCheckBox::clicked, this, [this, box] { glueckClick(box); });
     Label3 = place(new QLabel(QStringLiteral("Kosten:"), this), "Label3", 200, 14, 60, 22);
     Label4 = place(new QLabel(this), "Label4", 262, 14, 122, 22);
+    Label4->setProperty("Tag", 1); // the cost, written at run time: no language text
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);

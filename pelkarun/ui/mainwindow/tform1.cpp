@@ -28,6 +28,9 @@ namespace pelkarun {
 
 namespace {
 
+const char *kDesignGeometry = "pkDesignGeometry";
+const char *kDesignFont = "pkDesignPointSize";
+
 template <class W>
 W *place(W *w, const char *name, int x, int y, int width, int height)
 {
@@ -198,6 +201,7 @@ void TForm1::buildMenu()
     Berechnen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     SpracheLanguage1 = bar->addMenu(QStringLiteral("Sprache/&Language"));
     SpracheLanguage1->setObjectName(QStringLiteral("SpracheLanguage1"));
+    buildLanguageMenu();
     Abgeben1 = bar->addAction(QStringLiteral("&Abgeben"));
     Abgeben1->setObjectName(QStringLiteral("Abgeben1"));
     Abgeben1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -259,6 +263,13 @@ void TForm1::buildTipPage()
                                         QStringLiteral("Tipp bearbeiten"), 271, top + 2, 13, 13);
         resultLabel[row] = label(p, kResultLabels[r], QString(), 344, top, 78);
         sumLabel[row] = label(p, kSumLabels[r], QString(), 424, top, 40);
+    }
+    // Captions the program writes at run time: a language gives them no text.
+    for (QLabel *l : {Label13, Losnummer})
+        l->setProperty("Tag", 1);
+    for (int row = 1; row <= 12; ++row) {
+        resultLabel[row]->setProperty("Tag", 1);
+        sumLabel[row]->setProperty("Tag", 1);
     }
     Label22 = resultLabel[1];
     Label23 = resultLabel[2];
@@ -404,19 +415,16 @@ void TForm1::buildParameterPage()
     asLink(label(math, "Label89", QStringLiteral("Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden."),
           30, 32, 600));
     check(math, 18, QStringLiteral("keine Dreier, Vierer... Gruppen"), 10, 60);
-    QLabel *dreier = asLink(label(math, "Label91", QStringLiteral("Dreier, "), 30, 82, 50));
-    dreier->resize(dreier->sizeHint().width(), dreier->height());
+    asLink(label(math, "Label91", QStringLiteral("Dreier, "), 30, 82, 50));
     asLink(label(math, "Label90",
                  QStringLiteral("Vierer ... (3-4-5  oder 28-29-30-31) entstehen relativ selten, können hier ganz verhindert werden"),
-                 dreier->x() + dreier->width() + 4, 82, 590));
+                 0, 82, 590));
     // The two spinners stand in the blanks of the sentence; their places follow the font.
     const QString crossSums = QStringLiteral("Quersummen von                  bis                     im Tipp zulassen");
-    QLabel *l42 = label(math, "Label42", crossSums, 10, 116, 500, 22);
-    const QFontMetrics fm(l42->font());
-    const int fromGap = crossSums.indexOf(QLatin1String("von ")) + 4;
-    const int toGap = crossSums.indexOf(QLatin1String("bis ")) + 4;
-    spin(math, 1, 10 + fm.horizontalAdvance(crossSums.left(fromGap)) + 2, 116);
-    spin(math, 2, 10 + fm.horizontalAdvance(crossSums.left(toGap)) + 2, 116);
+    label(math, "Label42", crossSums, 10, 116, 500, 22);
+    spin(math, 1, 0, 116);
+    spin(math, 2, 0, 116);
+    placeSentenceParts();
     asLink(label(math, "Label88", QStringLiteral("Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  "),
                  10, 142, 600));
     check(math, 25, QStringLiteral("mindest Anzahl von gerade Zahlen in jedem Tipp erzwingen"), 10, 176);
@@ -433,6 +441,7 @@ void TForm1::buildParameterPage()
                                QStringLiteral("die am längsten ausstehende Eurozahl verwenden")};
     auto radioGroup = [&](const char *name, int y, QButtonGroup *&group) {
         auto *box = place(new QGroupBox(QStringLiteral("Eurozahlen Option"), euro), name, 10, y, 420, 100);
+        box->setProperty("OptionFileItems", true); // its items come from the option file
         group = new QButtonGroup(box);
         for (int i = 0; i < items.size(); ++i) {
             auto *rb = place(new QRadioButton(items.at(i), box), qPrintable(QStringLiteral("%1Item%2").arg(QLatin1String(name)).arg(i)),
@@ -545,6 +554,71 @@ void TForm1::buildInternetPage()
     }
 }
 
+namespace {
+// Moves a control to a design x, keeping the proportional scaling's design values in step.
+void moveToDesignX(QWidget *w, int designX, int designWidth, double factor)
+{
+    QRect design = w->property(kDesignGeometry).isValid() ? w->property(kDesignGeometry).toRect() : w->geometry();
+    design.moveLeft(designX);
+    if (designWidth > 0)
+        design.setWidth(designWidth);
+    if (w->property(kDesignGeometry).isValid())
+        w->setProperty(kDesignGeometry, design);
+    w->setGeometry(int(std::nearbyint(design.x() * factor)), w->y(), int(std::nearbyint(design.width() * factor)),
+                   w->height());
+}
+
+QFontMetrics designMetrics(const QWidget *w)
+{
+    QFont font = w->font();
+    const QVariant size = w->property(kDesignFont);
+    if (size.isValid() && size.toDouble() > 0)
+        font.setPointSizeF(size.toDouble());
+    return QFontMetrics(font);
+}
+
+double scaleOf(const QWidget *w)
+{
+    const QVariant design = w->property(kDesignGeometry);
+    return design.isValid() && design.toRect().width() > 0 ? double(w->width()) / design.toRect().width() : 1.0;
+}
+} // namespace
+
+void TForm1::placeSentenceParts()
+{
+    // "Dreier, " and the rest of its sentence are two link labels; the second follows the first.
+    auto *l91 = TabSheetParameter->findChild<QLabel *>(QStringLiteral("Label91"));
+    auto *l90 = TabSheetParameter->findChild<QLabel *>(QStringLiteral("Label90"));
+    if (l91 && l90) {
+        const double factor = scaleOf(l91);
+        const QRect design = l91->property(kDesignGeometry).isValid() ? l91->property(kDesignGeometry).toRect()
+                                                                      : l91->geometry();
+        const int width = designMetrics(l91).horizontalAdvance(l91->text()) + 2;
+        moveToDesignX(l91, design.x(), width, factor);
+        moveToDesignX(l90, design.x() + width + 4, 0, factor);
+    }
+    auto *l42 = TabSheetParameter->findChild<QLabel *>(QStringLiteral("Label42"));
+    if (!l42 || !UpDown[1] || !UpDown[2])
+        return;
+    // Each spinner stands at the start of a run of blanks, whatever the language's words; the
+    // places are design places, so that the proportional scaling keeps them.
+    const QString text = l42->text();
+    const QFontMetrics fm = designMetrics(l42);
+    const QRect labelDesign = l42->property(kDesignGeometry).isValid() ? l42->property(kDesignGeometry).toRect()
+                                                                        : l42->geometry();
+    const double factor = scaleOf(l42);
+    int from = 0;
+    for (QSpinBox *spinner : {UpDown[1], UpDown[2]}) {
+        const qsizetype gap = text.indexOf(QLatin1String("  "), from);
+        if (gap < 0)
+            return;
+        moveToDesignX(spinner, labelDesign.x() + fm.horizontalAdvance(text.left(gap + 1)) + 2, 0, factor);
+        from = int(gap);
+        while (from < text.size() && text.at(from) == QLatin1Char(' '))
+            ++from;
+    }
+}
+
 bool TForm1::listMode() const { return Gewinnzahlen && !Gewinnzahlen->isHidden(); }
 
 void TForm1::setListMode(bool on)
@@ -573,8 +647,6 @@ QString TForm1::statusText(int panel) const
 // ---- proportional scaling ----
 
 namespace {
-const char *kDesignGeometry = "pkDesignGeometry";
-const char *kDesignFont = "pkDesignPointSize";
 
 void scaleOne(QWidget *w, double factor, bool geometry, bool apply)
 {

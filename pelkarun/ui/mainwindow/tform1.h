@@ -409,6 +409,39 @@ public:
 
     // == languages ==
     void SpracheSetzen();
+    void Deutsch1Click(QObject *Sender);
+    void Englich1Click(QObject *Sender);
+    void Franz1Click(QObject *Sender);
+    void Spanisch1Click(QObject *Sender);
+    void Italenisch1Click(QObject *Sender);
+    void Russisch1Click(QObject *Sender);
+    void rkisch1Click(QObject *Sender);
+    void Niederlndisch1Click(QObject *Sender);
+    void Polnisch1Click(QObject *Sender);
+    void schechisch1Click(QObject *Sender);
+    void Ungarisch1Click(QObject *Sender);
+    void Grischisch1Click(QObject *Sender);
+    void Schwedisch1Click(QObject *Sender);
+    void Norwegisch1Click(QObject *Sender);
+    void Dnisch1Click(QObject *Sender);
+    void Slowakisch1Click(QObject *Sender);
+    void Finnisch1Click(QObject *Sender);
+    void Portugisisch1Click(QObject *Sender);
+    void Chinese1Click(QObject *Sender);
+    // Loads the base file Dateiname with the translation of the code Sprache and applies it.
+    void DateiLaden1Click(const QString &Dateiname, const QString &Sprache);
+    // Writes the base file and the translator's file from the running program.
+    void Dateispeichern1Click(QObject *Sender);
+    // What the nineteen menu handlers share.
+    void languageMenuClick(int number);
+    // The windows the language files cover, in their order of creation.
+    QList<QWidget *> applicationForms();
+    // The option group's items, as an option file gives them; the chosen position is kept.
+    static void setOptionItems(QGroupBox *group, QButtonGroup *items, const QStringList &texts);
+    QAction *languageItem[20] = {}; // by Sprachnummer, 1..19
+    QAction *Dateispeichern1 = nullptr;
+    // Sentences built of several controls (the cross-sum window, the runs link) follow their words.
+    void placeSentenceParts();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -418,6 +451,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildLanguageMenu();
     void buildTipPage();
     void buildLastDrawPage();
     void buildParameterPage();

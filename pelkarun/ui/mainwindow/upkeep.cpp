@@ -2,6 +2,8 @@
 // Only an entry after the newest draw appends; every other change writes a whole new file
 // that replaces the old one, so a failure leaves the old file as it was.
 #include "pelkarun/core/draws/drawrecord.h"
+#include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
@@ -104,6 +106,7 @@ void TForm1::BitBtn8Click(QObject *Sender)
 
     // a dialog of its own for each entry, gone when the entry ends
     auto *dialog = new TForm3(this);
+    copyComponentTexts(Form3, dialog); // the texts of the language in use
     for (int i = 1; i <= 5; ++i)
         dialog->UpDown[std::size_t(i)]->setMaximum(50);
     // A stored draw keeps its own euro numbers, whatever today's game allows.

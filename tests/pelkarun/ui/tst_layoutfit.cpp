@@ -1,5 +1,6 @@
 #include "tests/pelkarun/support.h"
 
+#include "pelkarun/core/common/languagefiles.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
@@ -17,6 +18,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QAction>
 #include <QToolButton>
 
 using namespace pelkarun;
@@ -142,14 +144,27 @@ private slots:
     void captionsFit_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("main window") << QStringLiteral("Form1");
-        QTest::newRow("number choice") << QStringLiteral("Form6");
+        QTest::addColumn<int>("language"); // 0: the built-in texts
+        QTest::newRow("main window") << QStringLiteral("Form1") << 0;
+        QTest::newRow("number choice") << QStringLiteral("Form6") << 0;
+        // every shipped language, with the captions a translator gave
+        for (const Language &l : languages()) {
+            QTest::newRow(qPrintable(QStringLiteral("main window, ") + QLatin1String(l.code)))
+                << QStringLiteral("Form1") << l.number;
+            QTest::newRow(qPrintable(QStringLiteral("number choice, ") + QLatin1String(l.code)))
+                << QStringLiteral("Form6") << l.number;
+        }
     }
     void captionsFit()
     {
         QFETCH(QString, window);
+        QFETCH(int, language);
         QWidget *w = window == QLatin1String("Form1") ? static_cast<QWidget *>(Form1) : static_cast<QWidget *>(Form6);
         QVERIFY(w);
+        if (language > 0)
+            Form1->languageItem[language]->trigger();
+        else
+            Form1->languageItem[1]->trigger(); // German: the base file gives back the built-in texts
         const QStringList bad = clipped(w);
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1String("\n"))));
     }

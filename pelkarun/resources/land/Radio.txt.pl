@@ -1,0 +1,3 @@
+﻿losowo
+użyj najrzadziej losowanej liczby Euro
+użyj najdłużej zaległej liczby Euro

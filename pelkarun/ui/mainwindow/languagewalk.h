@@ -1,0 +1,60 @@
+#pragma once
+// The walk over the windows' controls that the language files describe: the writer of the base
+// file and the loader go through the same components in the same order, so that each search of
+// the loader normally hits the entry after the last one.
+#include "pelkarun/core/common/languagefiles.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace pelkarun {
+
+enum class ComponentKind {
+    MenuItem,
+    Label,
+    Panel,
+    Button,
+    SpeedButton,
+    Form,
+    CheckBox,
+    RadioButton,
+    TabSheet,
+    OptionGroup,
+    Edit,
+};
+
+struct TranslatableComponent {
+    QPointer<QObject> object;
+    ComponentKind kind;
+    QString owner;
+    QString name;
+};
+
+// Dynamic properties the windows may set: "Tag" (8: the loader leaves the control alone; a
+// label with another non-zero Tag keeps its caption and gets no entry), "Charset" (the font's
+// character set as the files carry it; Qt fonts need none). A group box with the property
+// "OptionFileItems" takes its items from the option file, so its buttons have no entries.
+inline constexpr const char *kTagProperty = "Tag";
+inline constexpr const char *kCharsetProperty = "Charset";
+inline constexpr const char *kOptionFileItemsProperty = "OptionFileItems";
+
+// Every component the files know, form by form: the form itself first, then what it holds.
+QList<TranslatableComponent> translatableComponents(const QList<QWidget *> &forms);
+
+QString componentCaption(const TranslatableComponent &c); // the caption line as written
+QString componentHint(const TranslatableComponent &c);
+
+// The entries the writer writes for the forms, in order.
+QList<LanguageEntry> languageEntries(const QList<QWidget *> &forms);
+
+// Applies a load; returns the number of components that took texts.
+int applyLanguage(const QList<QWidget *> &forms, LanguageLookup &lookup);
+
+// Gives a window built after a load the captions and hints of another of its class.
+void copyComponentTexts(QWidget *from, QWidget *to);
+
+} // namespace pelkarun

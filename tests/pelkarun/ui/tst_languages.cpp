@@ -1,0 +1,360 @@
+// The language menu through the program's windows: switching, the base file's writer and the
+// loader's rules on the real component order, the shipped translations, and the stored choice.
+#include "tests/pelkarun/support.h"
+
+#include "pelkarun/core/common/languagefiles.h"
+#include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/languagewalk.h"
+#include "pelkarun/ui/mainwindow/startup.h"
+#include "pelkarun/ui/mainwindow/tform3.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
+#include "platform/prompter.h"
+#include "platform/textcodec.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace pelkarun;
+
+namespace {
+QString land() { return testsupport::home() + QStringLiteral("land/"); }
+
+// Every caption and hint the files reach, the option items and the message table.
+QStringList snapshot()
+{
+    QStringList out;
+    for (const TranslatableComponent &c : translatableComponents(Form1->applicationForms()))
+        out << c.owner + QLatin1Char('/') + c.name + QLatin1Char('=') + componentCaption(c) + QLatin1Char('|')
+                   + componentHint(c);
+    for (QButtonGroup *g : {Form1->RadioGroup1Items, Form1->RadioGroup2Items})
+        for (QAbstractButton *b : g->buttons())
+            out << b->objectName() + QLatin1Char('=') + b->text();
+    for (int i = 0; i < Msg::Count; ++i)
+        out << QString::number(i) + QLatin1Char('=') + Form1->messageText(i);
+    return out;
+}
+
+void writeLines(const QString &path, const QStringList &lines)
+{
+    testsupport::writeBytes(path, encodeAnsiLines(lines));
+}
+
+QStringList entryLines(const QString &owner, const QString &name, const QString &caption, const QString &hint,
+                       const QString &charset = QStringLiteral("1"))
+{
+    return {owner, name, caption, hint, charset};
+}
+} // namespace
+
+class TestLanguages : public QObject {
+    Q_OBJECT
+    platform::ScriptedPrompter *prompts = nullptr;
+
+    QString tabText(int i) const { return Form1->PageControl1->tabText(i); }
+    // Writes the base file through the menu item, as a translator would.
+    void writeBaseFile(const QString &path)
+    {
+        prompts->answer(path);
+        Form1->Dateispeichern1->trigger();
+    }
+
+private slots:
+    void init()
+    {
+        testsupport::freshFolders();
+        prompts = new platform::ScriptedPrompter;
+        createWindows();
+    }
+    void cleanup()
+    {
+        destroyWindows();
+        delete prompts;
+        prompts = nullptr;
+    }
+
+    void menuHoldsTheLanguagesAndTheWriter()
+    {
+        const QList<QAction *> items = Form1->SpracheLanguage1->actions();
+        QCOMPARE(items.size(), 21);
+        for (const Language &l : languages()) {
+            QAction *a = items.at(l.number - 1);
+            QCOMPARE(a->objectName(), QString::fromLatin1(l.menuName));
+            QCOMPARE(a->text(), QString::fromUtf8(l.menuCaption));
+            QVERIFY(a->isCheckable());
+        }
+        QVERIFY(items.at(19)->isSeparator() && !items.at(19)->isVisible());
+        QCOMPARE(items.at(20)->objectName(), QStringLiteral("Dateispeichern1"));
+        QCOMPARE(items.at(20)->text(), QStringLiteral("Datei &speichern"));
+    }
+
+    void shippedFilesAreCopiedButNeverOverAUsersFile()
+    {
+        QVERIFY(QFileInfo::exists(land() + QStringLiteral("Pelkarun.txt")));
+        QVERIFY(QFileInfo::exists(land() + QStringLiteral("Pelkarun.txt.cn")));
+        QVERIFY(QFileInfo::exists(land() + QStringLiteral("meldungen.txt.de")));
+        writeLines(land() + QStringLiteral("Radio.txt.en"), {"mine 1", "mine 2", "mine 3"});
+        Form1->close();
+        destroyWindows();
+        createWindows();
+        QCOMPARE(*readLanguageFile(land() + QStringLiteral("Radio.txt.en")), QStringList({"mine 1", "mine 2", "mine 3"}));
+    }
+
+    // Choosing English with only the base file and the English translation in "land".
+    void englishWithoutOptionAndMessageFiles()
+    {
+        QVERIFY(QFile::remove(land() + QStringLiteral("Radio.txt.en")));
+        QVERIFY(QFile::remove(land() + QStringLiteral("meldungen.txt.en")));
+        Form1->BitBtn4->setProperty("Charset", 177);
+        const QStringList before = snapshot();
+        const QString optionBefore = Form1->RadioGroup1Items->button(1)->text();
+        Form1->findChild<QAction *>(QStringLiteral("Englich1"))->trigger();
+        QCOMPARE(Form1->sprache, 2);
+        QVERIFY(Form1->languageItem[2]->isChecked());
+        QVERIFY(!Form1->languageItem[1]->isChecked());
+        QCOMPARE(tabText(0), QStringLiteral("Tip overview"));
+        QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Compute tips"));
+        QCOMPARE(Form1->BitBtn4->toolTip(), QStringLiteral("Start computing the tip rows here."));
+        QCOMPARE(Form1->BitBtn4->property("Charset").toInt(), 177); // a translation carries no character set
+        QCOMPARE(Form1->RadioGroup1Items->button(1)->text(), optionBefore);
+        QCOMPARE(Form1->messageText(Msg::Stop), QStringLiteral("Stoppen"));
+        QVERIFY(snapshot() != before);
+    }
+
+    void germanWithoutTranslationTakesTheBaseFile()
+    {
+        QFile::remove(land() + QStringLiteral("Pelkarun.txt.de"));
+        Form1->languageItem[2]->trigger();
+        QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Compute tips"));
+        QStringList base = *readLanguageFile(land() + QStringLiteral("Pelkarun.txt"));
+        const qsizetype at = base.indexOf(QStringLiteral("BitBtn4"));
+        QVERIFY(at > 0);
+        base[at + 3] = QStringLiteral("238");
+        writeLines(land() + QStringLiteral("Pelkarun.txt"), base);
+        Form1->languageItem[1]->trigger();
+        QCOMPARE(Form1->sprache, 1);
+        QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Tipps berechnen"));
+        QCOMPARE(Form1->BitBtn4->property("Charset").toInt(), 238);
+        QCOMPARE(Form1->messageText(Msg::Stop), QStringLiteral("Stoppen"));
+    }
+
+    void missingBaseFileOnlySetsTheNumber()
+    {
+        QVERIFY(QFile::remove(land() + QStringLiteral("Pelkarun.txt")));
+        const QStringList before = snapshot();
+        Form1->languageItem[6]->trigger();
+        QCOMPARE(Form1->sprache, 6);
+        QVERIFY(Form1->languageItem[6]->isChecked());
+        QCOMPARE(snapshot(), before);
+        QVERIFY(prompts->entries.isEmpty());
+    }
+
+    // The loader's rules on the real component order: the first components of the main window.
+    void searchWindowOnTheRealWindow_data()
+    {
+        QTest::addColumn<int>("ghosts");     // unknown entries after the first component's
+        QTest::addColumn<bool>("restFound"); // whether the components after them take their texts
+        QTest::newRow("ten unknown") << 10 << true;
+        QTest::newRow("eleven unknown") << 11 << false;
+    }
+    void searchWindowOnTheRealWindow()
+    {
+        QFETCH(int, ghosts);
+        QFETCH(bool, restFound);
+        QList<TranslatableComponent> all;
+        for (const TranslatableComponent &c : translatableComponents({Form1}))
+            if (c.kind == ComponentKind::Button || c.kind == ComponentKind::SpeedButton)
+                all << c;
+        QVERIFY(all.size() > 5);
+        QStringList base = entryLines(QStringLiteral("Form1"), all.at(0).name, QStringLiteral("first"), QString());
+        for (int i = 0; i < ghosts; ++i)
+            base += entryLines(QStringLiteral("Form1"), QStringLiteral("Ghost%1").arg(i), QStringLiteral("ghost"), QString());
+        for (int i = 1; i < 4; ++i)
+            base += entryLines(QStringLiteral("Form1"), all.at(i).name, QStringLiteral("later %1").arg(i), QString());
+        writeLines(land() + QStringLiteral("test.txt"), base);
+        const QString secondBefore = componentCaption(all.at(1));
+        Form1->DateiLaden1Click(land() + QStringLiteral("test.txt"), QStringLiteral("none"));
+        QCOMPARE(componentCaption(all.at(0)), QStringLiteral("first"));
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(componentCaption(all.at(i)) == QStringLiteral("later %1").arg(i), restFound);
+        if (!restFound)
+            QCOMPARE(componentCaption(all.at(1)), secondBefore);
+    }
+
+    void entryBeforeTheLastFoundIsNeverFound()
+    {
+        QList<TranslatableComponent> buttons;
+        for (const TranslatableComponent &c : translatableComponents({Form1}))
+            if (c.kind == ComponentKind::Button)
+                buttons << c;
+        QVERIFY(buttons.size() >= 3);
+        // the later button's entry comes first, the earlier one's second
+        const QStringList base = entryLines("Form1", buttons.at(2).name, "late", QString())
+                                 + entryLines("Form1", buttons.at(0).name, "early", QString());
+        writeLines(land() + QStringLiteral("test.txt"), base);
+        const QString lateBefore = componentCaption(buttons.at(2));
+        Form1->DateiLaden1Click(land() + QStringLiteral("test.txt"), QStringLiteral("none"));
+        QCOMPARE(componentCaption(buttons.at(0)), QStringLiteral("early"));
+        QCOMPARE(componentCaption(buttons.at(2)), lateBefore);
+    }
+
+    void tagsKeepTexts()
+    {
+        Form1->BitBtn4->setProperty("Tag", 8);
+        auto *crossSum = Form1->findChild<QLabel *>(QStringLiteral("Label13"));
+        crossSum->setText(QStringLiteral("Quersumme: 123"));
+        const QStringList base = entryLines("Form1", "BitBtn4", "eight", "eight hint")
+                                 + entryLines("Form1", "Label13", "label", "label hint");
+        writeLines(land() + QStringLiteral("test.txt"), base);
+        Form1->DateiLaden1Click(land() + QStringLiteral("test.txt"), QStringLiteral("none"));
+        QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Tipps berechnen"));
+        QCOMPARE(Form1->BitBtn4->toolTip(), QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
+        QCOMPARE(crossSum->text(), QStringLiteral("Quersumme: 123")); // a label with a Tag keeps its caption
+        QCOMPARE(crossSum->toolTip(), QStringLiteral("label hint"));
+    }
+
+    void writerLeavesOutNumbersHiddenItemsAndTaggedLabels_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("12") << QStringLiteral("12") << 0 << false;
+        QTest::newRow("12a") << QStringLiteral("12a") << 0 << true;
+        QTest::newRow("tagged") << QStringLiteral("text") << 3 << false;
+        QTest::newRow("empty") << QString() << 0 << false;
+    }
+    void writerLeavesOutNumbersHiddenItemsAndTaggedLabels()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, tag);
+        QFETCH(bool, written);
+        auto *l = Form1->findChild<QLabel *>(QStringLiteral("Label93"));
+        l->setText(caption);
+        l->setProperty("Tag", tag);
+        const QString path = land() + QStringLiteral("written.txt");
+        writeBaseFile(path);
+        const QStringList lines = *readLanguageFile(path);
+        QCOMPARE(lines.contains(QStringLiteral("Label93")), written);
+        QVERIFY(!lines.contains(QStringLiteral("N1")));
+        QVERIFY(lines.contains(QStringLiteral("Dateispeichern1")));
+        for (const Language &lang : languages())
+            QVERIFY(lines.contains(QString::fromLatin1(lang.menuName)));
+        const QStringList translator = *readLanguageFile(path + QStringLiteral(".trans"));
+        QCOMPARE(translator.size(), lines.size() / 5 * 2);
+    }
+
+    // Writing the base file from the running program and loading it back changes nothing.
+    void roundTrip()
+    {
+        Form1->languageItem[2]->trigger(); // from English, so that the load has something to change
+        const QStringList english = snapshot();
+        const QString path = land() + QStringLiteral("roundtrip.txt");
+        writeBaseFile(path);
+        Form1->DateiLaden1Click(path, QStringLiteral("none"));
+        QCOMPARE(snapshot(), english);
+    }
+
+    // Every shipped translation reaches every component, and German brings back the start.
+    void everyLanguageAndBack_data()
+    {
+        QTest::addColumn<int>("number");
+        for (const Language &l : languages())
+            QTest::newRow(l.code) << l.number;
+    }
+    void everyLanguageAndBack()
+    {
+        QFETCH(int, number);
+        const QStringList start = snapshot();
+        const auto base = readLanguageFile(land() + QStringLiteral("Pelkarun.txt"));
+        QVERIFY(base);
+        const Language *l = languageByNumber(number);
+        LanguageLookup lookup(*base, readLanguageFile(land() + QStringLiteral("Pelkarun.txt.") + QString::fromLatin1(l->code)));
+        QCOMPARE(applyLanguage(Form1->applicationForms(), lookup), lookup.entryCount());
+
+        Form1->languageItem[number]->trigger();
+        QCOMPARE(Form1->sprache, number);
+        if (number != 1)
+            QVERIFY(snapshot() != start);
+        const auto messages = readLanguageFile(messageFilePath(Form1->Home, QString::fromLatin1(l->code)));
+        QVERIFY(messages);
+        for (int i = 0; i < Msg::Count; ++i)
+            QCOMPARE(Form1->messageText(i), messages->at(i));
+        const auto options = readLanguageFile(optionFilePath(Form1->Home, QString::fromLatin1(l->code)));
+        QVERIFY(options);
+        QCOMPARE(Form1->RadioGroup2Items->button(2)->text(), options->at(2));
+        Form1->languageItem[1]->trigger();
+        QCOMPARE(snapshot(), start);
+    }
+
+    void optionFileWithOtherLineCounts_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<int>("chosenAfter");
+        QTest::newRow("fewer") << QStringList{"one", "two"} << 1;
+        QTest::newRow("more") << QStringList{"one", "two", "three", "four"} << 2;
+    }
+    void optionFileWithOtherLineCounts()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(int, chosenAfter);
+        Form1->RadioGroup1Items->button(2)->setChecked(true);
+        writeLines(land() + QStringLiteral("Radio.txt.en"), items);
+        writeLines(land() + QStringLiteral("meldungen.txt.en"), {"m0", "m1", "m2"});
+        Form1->languageItem[2]->trigger();
+        QCOMPARE(Form1->RadioGroup1Items->buttons().size(), items.size());
+        QCOMPARE(Form1->RadioGroup1Items->checkedId(), chosenAfter);
+        QCOMPARE(Form1->RadioGroup2Items->checkedId(), 0);
+        QCOMPARE(Form1->RadioGroup1Items->button(0)->text(), QStringLiteral("one"));
+        // a short message file fills its lines and keeps the others
+        QCOMPARE(Form1->messageText(2), QStringLiteral("m2"));
+        QCOMPARE(Form1->messageText(Msg::Stop), QStringLiteral("Stoppen"));
+    }
+
+    void choiceIsKeptForTheNextStart()
+    {
+        Form1->languageItem[3]->trigger();
+        const QString french = tabText(0);
+        QVERIFY(french != QStringLiteral("Tipp-Übersicht"));
+        Form1->close();
+        destroyWindows();
+        createWindows();
+        QCOMPARE(Form1->sprache, 3);
+        QCOMPARE(tabText(0), QStringLiteral("Tipp-Übersicht"));
+        prompts->answer(platform::Ok); // the shown draw's message: no draw file here
+        Form1->SpracheSetzen();
+        QCOMPARE(tabText(0), french);
+        QVERIFY(Form1->languageItem[3]->isChecked());
+    }
+
+    void drawEntryDialogOfEachEntryTakesTheLanguage()
+    {
+        Form1->languageItem[2]->trigger();
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("Enter the numbers of the draw"));
+        TForm3 fresh(Form1);
+        QCOMPARE(fresh.windowTitle(), QStringLiteral("Zahlen der Ziehung eingeben"));
+        copyComponentTexts(Form3, &fresh);
+        QCOMPARE(fresh.windowTitle(), Form3->windowTitle());
+        auto *cancel = fresh.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    }
+
+    void generatorButtonFollowsTheLanguage()
+    {
+        Form1->Tippsberechnen = Form1->BitBtn4->text(); // as after a first run
+        Form1->languageItem[2]->trigger();
+        QCOMPARE(Form1->Tippsberechnen, QStringLiteral("Compute tips"));
+        // while a run goes on, the button keeps the stop caption of the new language
+        Form1->BitBtn4->setText(Form1->messageText(Msg::Stop));
+        Form1->languageItem[1]->trigger();
+        QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Stoppen"));
+        QCOMPARE(Form1->Tippsberechnen, QStringLiteral("Tipps berechnen"));
+    }
+};
+
+PELKARUN_TEST_MAIN(TestLanguages)
+#include "tst_languages.moc"
