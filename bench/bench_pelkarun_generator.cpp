@@ -1,7 +1,11 @@
-// Runs the tip generator headless on the real draw history for several lucky numbers and
-// settings, stepping it one attempt at a time as the window does, and prints attempts per second
-// and the time per run. Each setting runs twice per lucky number to show that the tips repeat.
-// bench_pelkarun_generator_window measures the same run started from the window.
+// Runs the tip generator headless on the real draw history, stepped one attempt at a time as the
+// window steps it, and prints the time per run: the median of several runs with min and max, for
+// the worst case (every attempt checked to the last rule, all 50,000 attempt units used) and the
+// window's default settings. The tips of every lucky number are printed and must repeat on
+// every run. bench_pelkarun_generator_window measures the run started from the window's button.
+//
+//   bench_pelkarun_generator [history.csv | folder]
+#include "bench/benchsupport.h"
 #include "pelkarun/core/common/random.h"
 #include "pelkarun/core/generation/generator.h"
 #include "pelkarun/core/generation/statistics.h"
@@ -11,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace pelkarun;
@@ -19,7 +22,6 @@ using namespace pelkarun;
 namespace {
 
 struct Result {
-    double seconds = 0;
     int attempts = 0;
     int counter = 0;
     int endMessage = 0;
@@ -30,19 +32,15 @@ Result runOnce(const GeneratorParams &p, const QVector<TZiehung> &draws, const S
                std::int32_t lucky)
 {
     Result r;
-    const auto t0 = std::chrono::steady_clock::now();
     Random::setSeed(lucky);
     GeneratorRun run(p, draws, stats, [](int i) { return QString::number(i); });
     if (!run.buildPool()) {
         std::fprintf(stderr, "pool failed: %s\n", qPrintable(run.error()));
         return r;
     }
-    while (run.step()) {
+    // The window lets its events run here; it shows the status line only a few times a second.
+    while (run.step())
         ++r.attempts;
-        // The window would let events run and show the status line here.
-        (void)run.statusText();
-    }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.counter = run.counter();
     r.endMessage = run.endMessage();
     QStringList tips;
@@ -60,7 +58,7 @@ Result runOnce(const GeneratorParams &p, const QVector<TZiehung> &draws, const S
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+    const QString csv = bench::historyFile(app.arguments());
     const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
     if (draws.isEmpty()) {
         std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
@@ -86,13 +84,23 @@ int main(int argc, char **argv)
     struct Setting {
         const char *name;
         GeneratorParams p;
+        double goalMs;
     };
     std::vector<Setting> settings;
     {
+        // Every attempt passes the overlap, shape and history rules and fails only at the
+        // last rule: all 50,000 attempt units used, the most expensive run there is.
         GeneratorParams p = base;
-        settings.push_back({"design defaults, 5 tips", p});
         p.tipCount = 12;
-        settings.push_back({"design defaults, 12 tips", p});
+        p.minPrimesOn = true;
+        p.minPrimes = 6;
+        settings.push_back({"worst case (12 tips, every rule checked)", p, 30});
+    }
+    settings.push_back({"default (the window's settings, 5 tips)", base, 25});
+    {
+        GeneratorParams p = base;
+        p.tipCount = 12;
+        settings.push_back({"design defaults, 12 tips", p, 0});
     }
     {
         GeneratorParams p = base;
@@ -102,36 +110,42 @@ int main(int argc, char **argv)
         p.euro1Choice = 1;
         p.euro2Choice = 2;
         p.euro1SkipRecentOn = p.euro2SkipRecentOn = true;
-        settings.push_back({"statistical phases, counts, primes, euro strategies", p});
+        settings.push_back({"statistical phases, counts, primes, euro strategies", p, 0});
     }
     {
-        // Every attempt passes the overlap, shape and history rules and fails only at the
-        // last rule: all 50,000 attempts used, the most expensive run there is.
         GeneratorParams p = base;
         p.tipCount = 12;
+        p.euroHitsCount = true;
+        p.historyHitLimit = 5;
         p.minPrimesOn = true;
         p.minPrimes = 6;
-        settings.push_back({"all attempts used (rules always checked to the end)", p});
+        settings.push_back({"worst case with euro hits counted", p, 0});
     }
 
+    const int runs = 9;
     const std::int32_t luckyNumbers[] = {815, 4711, -2024, 99998};
-    std::printf("draws: %d, window %s .. %s\n", int(draws.size()), qPrintable(base.windowStart.toString(Qt::ISODate)),
-                qPrintable(base.windowEnd.toString(Qt::ISODate)));
+    std::printf("draws: %d (%s), window %s .. %s, %d runs per figure\n", int(draws.size()), qPrintable(csv),
+                qPrintable(base.windowStart.toString(Qt::ISODate)), qPrintable(base.windowEnd.toString(Qt::ISODate)),
+                runs);
     bool repeatable = true;
+    bool goalsMet = true;
     for (const Setting &s : settings) {
         std::printf("\n%s\n", s.name);
         for (std::int32_t lucky : luckyNumbers) {
-            const Result a = runOnce(s.p, draws, stats, lucky);
-            const Result b = runOnce(s.p, draws, stats, lucky);
-            const bool same = a.tips == b.tips && a.counter == b.counter;
+            const Result first = runOnce(s.p, draws, stats, lucky);
+            bool same = true;
+            const bench::Figures f = bench::timeRuns(runs, [&] {
+                const Result again = runOnce(s.p, draws, stats, lucky);
+                same = same && again.tips == first.tips && again.counter == first.counter;
+            });
             repeatable = repeatable && same;
-            const double secs = std::min(a.seconds, b.seconds);
-            std::printf("  lucky %7d: %6d attempts, counter %6d, message %d, %8.1f ms/run, %9.0f attempts/s%s\n",
-                        lucky, a.attempts, a.counter, a.endMessage, secs * 1000.0,
-                        secs > 0 ? a.attempts / secs : 0.0, same ? "" : "  TIPS DIFFER");
-            std::printf("    %s\n", qPrintable(a.tips));
+            const QByteArray label = QStringLiteral("  lucky %1: %2 attempts, counter %3, message %4")
+                                         .arg(lucky, 6).arg(first.attempts, 5).arg(first.counter).arg(first.endMessage)
+                                         .toLocal8Bit();
+            goalsMet = bench::printFigures(label.constData(), f, "ms", s.goalMs) && goalsMet;
+            std::printf("    %s%s\n", qPrintable(first.tips), same ? "" : "  TIPS DIFFER");
         }
     }
     std::printf("\nrepeatable: %s\n", repeatable ? "yes" : "NO");
-    return repeatable ? 0 : 1;
+    return repeatable ? (goalsMet ? 0 : 3) : 1;
 }

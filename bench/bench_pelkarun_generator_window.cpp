@@ -1,6 +1,11 @@
 // Runs the tip generator from the main window's button on the real draw history, with the
 // window's events let in once per attempt (offscreen, private folders), and prints the time per
-// run; bench_pelkarun_generator measures the generator alone.
+// click: the median of several runs with min and max, for the window's default settings and for
+// the worst case (every attempt checked to the last rule). bench_pelkarun_generator measures the
+// generator alone.
+//
+//   bench_pelkarun_generator_window [history.csv | folder]
+#include "bench/benchsupport.h"
 #include "pelkarun/core/common/random.h"
 #include "pelkarun/core/draws/drawrecord.h"
 #include "pelkarun/ui/mainwindow/forms.h"
@@ -16,40 +21,38 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace pelkarun;
 
-// The same run started from the window's button, with the window's events let in once per
-// attempt (offscreen, private folders).
-double windowRun(const QVector<TZiehung> &draws, const QDate &end, std::int32_t lucky, QString *status)
+namespace {
+
+// One window with the history in its draw file, the statistics window over the whole history.
+bool prepareWindow(const QVector<TZiehung> &draws, const QDate &end, bool worstCase)
 {
     createWindows();
     TForm1 &w = *Form1;
-    {
-        QFile f(w.drawFilePath());
-        QDir().mkpath(w.Home);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0)
-            return -1;
-    }
+    QFile f(w.drawFilePath());
+    QDir().mkpath(w.Home);
+    if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0)
+        return false;
+    f.close();
     w.DateTimePicker2->setDate(QDate(2012, 3, 23));
     w.DateTimePicker1->setDate(end);
-    w.UpDown[8]->setValue(12);
-    w.CheckBox[22]->setChecked(true);
-    w.UpDown[10]->setValue(6);
-    Random::setSeed(lucky);
-    const auto t0 = std::chrono::steady_clock::now();
-    w.BitBtn4->click();
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    *status = w.statusText(1);
-    destroyWindows();
-    return secs;
+    if (worstCase) {
+        w.UpDown[8]->setValue(12);
+        w.CheckBox[22]->setChecked(true);
+        w.UpDown[10]->setValue(6);
+    }
+    return true;
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -60,19 +63,42 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
     QApplication app(argc, argv);
     platform::ScriptedPrompter quietPrompts;
-    const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+    const QString csv = bench::historyFile(app.arguments());
     const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
     if (draws.isEmpty()) {
         std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
         return 1;
     }
     const QDate end = platform::dayNumberToDate(draws.last().Ziehungsdatum);
-    const std::int32_t luckyNumbers[] = {815, 4711, -2024, 99998};
-    std::printf("through the window (button click, events once per attempt), all attempts used\n");
-    for (std::int32_t lucky : luckyNumbers) {
-        QString status;
-        const double secs = windowRun(draws, end, lucky, &status);
-        std::printf("  lucky %7d: %8.1f ms/run  (%s)\n", lucky, secs * 1000.0, qPrintable(status));
+    const int runs = 9;
+    const std::int32_t lucky = 815;
+    std::printf("through the window: a click on \"Tipps berechnen\", events once per attempt, lucky number %d\n",
+                lucky);
+    bool goalsMet = true;
+    for (const bool worst : {false, true}) {
+        if (!prepareWindow(draws, end, worst)) {
+            std::fprintf(stderr, "cannot write the draw file\n");
+            return 1;
+        }
+        TForm1 &w = *Form1;
+        QString tips;
+        bool same = true;
+        const bench::Figures f = bench::timeRuns(runs, [&] {
+            Random::setSeed(lucky);
+            w.BitBtn4->click();
+            QString now;
+            for (int r = 1; r <= 12; ++r)
+                for (int c = 1; c <= 7; ++c)
+                    now += w.tipEdit(r, c)->text() + QLatin1Char(c == 7 ? ' ' : ',');
+            if (tips.isEmpty())
+                tips = now;
+            same = same && now == tips;
+        });
+        goalsMet = bench::printFigures(worst ? "worst case (12 tips, every rule checked)"
+                                             : "default (the window's settings, 5 tips)",
+                                       f, "ms", worst ? 0 : 25) && goalsMet;
+        std::printf("  status: %s%s\n", qPrintable(w.statusText(1)), same ? "" : "  TIPS DIFFER");
+        destroyWindows();
     }
-    return 0;
+    return goalsMet ? 0 : 3;
 }

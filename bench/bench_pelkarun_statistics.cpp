@@ -1,5 +1,10 @@
-// Times every draw statistic over the real history, as the tip generator asks for them once per
-// attempt: uncached (file read and computation), cached, and the plain computation alone.
+// Times every draw statistic over the real history as the program asks for it: computed from
+// the records kept in memory while the draw file is unchanged, and computed after the file must
+// be read again. Each figure is the median of several batches (time per call), printed with min
+// and max and checked against its goal; every result must equal a plain walk of the records.
+//
+//   bench_pelkarun_statistics [history.csv | folder]
+#include "bench/benchsupport.h"
 #include "pelkarun/core/generation/statistics.h"
 #include "tests/pelkarun/drawcsv.h"
 
@@ -7,21 +12,26 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
 
 using namespace pelkarun;
 
 namespace {
 
+constexpr double kInMemoryGoalUs = 5;
+constexpr double kRereadGoalUs = 30;
+
 template <typename F>
-double microsPerCall(int calls, F &&f)
+bench::Figures microsPerCall(int batches, int calls, F &&f)
 {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-        f();
-    const auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(t1 - t0).count() / calls;
+    std::vector<double> us;
+    for (int b = 0; b < batches; ++b) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            f();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / calls);
+    }
+    return bench::figuresOf(std::move(us));
 }
 
 } // namespace
@@ -29,7 +39,7 @@ double microsPerCall(int calls, F &&f)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+    const QString csv = bench::historyFile(app.arguments());
     const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
     if (records.isEmpty()) {
         std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
@@ -47,7 +57,7 @@ int main(int argc, char **argv)
     const DrawSource src(path);
     const DateWindow window{QDate(2012, 3, 23), QDate::currentDate()};
     StatisticsOptions o;
-    o.sternenzahlMax = 10;
+    o.sternenzahlMax = 12;
     o.chosenNumber = 7;
 
     struct Entry {
@@ -62,33 +72,29 @@ int main(int argc, char **argv)
         {"pairs with 7", Statistic::PairsWith},
     };
 
-    std::printf("%d draws, window %s .. %s\n", int(records.size()), qPrintable(window.start.toString(Qt::ISODate)),
-                qPrintable(window.end.toString(Qt::ISODate)));
-    std::printf("%-16s %12s %12s %12s %s\n", "statistic", "uncached us", "cached us", "walk us", "identical");
+    const int batches = 9;
+    std::printf("%d draws (%s), window %s .. %s; microseconds per call, median of %d batches\n",
+                int(records.size()), qPrintable(csv), qPrintable(window.start.toString(Qt::ISODate)),
+                qPrintable(window.end.toString(Qt::ISODate)), batches);
     bool allIdentical = true;
-    double worstCached = 0;
+    bool goalsMet = true;
     for (const Entry &e : entries) {
-        const double uncached = microsPerCall(200, [&] {
+        std::printf("\n%s\n", e.name);
+        computeStatistic(e.kind, src, window, o);
+        const bench::Figures memory = microsPerCall(batches, 2000, [&] { computeStatistic(e.kind, src, window, o); });
+        goalsMet = bench::printFigures("  from the records in memory", memory, "us", kInMemoryGoalUs) && goalsMet;
+        const bench::Figures reread = microsPerCall(batches, 300, [&] {
             clearStatisticsCache();
             computeStatistic(e.kind, src, window, o);
         });
-        computeStatistic(e.kind, src, window, o);
-        const double cached = microsPerCall(50000, [&] { computeStatistic(e.kind, src, window, o); });
-        const double walk = microsPerCall(200, [&] { computeStatisticUncached(e.kind, records, window, o); });
+        goalsMet = bench::printFigures("  draw file read again", reread, "us", kRereadGoalUs) && goalsMet;
         const bool same = computeStatistic(e.kind, src, window, o).sameData(
             computeStatisticUncached(e.kind, records, window, o));
         allIdentical = allIdentical && same;
-        worstCached = std::max(worstCached, cached);
-        std::printf("%-16s %12.2f %12.2f %12.2f %s\n", e.name, uncached, cached, walk, same ? "yes" : "NO");
+        if (!same)
+            std::printf("  CACHED RESULT DIFFERS FROM THE WALK\n");
     }
-    // the generator's pattern: the five number statistics in turn, with the same window
-    const double round = microsPerCall(20000, [&] {
-        for (Statistic k : {Statistic::Pairs, Statistic::RunsOfThree, Statistic::RunsOfFour,
-                            Statistic::Distribution, Statistic::Overdue})
-            computeStatistic(k, src, window, o);
-    });
-    std::printf("generator round of five statistics: %.2f us (%.2f us per call)\n", round, round / 5);
-    std::printf("goal: under 50 us per cached call: %s (worst %.2f us)\n", worstCached < 50 ? "met" : "MISSED",
-                worstCached);
-    return allIdentical ? 0 : 2;
+    std::printf("\nall goals (memory <= %g us, re-read <= %g us): %s; identical: %s\n", kInMemoryGoalUs, kRereadGoalUs,
+                goalsMet ? "met" : "MISSED", allIdentical ? "yes" : "NO");
+    return allIdentical ? (goalsMet ? 0 : 3) : 2;
 }

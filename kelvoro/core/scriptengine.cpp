@@ -46,12 +46,7 @@ ScriptLines ScriptEngine::scriptLines() const { return ScriptLines(m_host.script
 
 void ScriptEngine::setScriptLines(const ScriptLines &lines) { m_host.setScriptText(lines.toText()); }
 
-void ScriptEngine::deleteLine(int i)
-{
-    ScriptLines l = scriptLines();
-    if (l.removeLine(i))
-        setScriptLines(l);
-}
+void ScriptEngine::deleteLine(int i) { m_host.removeScriptLine(i); }
 
 void ScriptEngine::endStep(End end)
 {
@@ -420,10 +415,9 @@ void ScriptEngine::runPageCommand(Command c, const QString &raw)
             catchAll();
             return;
         }
-        ScriptLines lines = scriptLines();
+        // from the last to the first, so that the numbers of the others stay valid
         for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend(); ++it)
-            lines.removeLine(*it);
-        setScriptLines(lines);
+            m_host.removeScriptLine(*it);
         finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume ? End::KeepResume : End::KeepResumeIfRunning);
     });
 }

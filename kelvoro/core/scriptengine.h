@@ -46,6 +46,16 @@ public:
     // The script editor and the source view.
     virtual QString scriptText() const = 0;
     virtual void setScriptText(const QString &text) = 0;
+    // Removes line i of the script (as ScriptLines counts them); false when there is none. An
+    // editor may remove just that line instead of setting the whole text again.
+    virtual bool removeScriptLine(int i)
+    {
+        ScriptLines lines(scriptText());
+        if (!lines.removeLine(i))
+            return false;
+        setScriptText(lines.toText());
+        return true;
+    }
     virtual void setScriptVisible(bool visible) = 0;
     virtual void setSourceViewVisible(bool visible) = 0;
     virtual void setSourceViewText(const QString &text) = 0;

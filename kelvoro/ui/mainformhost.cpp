@@ -15,6 +15,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEngineView>
@@ -30,6 +33,37 @@ void TMainForm::setScriptLines(const ScriptLines &lines) { Memo1->setPlainText(l
 QString TMainForm::scriptText() const { return Memo1->toPlainText(); }
 
 void TMainForm::setScriptText(const QString &text) { Memo1->setPlainText(text); }
+
+bool TMainForm::removeScriptLine(int i)
+{
+    // Setting the whole text again lays the editor out anew on every step; removing the one
+    // block is enough when the editor's blocks are the script's lines (no CR inside a block).
+    const QString text = Memo1->toPlainText();
+    const ScriptLines lines(text);
+    if (i < 0 || i >= lines.count())
+        return false;
+    QTextDocument *doc = Memo1->document();
+    const QTextBlock block = doc->findBlockByNumber(i);
+    if (text.contains(QLatin1Char('\r')) || !block.isValid() || block.text() != lines.line(i))
+        return ScriptHost::removeScriptLine(i);
+    QTextCursor c(doc);
+    if (const QTextBlock next = block.next(); next.isValid()) {
+        c.setPosition(block.position());
+        c.setPosition(next.position(), QTextCursor::KeepAnchor);
+    } else if (const QTextBlock previous = block.previous(); previous.isValid()) {
+        c.setPosition(previous.position() + previous.length() - 1);
+        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        c.setPosition(block.position());
+        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    // as with a new text, the run's removals are no steps the user can undo
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    c.removeSelectedText();
+    doc->setUndoRedoEnabled(undo);
+    return true;
+}
 
 void TMainForm::setScriptVisible(bool visible) { Memo1->setVisible(visible); }
 

@@ -117,9 +117,25 @@ void PageBridge::call(QWebEnginePage *page, const QString &function, const QJson
         pending->finish({false, {}, QStringLiteral("no page")});
         return;
     }
-    const QString code = QStringLiteral("(function(){if(!window.__kelvoro){%1}return window.__kelvoro.run(%2,%3);})()")
-                             .arg(library(), jsonString(function), jsonLiteral(args));
-    page->runJavaScript(code, world(), [pending](const QVariant &answer) { pending->finish(fromAnswer(answer)); });
+    // The library is installed for every document; the call carries it (6.5 KB) only after a
+    // short call found it missing, as in a document that was created before the install.
+    const QString callText = QStringLiteral("return window.__kelvoro.run(%1,%2);").arg(jsonString(function), jsonLiteral(args));
+    const QString quick = QStringLiteral("(function(){if(!window.__kelvoro)return {missing:true};%1})()").arg(callText);
+    QPointer<QWebEnginePage> target(page);
+    page->runJavaScript(quick, world(), [pending, target, callText](const QVariant &answer) {
+        if (pending->finished)
+            return;
+        if (!answer.toMap().value(QStringLiteral("missing")).toBool()) {
+            pending->finish(fromAnswer(answer));
+            return;
+        }
+        if (!target) {
+            pending->finish({false, {}, QStringLiteral("no page")});
+            return;
+        }
+        const QString full = QStringLiteral("(function(){if(!window.__kelvoro){%1}%2})()").arg(library(), callText);
+        target->runJavaScript(full, world(), [pending](const QVariant &again) { pending->finish(fromAnswer(again)); });
+    });
 }
 
 void PageBridge::execScript(QWebEnginePage *page, const QString &code, BridgeCallback done, int timeoutMs)

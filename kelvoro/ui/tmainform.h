@@ -216,6 +216,9 @@ private:
     void setScriptLines(const ScriptLines &lines);
 
 public:
+    // Removes line i of the script editor, leaving the other lines as they are.
+    bool removeScriptLine(int i) override;
+
     // Controls (object names as the window's design has them).
     QWebEngineView *Browser = nullptr;
     QPlainTextEdit *Memo1 = nullptr;

@@ -4,6 +4,7 @@
 // GeneratorRun build the pool and then steps it one attempt at a time, running pending events in
 // between, and writes the finished rows back.
 #include "pelkarun/core/draws/drawrecord.h"
+#include "pelkarun/core/generation/hitindex.h"
 #include "pelkarun/core/generation/statistics.h"
 
 #include <QDate>
@@ -222,6 +223,8 @@ public:
     const GeneratorParams &params() const { return m_p; }
     // Replaces the control values between steps (the window reads its controls anew).
     void setParams(const GeneratorParams &p);
+    // Takes changes made to params() in place between steps.
+    void paramsChanged() { prepareWindows(); }
 
     int laufMax() const { return m_laufMax; }
     int counter() const { return m_counter; }
@@ -258,7 +261,7 @@ private:
     void finishRow();
     bool runAttemptTail();     // steps 3 to 17 after the events; true when the tip passed
     bool checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const;
-    bool databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window, int x) const;
+    bool databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window, int x) const;
     void emptyTip();
     int keptNumbersFromRow();
 
@@ -273,13 +276,16 @@ private:
     std::vector<std::array<int, 5>> m_table;  // TippTabelle
     int m_listLines = 0;                      // d
 
-    std::vector<DrawNumbers> m_statWindow;    // draws of the statistics window
-    std::vector<DrawNumbers> m_recentWindow;  // draws of the recent window
+    DrawHitIndex m_statWindow;    // draws of the statistics window
+    DrawHitIndex m_recentWindow;  // draws of the recent window
     QDate m_windowEnd, m_windowStart;
     int m_recentFortnights = -1;
     int m_euroMax = -1;
     StatisticBars m_euroAge, m_euroCount;
     bool m_euroCached = false;
+    std::vector<int> m_euroAgeBase, m_euroCountBase;  // rounded bars, index = euro number
+    int m_euroLongestOverdue = 1;
+    std::vector<int> m_euroAge1, m_euroCount1;        // one attempt's working copies
 
     Phase m_phase = Phase::Start;
     int m_laufMax = 0;

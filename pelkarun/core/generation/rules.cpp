@@ -110,15 +110,11 @@ int primeCount(const std::array<int, 7> &tip)
 
 } // namespace rules
 
-bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const std::vector<DrawNumbers> &window,
-                                  int x) const
+bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window, int x) const
 {
     if (onHistoryRule)
         onHistoryRule();
-    for (const DrawNumbers &d : window)
-        if (rules::hits(tip, d, m_p.euroHitsCount) >= x)
-            return false;
-    return true;
+    return !window.anyDrawWithHits(tip, x, m_p.euroHitsCount);
 }
 
 bool GeneratorRun::tipPasses(std::array<int, 7> tip, int tipPosition)

@@ -135,21 +135,23 @@ void GeneratorRun::prepareWindows()
     m_windowStart = m_p.windowStart;
     m_recentFortnights = m_p.recentFortnights;
     m_euroCached = false;
+    m_euroAgeBase.clear();
     const double inf = std::numeric_limits<double>::infinity();
     const double end = m_windowEnd.isValid() ? platform::dateToDayNumber(m_windowEnd) : inf;
     const double start = m_windowStart.isValid() ? platform::dateToDayNumber(m_windowStart) : -inf;
     const double recentStart = end - 14.0 * m_recentFortnights;
-    m_statWindow.clear();
-    m_recentWindow.clear();
+    std::vector<DrawNumbers> stat, recent;
     for (const TZiehung &z : m_draws) {
         const double d = z.Ziehungsdatum;
         if (!(d <= end))
             continue;
         if (d > start)
-            m_statWindow.push_back(numbersOf(z));
+            stat.push_back(numbersOf(z));
         if (d > recentStart)
-            m_recentWindow.push_back(numbersOf(z));
+            recent.push_back(numbersOf(z));
     }
+    m_statWindow = DrawHitIndex(stat);
+    m_recentWindow = DrawHitIndex(recent);
 }
 
 const StatisticBars &GeneratorRun::euroStatistic(StatisticKind kind)
@@ -336,22 +338,31 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
 {
     const int smax = std::max(1, m_p.euroMax);
     akt[5] = 0;
-    const StatisticBars &ageStat = euroStatistic(StatisticKind::EuroOverdue);
+    euroStatistic(StatisticKind::EuroOverdue);
     if (!m_error.isEmpty())
         return;
-    std::vector<int> age(std::size_t(smax) + 1, 0);
-    for (int z = 1; z <= smax; ++z)
-        age[std::size_t(z)] = roundToInt(barAt(ageStat, z - 1));
-    const int largest = roundToInt(ageStat.max);
-    int b = 1;
-    for (int z = 1; z <= smax; ++z)
-        if (age[std::size_t(z)] == largest)
-            b = z;
+    // The rounded bars are the same for every attempt; the working copies are changed below.
+    if (int(m_euroAgeBase.size()) != smax + 1) {
+        const StatisticBars &ageStat = euroStatistic(StatisticKind::EuroOverdue);
+        const StatisticBars &countStat = euroStatistic(StatisticKind::EuroFrequency);
+        m_euroAgeBase.assign(std::size_t(smax) + 1, 0);
+        m_euroCountBase.assign(std::size_t(smax) + 1, 0);
+        for (int z = 1; z <= smax; ++z) {
+            m_euroAgeBase[std::size_t(z)] = roundToInt(barAt(ageStat, z - 1));
+            m_euroCountBase[std::size_t(z)] = roundToInt(barAt(countStat, z - 1));
+        }
+        const int largest = roundToInt(ageStat.max);
+        m_euroLongestOverdue = 1;
+        for (int z = 1; z <= smax; ++z)
+            if (m_euroAgeBase[std::size_t(z)] == largest)
+                m_euroLongestOverdue = z;
+    }
+    std::vector<int> &age = m_euroAge1;
+    std::vector<int> &count = m_euroCount1;
+    age = m_euroAgeBase;
+    count = m_euroCountBase;
+    const int b = m_euroLongestOverdue;
 
-    const StatisticBars &countStat = euroStatistic(StatisticKind::EuroFrequency);
-    std::vector<int> count(std::size_t(smax) + 1, 0);
-    for (int z = 1; z <= smax; ++z)
-        count[std::size_t(z)] = roundToInt(barAt(countStat, z - 1));
     auto smallest = [&] {
         int m = count[1];
         for (int z = 2; z <= smax; ++z)

@@ -1,14 +1,20 @@
 #include "pelkarun/core/generation/statistics.h"
 
+#include "pelkarun/core/generation/drawbits.h"
 #include "platform/regional.h"
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -49,41 +55,21 @@ struct FileIdentity {
     bool operator==(const FileIdentity &o) const = default;
 };
 
+FileIdentity identityOf(const struct stat &st);
+
 FileIdentity identityOf(const QString &path)
 {
-    FileIdentity id;
     struct stat st {};
-    const QByteArray native = QFile::encodeName(path);
-    if (::stat(native.constData(), &st) != 0)
-        return id;
-    id.exists = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.size = st.st_size;
-    id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.ctimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return id;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return FileIdentity{};
+    return identityOf(st);
 }
 
 struct FileEntry {
     FileIdentity identity;
     std::shared_ptr<const QVector<TZiehung>> records;
+    std::shared_ptr<const DrawBits> bits;
     quint64 sourceId = 0;
-};
-
-// Results are cached as the numbers only; titles are built on each call from the messages.
-struct ResultKey {
-    quint64 sourceId;
-    int kind;
-    double start;
-    double end;
-    int sternenzahlMax;
-    int chosenNumber;
-    bool operator<(const ResultKey &o) const
-    {
-        return std::tie(sourceId, kind, start, end, sternenzahlMax, chosenNumber)
-            < std::tie(o.sourceId, o.kind, o.start, o.end, o.sternenzahlMax, o.chosenNumber);
-    }
 };
 
 struct Cache {
@@ -99,7 +85,6 @@ Cache &cache()
 
 std::atomic<quint64> g_nextSourceId{1};
 
-constexpr std::size_t kMaxCachedResults = 512;
 constexpr std::size_t kMaxCachedFiles = 16;
 
 // ---- the statistics over records --------------------------------------------------------------
@@ -162,6 +147,50 @@ struct TitleData {
     int chosenMaxPartner = 0, chosenMinPartner = 0;
     long long chosenTotal = 0;
 };
+
+using PairMatrix = std::array<std::array<int, kMaxNumber + 1>, kMaxNumber + 1>;
+
+// The pairs-with bars, limits and title data from the full pair matrix.
+void finishPairsWith(const PairMatrix &m, int chosen, StatisticsResult &r, TitleData &td)
+{
+    double overallMin = 999999, overallMax = 0, chosenMin = 999999, chosenMax = 0;
+    for (int y = 1; y <= kMaxNumber; ++y) {
+        for (int x = 1; x <= kMaxNumber; ++x) {
+            const int v = m[x][y];
+            r.total += v;
+            if (v < overallMin && x != y) {
+                overallMin = v;
+                td.minX = x;
+                td.minY = y;
+            }
+            if (v > overallMax) {
+                overallMax = v;
+                td.maxX = x;
+                td.maxY = y;
+            }
+            if (y == chosen) {
+                td.chosenTotal += v;
+                if (v < chosenMin && x != y) {
+                    chosenMin = v;
+                    td.chosenMinPartner = x;
+                }
+                if (v > chosenMax) {
+                    chosenMax = v;
+                    td.chosenMaxPartner = x;
+                }
+                r.bars.append({x, double(v), BarColour::Blue});
+            }
+        }
+    }
+    td.overallMax = overallMax;
+    td.overallMin = overallMin;
+    r.chosenMaximum = chosenMax;
+    r.chosenMinimum = chosenMin;
+    r.maximum = chosenMax;
+    r.minimum = chosenMin;
+    r.limitsFixed = true;
+    r.axisFloor = 1;
+}
 
 StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, const DateWindow &dw,
                              const StatisticsOptions &o, TitleData &td)
@@ -321,7 +350,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
     }
     case Statistic::PairsWith: {
         const int chosen = std::clamp(o.chosenNumber, 1, kMaxNumber);
-        std::array<std::array<int, kMaxNumber + 1>, kMaxNumber + 1> m{};
+        PairMatrix m{};
         for (const TZiehung &z : records) {
             if (!w.contains(z.Ziehungsdatum))
                 continue;
@@ -337,43 +366,213 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
                 }
             }
         }
-        double overallMin = 999999, overallMax = 0, chosenMin = 999999, chosenMax = 0;
-        for (int y = 1; y <= kMaxNumber; ++y) {
-            for (int x = 1; x <= kMaxNumber; ++x) {
-                const int v = m[x][y];
-                r.total += v;
-                if (v < overallMin && x != y) {
-                    overallMin = v;
-                    td.minX = x;
-                    td.minY = y;
-                }
-                if (v > overallMax) {
-                    overallMax = v;
-                    td.maxX = x;
-                    td.maxY = y;
-                }
-                if (y == chosen) {
-                    td.chosenTotal += v;
-                    if (v < chosenMin && x != y) {
-                        chosenMin = v;
-                        td.chosenMinPartner = x;
-                    }
-                    if (v > chosenMax) {
-                        chosenMax = v;
-                        td.chosenMaxPartner = x;
-                    }
-                    r.bars.append({x, double(v), BarColour::Blue});
-                }
+        finishPairsWith(m, chosen, r, td);
+        break;
+    }
+    case Statistic::TipDistribution:
+        break;
+    }
+    return r;
+}
+
+// The same statistics from the number sets of the draw file: counts are population counts of
+// a number's set within the window's set. Equal to computeCore for every file (the tests
+// compare them); where the CPU has a population-count instruction it is used.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PELKARUN_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define PELKARUN_POPCOUNT_CLONES
+#endif
+
+PELKARUN_POPCOUNT_CLONES
+StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateWindow &dw,
+                                 const StatisticsOptions &o, TitleData &td)
+{
+    StatisticsResult r;
+    r.kind = kind;
+    const Window w = windowFor(kind, dw);
+    const int euroMax = clampEuroMax(o.sternenzahlMax);
+    std::vector<std::uint64_t> window;
+    db.windowBits(w.start, w.end, w.startInclusive, window);
+    const std::size_t words = window.size();
+    for (std::uint64_t bits : window)
+        r.draws += std::popcount(bits);
+    const auto inWindow = [&](int record) { return (window[std::size_t(record / 64)] >> (record % 64)) & 1; };
+    // window records after the given one
+    const auto windowAfter = [&](int record) {
+        const std::size_t word = std::size_t(record / 64);
+        int n = std::popcount(window[word] & (~std::uint64_t(1) << (record % 64)));
+        for (std::size_t k = word + 1; k < words; ++k)
+            n += std::popcount(window[k]);
+        return n;
+    };
+    // the last window record in a set, -1 when none
+    const auto lastIn = [&](const std::uint64_t *a, const std::uint64_t *b) {
+        for (std::size_t k = words; k-- > 0;) {
+            const std::uint64_t bits = ((a ? a[k] : 0) | (b ? b[k] : 0)) & window[k];
+            if (bits)
+                return int(k * 64) + 63 - std::countl_zero(bits);
+        }
+        return -1;
+    };
+
+    switch (kind) {
+    case Statistic::Distribution: {
+        std::array<int, kMaxNumber + 1> count{};
+        for (int n = 1; n <= kMaxNumber; ++n) {
+            const std::uint64_t *set = db.main(n);
+            int c = 0;
+            for (std::size_t k = 0; k < words; ++k)
+                c += std::popcount(set[k] & window[k]);
+            count[n] = c;
+        }
+        for (int rec : db.repeats()) {
+            if (!inWindow(rec))
+                continue;
+            // the sets count a number once per record; a damaged record may hold it twice
+            std::uint64_t seen = 0;
+            for (std::uint8_t b : db.mainBytes(rec)) {
+                if (b >= 1 && b <= kMaxNumber && (seen >> b & 1))
+                    ++count[b];
+                seen |= std::uint64_t(b >= 1 && b <= kMaxNumber) << (b & 63);
             }
         }
-        td.overallMax = overallMax;
-        td.overallMin = overallMin;
-        r.chosenMaximum = chosenMax;
-        r.chosenMinimum = chosenMin;
-        r.maximum = chosenMax;
-        r.minimum = chosenMin;
+        for (std::size_t k = 0; k < words; ++k)
+            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
+                const int sum = db.sum(int(k * 64) + std::countr_zero(bits));
+                if (sum >= 0) {
+                    td.crossSumTotal += sum;
+                    ++td.crossSumDraws;
+                }
+            }
+        r.bars.reserve(kMaxNumber);
+        for (int n = 1; n <= kMaxNumber; ++n)
+            r.bars.append({n, double(count[n]), primeColour(n)});
+        finishMinMax(r);
         r.limitsFixed = true;
-        r.axisFloor = 1;
+        r.axisFloor = 0;
+        break;
+    }
+    case Statistic::Pairs:
+    case Statistic::RunsOfThree:
+    case Statistic::RunsOfFour: {
+        const int len = kind == Statistic::Pairs ? 2 : kind == Statistic::RunsOfThree ? 3 : 4;
+        const int starts = kind == Statistic::Pairs ? 49 : 48;
+        const int points = kind == Statistic::Pairs ? 49 : kind == Statistic::RunsOfThree ? 48 : 50;
+        r.bars.reserve(points);
+        for (int i = 1; i <= points; ++i) {
+            int c = 0;
+            if (i <= starts && i + len - 1 <= kMaxNumber) {
+                for (std::size_t k = 0; k < words; ++k) {
+                    std::uint64_t bits = window[k];
+                    for (int j = 0; j < len; ++j)
+                        bits &= db.main(i + j)[k];
+                    c += std::popcount(bits);
+                }
+            }
+            r.total += c;
+            r.bars.append({i, double(c), BarColour::Series});
+        }
+        finishMinMax(r);
+        if (kind == Statistic::RunsOfFour) {
+            r.limitsFixed = false;
+            r.minimum = std::min(0.0, r.minimum);
+        } else {
+            r.limitsFixed = true;
+            r.axisFloor = 0;
+        }
+        break;
+    }
+    case Statistic::CrossSums: {
+        std::array<int, 280> count{};
+        int lo = 500, hi = 0;
+        for (std::size_t k = 0; k < words; ++k)
+            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
+                const int sum = db.sum(int(k * 64) + std::countr_zero(bits));
+                if (sum < 0)
+                    continue;
+                ++count[std::size_t(sum)];
+                lo = std::min(lo, sum);
+                hi = std::max(hi, sum);
+                td.crossSumTotal += sum;
+                ++td.crossSumDraws;
+            }
+        for (int v = lo; v <= hi; ++v)
+            r.bars.append({v, double(count[std::size_t(v)]), BarColour::Series});
+        finishMinMax(r);
+        r.limitsFixed = false;
+        r.minimum = std::min(0.0, r.minimum);
+        break;
+    }
+    case Statistic::Overdue: {
+        r.bars.reserve(kMaxNumber);
+        for (int n = 1; n <= kMaxNumber; ++n) {
+            const int last = lastIn(db.main(n), nullptr);
+            const int age = last < 0 ? r.draws + 1 : windowAfter(last) + 1;
+            r.bars.append({n, double(age), primeColour(n)});
+        }
+        finishMinMax(r);
+        r.limitsFixed = true;
+        r.axisFloor = 0;
+        break;
+    }
+    case Statistic::EuroFrequency:
+    case Statistic::EuroOverdue: {
+        const bool overdue = kind == Statistic::EuroOverdue;
+        for (int e = 1; e <= euroMax; ++e) {
+            const std::uint64_t *first = db.euro(0, e);
+            const std::uint64_t *second = db.euro(1, e);
+            int v = 0;
+            if (overdue) {
+                const int last = lastIn(first, second);
+                v = last < 0 ? r.draws : windowAfter(last) + 1;
+            } else {
+                for (std::size_t k = 0; k < words; ++k)
+                    v += std::popcount((first ? first[k] : 0) & window[k])
+                         + std::popcount((second ? second[k] : 0) & window[k]);
+            }
+            r.bars.append({e, double(v), BarColour::Series});
+        }
+        finishMinMax(r);
+        r.limitsFixed = true;
+        r.axisFloor = -100;
+        break;
+    }
+    case Statistic::PairsWith: {
+        // each unordered pair of places once; the matrix is symmetric (a number held twice by
+        // a damaged record counts twice on the diagonal, as the ordered count does)
+        PairMatrix m{};
+        for (std::size_t k = 0; k < words; ++k)
+            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
+                const int record = int(k * 64) + std::countr_zero(bits);
+                if (!db.repeated(record)) {
+                    const std::uint64_t mask = db.mainMask(record);
+                    for (std::uint64_t a = mask; a; a &= a - 1) {
+                        auto &row = m[std::size_t(std::countr_zero(a))];
+                        for (std::uint64_t b = a & (a - 1); b; b &= b - 1)
+                            ++row[std::size_t(std::countr_zero(b))];
+                    }
+                    continue;
+                }
+                const auto &bytes = db.mainBytes(record);
+                int valid[5];
+                int n = 0;
+                for (std::uint8_t b : bytes)
+                    if (validMain(b))
+                        valid[n++] = b;
+                for (int a = 0; a < n; ++a)
+                    for (int b = a + 1; b < n; ++b) {
+                        const int x = valid[a], y = valid[b];
+                        if (x == y)
+                            m[x][x] += 2;
+                        else
+                            ++m[std::min(x, y)][std::max(x, y)];
+                    }
+            }
+        for (int x = 1; x <= kMaxNumber; ++x)
+            for (int y = x + 1; y <= kMaxNumber; ++y)
+                m[y][x] = m[x][y];
+        finishPairsWith(m, std::clamp(o.chosenNumber, 1, kMaxNumber), r, td);
         break;
     }
     case Statistic::TipDistribution:
@@ -458,26 +657,6 @@ void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOption
     }
 }
 
-// Cached entries keep their title data alongside the numbers.
-struct CachedResult {
-    StatisticsResult result;
-    TitleData titleData;
-};
-
-std::map<ResultKey, CachedResult> &resultCache()
-{
-    static std::map<ResultKey, CachedResult> m;
-    return m;
-}
-
-ResultKey keyFor(quint64 sourceId, Statistic kind, const DateWindow &dw, const StatisticsOptions &o)
-{
-    const Window w = windowFor(kind, dw);
-    const bool euro = kind == Statistic::EuroFrequency || kind == Statistic::EuroOverdue;
-    return ResultKey{sourceId, int(kind), w.start, w.end, euro ? clampEuroMax(o.sternenzahlMax) : 0,
-                     kind == Statistic::PairsWith ? chosenOf(o) : 0};
-}
-
 } // namespace
 
 // ---- public ------------------------------------------------------------------------------------
@@ -535,23 +714,34 @@ DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
 {
     DrawSource s;
     s.m_fixed = std::make_shared<const QVector<TZiehung>>(records);
+    s.m_fixedBits = std::make_shared<const DrawBits>(records);
     s.m_fixedId = g_nextSourceId.fetch_add(1);
     return s;
 }
 
 namespace {
 
-// The records and the cache id of a source; nullptr when unreadable. Caller holds the mutex.
-std::shared_ptr<const QVector<TZiehung>> recordsLocked(const QString &path, quint64 *sourceId,
-                                                       QString *errorText)
+FileIdentity identityOf(const struct stat &st)
+{
+    FileIdentity id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.ctimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+// The records of a draw file and their number sets; an entry without records when unreadable.
+// Caller holds the mutex.
+FileEntry entryLocked(const QString &path, QString *errorText)
 {
     Cache &c = cache();
     const FileIdentity id = identityOf(path);
     auto it = c.files.find(path);
-    if (it != c.files.end() && id.exists && it->second.identity == id) {
-        *sourceId = it->second.sourceId;
-        return it->second.records;
-    }
+    if (it != c.files.end() && id.exists && it->second.identity == id)
+        return it->second;
     if (it != c.files.end())
         c.files.erase(it);
 
@@ -559,20 +749,18 @@ std::shared_ptr<const QVector<TZiehung>> recordsLocked(const QString &path, quin
     if (!read.ok) {
         if (errorText)
             *errorText = read.error;
-        return nullptr;
+        return {};
     }
-    auto records = std::make_shared<const QVector<TZiehung>>(std::move(read.records));
-
+    auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
     // Re-check after reading: a file replaced meanwhile is not cached under the old identity.
     const FileIdentity after = identityOf(path);
-    const quint64 sid = g_nextSourceId.fetch_add(1);
+    FileEntry entry{id, records, std::make_shared<const DrawBits>(*records), g_nextSourceId.fetch_add(1)};
     if (after == id && id.exists && qint64(id.size) == read.bytesRead) {
         if (c.files.size() >= kMaxCachedFiles)
             c.files.clear();
-        c.files[path] = FileEntry{id, records, sid};
+        c.files[path] = entry;
     }
-    *sourceId = sid;
-    return records;
+    return entry;
 }
 
 } // namespace
@@ -582,8 +770,7 @@ std::shared_ptr<const QVector<TZiehung>> DrawSource::records(QString *errorText)
     if (m_fixed)
         return m_fixed;
     std::lock_guard<std::mutex> lock(cache().mutex);
-    quint64 sid = 0;
-    return recordsLocked(m_path, &sid, errorText);
+    return entryLocked(m_path, errorText).records;
 }
 
 StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const DateWindow &w,
@@ -594,21 +781,18 @@ StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const D
         r.kind = kind;
         return r;
     }
-    std::shared_ptr<const QVector<TZiehung>> records;
-    quint64 sourceId = 0;
+    std::shared_ptr<const DrawBits> bits;
     QString error;
-    std::unique_lock<std::mutex> lock(cache().mutex);
     if (src.fixedRecords()) {
-        records = src.fixedRecords();
-        sourceId = src.fixedId();
+        bits = src.fixedBits();
     } else {
-        records = recordsLocked(src.path(), &sourceId, &error);
+        std::lock_guard<std::mutex> lock(cache().mutex);
+        bits = entryLocked(src.path(), &error).bits;
     }
 
-    if (!records) {
+    if (!bits) {
         if (kind == Statistic::EuroOverdue) {
             // this handler never checked the file: it draws from an empty history
-            lock.unlock();
             StatisticsResult r = computeStatisticUncached(kind, {}, w, o);
             r.errorText = error;
             return r;
@@ -620,19 +804,10 @@ StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const D
         return r;
     }
 
-    auto &results = resultCache();
-    const ResultKey key = keyFor(sourceId, kind, w, o);
-    auto it = results.find(key);
-    if (it == results.end()) {
-        CachedResult cr;
-        cr.result = computeCore(kind, *records, w, o, cr.titleData);
-        if (results.size() >= kMaxCachedResults)
-            results.clear();
-        it = results.emplace(key, std::move(cr)).first;
-    }
-    StatisticsResult r = it->second.result;
-    const TitleData td = it->second.titleData;
-    lock.unlock();
+    // Nothing but the file's records and number sets is kept between calls: every call
+    // computes its statistic anew.
+    TitleData td;
+    StatisticsResult r = computeFromBits(kind, *bits, w, o, td);
     buildTitle(r, td, o);
     return r;
 }
@@ -710,7 +885,6 @@ void clearStatisticsCache()
 {
     std::lock_guard<std::mutex> lock(cache().mutex);
     cache().files.clear();
-    resultCache().clear();
 }
 
 } // namespace pelkarun

@@ -4,8 +4,10 @@
 // refusing a limit, so it cannot carry the values.
 //
 // Every statistic reads the draw file through a process-wide cache keyed by the file's path,
-// size, modification time and inode, and keeps its results per date window and parameters, so
-// the generator may ask for a statistic on every attempt. Results equal a plain walk of the file.
+// size, modification time and inode, which keeps the records and their number sets (one bit set
+// per number over the records) while the file is unchanged; every call computes its statistic
+// anew from those sets, so the generator may ask on every attempt. Results equal a plain walk
+// of the records (computeStatisticUncached).
 // Number bytes outside 1..50 (main) or 1..sternenzahlMax (euro) are skipped by every statistic.
 // No statistic touches the shown draw: the pair and run counts look at each record directly.
 #include "pelkarun/core/common/messages.h"
@@ -19,6 +21,8 @@
 #include <memory>
 
 namespace pelkarun {
+
+class DrawBits;
 
 enum class Statistic {
     Distribution,   // how often each number 1..50 was drawn
@@ -120,10 +124,12 @@ public:
     // In-memory sources: the records and their cache id (nullptr and 0 for a file).
     std::shared_ptr<const QVector<TZiehung>> fixedRecords() const { return m_fixed; }
     quint64 fixedId() const { return m_fixedId; }
+    std::shared_ptr<const DrawBits> fixedBits() const { return m_fixedBits; }
 
 private:
     QString m_path;
     std::shared_ptr<const QVector<TZiehung>> m_fixed;
+    std::shared_ptr<const DrawBits> m_fixedBits;
     quint64 m_fixedId = 0;
 };
 

@@ -84,7 +84,7 @@ private:
     bool m_finished = false;
 };
 
-// Every control value the run reads; read anew before each attempt.
+// Every control value the run reads; read at the start and again whenever one has changed.
 void readControls(const TForm1 &w, GeneratorParams &p)
 {
     auto cb = [&](int n) { return w.CheckBox[n] && w.CheckBox[n]->isChecked(); };
@@ -156,6 +156,41 @@ void readRows(const TForm1 &w, GeneratorParams &p)
             in.texts[std::size_t(c - 1)] = w.tipEdit(r, c)->text();
     }
 }
+
+// Raises a flag whenever a control the run reads changes (by the user or by the run itself),
+// so that the run reads its controls again only then, not on every attempt.
+class ControlWatch : public QObject {
+public:
+    explicit ControlWatch(TForm1 &w)
+    {
+        auto mark = [this] { changed = true; };
+        for (QCheckBox *box : w.CheckBox)
+            if (box)
+                connect(box, &QCheckBox::toggled, this, mark);
+        for (QSpinBox *spin : w.UpDown)
+            if (spin)
+                connect(spin, &QSpinBox::valueChanged, this, mark);
+        for (QButtonGroup *group : {w.RadioGroup1Items, w.RadioGroup2Items})
+            if (group)
+                connect(group, &QButtonGroup::idToggled, this, mark);
+        for (QDateEdit *picker : {w.DateTimePicker1, w.DateTimePicker2})
+            if (picker)
+                connect(picker, &QDateEdit::dateChanged, this, mark);
+    }
+    bool changed = false;
+};
+
+// The relaxed rules as last shown in their controls.
+struct ShownRelaxation {
+    bool requirePair;
+    int lastDrawMaxHits, secondLastDrawMaxHits, historyHitLimit;
+    explicit ShownRelaxation(const GeneratorParams &p)
+        : requirePair(p.requirePair), lastDrawMaxHits(p.lastDrawMaxHits),
+          secondLastDrawMaxHits(p.secondLastDrawMaxHits), historyHitLimit(p.historyHitLimit)
+    {
+    }
+    bool operator==(const ShownRelaxation &) const = default;
+};
 
 // The relaxed rules show in their controls while the run goes on.
 void showRelaxation(TForm1 &w, const GeneratorParams &p)
@@ -321,14 +356,22 @@ void TForm1::Label28Click(QObject *Sender)
     int written = 0;
     QElapsedTimer sinceStatus;
     sinceStatus.start();
+    ControlWatch controls(*this);
+    ShownRelaxation shown(run.params());
     for (;;) {
         if (BitBtn4->text() != stopCaption)
             run.stop();
-        GeneratorParams now = run.params();
-        readControls(*this, now);
-        run.setParams(now);
+        if (controls.changed) {
+            controls.changed = false;
+            readControls(*this, run.params());
+            run.paramsChanged();
+            shown = ShownRelaxation(run.params());
+        }
         const bool more = run.step();
-        showRelaxation(*this, run.params());
+        if (const ShownRelaxation now(run.params()); !(now == shown)) {
+            showRelaxation(*this, run.params());
+            shown = now;
+        }
         for (; written < run.rowsWritten(); ++written)
             writeRow(*this, written + 1, run.row(written));
         if (!more)

@@ -219,6 +219,10 @@ void TForm1::runDeferredStartup()
     const double factor = double(Groesse) / kDesignHeight;
     scaleWidgetTree(Form6, factor, true);
     scaleWidgetTree(Form5, factor, true);
+    // A dialog made after the window was resized takes the scaling it missed.
+    if (m_dialogsMissedResize)
+        scaleWidgetTree(Form9, factor, true);
+    m_dialogsMissedResize = false;
 }
 
 void TForm1::FormShow(QObject *)
@@ -238,6 +242,7 @@ void TForm1::FormResize(QObject *)
     scaleWidgetTree(Form6, factor, true);
     scaleWidgetTree(Form5, factor, true);
     scaleWidgetTree(Form9, factor, true);
+    m_dialogsMissedResize = m_dialogsMissedResize || !Form9;
     Groesse = h;
 }
 

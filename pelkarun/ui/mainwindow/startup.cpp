@@ -15,14 +15,19 @@
 
 namespace pelkarun {
 
-void createWindows()
+namespace {
+
+void createMainWindow()
 {
     QApplication::setOrganizationName(QStringLiteral("Tarvelin"));
     QApplication::setApplicationName(QStringLiteral("Pelkarun"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvelins EuroJackpot"));
     platform::preparePrivateSettingsFile(QStringLiteral("Pelkarun"));
-
     Form1 = new TForm1;
+}
+
+void createDialogs()
+{
     Form3 = new TForm3;
     Form5 = new TForm5;
     Form6 = new TForm6;
@@ -31,6 +36,14 @@ void createWindows()
     ZCRForm = new TZCRForm;
     AbgabeForm = new TAbgabeForm;
     Form1->runDeferredStartup();
+}
+
+} // namespace
+
+void createWindows()
+{
+    createMainWindow();
+    createDialogs();
 }
 
 void destroyWindows()
@@ -53,11 +66,19 @@ void destroyWindows()
     Form1 = nullptr;
 }
 
+void createAndShowWindows()
+{
+    // The dialogs stay hidden until asked for: the main window is painted before they are
+    // made, and its FormShow runs once they exist.
+    createMainWindow();
+    Form1->createDialogsAfterFirstPaint(createDialogs);
+    Form1->show();
+}
+
 int runPelkarun(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    createWindows();
-    Form1->show();
+    createAndShowWindows();
     const int rc = app.exec();
     destroyWindows();
     return rc;

@@ -714,12 +714,58 @@ void scaleWidgetTree(QWidget *root, double factor, bool resizeRoot)
     }
 }
 
+namespace {
+
+// Runs a function once, after the first paint of the watched window has finished.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, [this] {
+                const std::function<void()> then = std::move(m_then);
+                m_then = nullptr;
+                deleteLater();
+                then();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+void TForm1::createDialogsAfterFirstPaint(std::function<void()> createDialogs)
+{
+    m_createDialogs = std::move(createDialogs);
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
         FormResize(this);
+        if (m_createDialogs) {
+            // The window is painted first; the hidden dialogs, then FormShow, follow.
+            new AfterFirstPaint(this, [this] {
+                const std::function<void()> create = std::move(m_createDialogs);
+                m_createDialogs = nullptr;
+                create();
+                FormShow(this);
+            });
+            return;
+        }
         // Runs right after the window is on screen, so that a message box of the shown draw
         // or of the download appears over a painted window.
         QMetaObject::invokeMethod(this, [this] { FormShow(this); }, Qt::QueuedConnection);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The main window of Pelkarun. It owns every control and all program state; the handlers of
 // each area live in their own source file (settings.cpp, drawfile.cpp, messages.cpp, ...).
 #include <QDate>
@@ -172,6 +173,9 @@ public:
     void FormResize(QObject *Sender);
     // Start-up steps 11 and 24: run once the dialogs exist, before the first show.
     void runDeferredStartup();
+    // Program start: the hidden dialogs are made by createDialogs once the window has been
+    // painted for the first time, and FormShow follows them.
+    void createDialogsAfterFirstPaint(std::function<void()> createDialogs);
     void UpDown7Changing(int positionBefore);
     void UpDown15MouseDown(QObject *Sender);
     void UpDown15MouseUp(QObject *Sender);
@@ -467,6 +471,8 @@ private:
     bool saveTipList(); // false (told to the user) when a list file could not be written
 
     bool m_shownOnce = false;
+    std::function<void()> m_createDialogs; // until the first paint
+    bool m_dialogsMissedResize = false;    // resized before the dialogs existed
     int m_messageCount = 0;
     bool m_closing = false;
     int m_upDown7Before = 0;

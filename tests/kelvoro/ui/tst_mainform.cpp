@@ -163,6 +163,37 @@ private slots:
         m_prompter->clear();
     }
 
+    // A finished line leaves the editor by itself; the other lines stay as they were, with or
+    // without a line end after the last one, and a text the editor cannot map to its blocks
+    // is set anew.
+    void removingAScriptLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("first") << "A\nB\nC\n" << 0 << QStringList{"B", "C"} << true;
+        QTest::newRow("middle") << "A\nB\nC\n" << 1 << QStringList{"A", "C"} << true;
+        QTest::newRow("last, line end") << "A\nB\nC\n" << 2 << QStringList{"A", "B"} << true;
+        QTest::newRow("last, no line end") << "A\nB\nC" << 2 << QStringList{"A", "B"} << true;
+        QTest::newRow("only line") << "A" << 0 << QStringList{} << true;
+        QTest::newRow("empty lines") << "\n\nX\n" << 1 << QStringList{"", "X"} << true;
+        QTest::newRow("beyond the end") << "A\nB\n" << 2 << QStringList{"A", "B"} << false;
+        QTest::newRow("negative") << "A\n" << -1 << QStringList{"A"} << false;
+    }
+    void removingAScriptLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, removed);
+        setScript(text);
+        QCOMPARE(m_form->removeScriptLine(line), removed);
+        QCOMPARE(ScriptLines(m_form->Memo1->toPlainText()).lines(), expected);
+        if (removed)
+            QVERIFY(!m_form->Memo1->document()->isUndoAvailable());
+    }
+
     void pageLoadsFromLocalServer()
     {
         m_form->Address->setEditText(m_server->url(QStringLiteral("/a.html")));

@@ -6,6 +6,8 @@
 #include "tests/pelkarun/drawrecords.h"
 
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 using namespace pelkarun;
 using namespace generatortest;
@@ -104,6 +106,75 @@ private slots:
         GeneratorRun run(p, draws, stats.provider(), builtinText);
         QVERIFY(run.buildPool());
         QCOMPARE(run.tipPasses(tip7(tip), position), passes);
+    }
+
+    // The database rules' bit-set index answers as the plain hit count over the window, also
+    // for damaged draws (a number twice, 0, bytes above 63) and tips the sets cannot hold.
+    void hitIndexEqualsPlainCount_data()
+    {
+        QTest::addColumn<int>("draws");
+        QTest::addColumn<int>("damagedEvery");
+        for (int n : {0, 1, 63, 64, 65, 200})
+            for (int damaged : {0, 3})
+                QTest::addRow("%d draws%s", n, damaged ? ", damaged" : "") << n << damaged;
+    }
+    void hitIndexEqualsPlainCount()
+    {
+        QFETCH(int, draws);
+        QFETCH(int, damagedEvery);
+        Lcg lcg{std::uint32_t(draws * 7919 + damagedEvery)};
+        auto someDraw = [&](bool damaged) {
+            DrawNumbers d{};
+            int k = 0;
+            while (k < 5) {
+                const int v = lcg.choose(50) + 1;
+                if (std::find(d.begin(), d.begin() + k, v) == d.begin() + k)
+                    d[std::size_t(k++)] = v;
+            }
+            d[6] = lcg.choose(12) + 1;
+            d[7] = lcg.choose(12) + 1;
+            if (damaged) {
+                static const int bytes[] = {0, 0, 63, 64, 200, 255};
+                d[std::size_t(lcg.choose(5))] = d[std::size_t(lcg.choose(5))]; // a number twice
+                d[std::size_t(lcg.choose(8))] = bytes[lcg.choose(6)];
+            }
+            return d;
+        };
+        std::vector<DrawNumbers> window;
+        for (int i = 0; i < draws; ++i)
+            window.push_back(someDraw(damagedEvery && i % damagedEvery == 0));
+        const DrawHitIndex index(window);
+        int compared = 0;
+        for (int t = 0; t < 400; ++t) {
+            std::array<int, 7> tip{};
+            if (t % 2 == 0 && !window.empty()) {
+                // a tip near a draw of the window, so that high hit counts occur
+                const DrawNumbers &d = window[std::size_t(lcg.choose(int(window.size())))];
+                for (int k = 0; k < 5; ++k)
+                    tip[std::size_t(k)] = d[std::size_t(k)];
+                tip[5] = d[6];
+                tip[6] = d[7];
+                tip[std::size_t(lcg.choose(7))] = lcg.choose(50) + 1;
+            } else {
+                const DrawNumbers d = someDraw(t % 5 == 1);
+                for (int k = 0; k < 5; ++k)
+                    tip[std::size_t(k)] = d[std::size_t(k)];
+                tip[5] = t % 7 == 3 ? 0 : d[6];
+                tip[6] = t % 11 == 4 ? 100 : d[7];
+            }
+            for (bool withEuro : {false, true})
+                for (int x = -1; x <= 8; ++x) {
+                    bool plain = false;
+                    for (const DrawNumbers &d : window)
+                        plain = plain || rules::hits(tip, d, withEuro) >= x;
+                    if (index.anyDrawWithHits(tip, x, withEuro) != plain)
+                        QFAIL(qPrintable(QStringLiteral("tip %1 %2 %3 %4 %5/%6 %7, x %8, euro %9")
+                                             .arg(tip[0]).arg(tip[1]).arg(tip[2]).arg(tip[3]).arg(tip[4])
+                                             .arg(tip[5]).arg(tip[6]).arg(x).arg(withEuro)));
+                    ++compared;
+                }
+        }
+        QCOMPARE(compared, 400 * 2 * 10);
     }
 };
 

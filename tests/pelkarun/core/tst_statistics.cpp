@@ -345,6 +345,14 @@ void TestStatistics::realHistory()
     const QList<Statistic> kinds{Statistic::Distribution, Statistic::Pairs, Statistic::RunsOfThree,
                                  Statistic::RunsOfFour, Statistic::CrossSums, Statistic::Overdue,
                                  Statistic::EuroFrequency, Statistic::EuroOverdue, Statistic::PairsWith};
+    // windows that start and end on draw dates, inside the history and beyond it
+    const QList<DateWindow> windows{{QDate(2016, 5, 6), QDate(2022, 3, 25)}, {QDate(2022, 3, 29), QDate(2022, 4, 1)},
+                                    {QDate(2030, 1, 1), QDate(2031, 1, 1)}, {QDate(2020, 1, 1), QDate(2019, 1, 1)}};
+    for (const DateWindow &win : windows)
+        for (Statistic kind : kinds) {
+            o.chosenNumber = 7;
+            QVERIFY(computeStatistic(kind, src, win, o).sameData(computeStatisticUncached(kind, records, win, o)));
+        }
     for (Statistic kind : kinds) {
         for (int chosen : {1, 25, 50}) {
             o.chosenNumber = chosen;

@@ -239,6 +239,25 @@ private slots:
         expectIdle();
     }
 
+    // The run reads a control that changes while it goes on (here from an event let in between
+    // attempts): a rule no tip can meet is switched off, and the run then finds its tips.
+    void controlChangedDuringRunTakesEffect()
+    {
+        allRulesOff();
+        w().UpDown[8]->setValue(3);
+        w().CheckBox[22]->setChecked(true);
+        w().UpDown[10]->setValue(6);
+        Random::setSeed(99);
+        QTimer::singleShot(0, this, [&] { w().CheckBox[22]->setChecked(false); });
+        w().BitBtn4->click();
+        QCOMPARE(w().statusText(1), builtin(Msg::TipsComputed));
+        const QStringList rows = rowTexts();
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(rows[r].split(QLatin1Char(' ')).size(), 7);
+        QCOMPARE(rows[3], QString());
+        expectIdle();
+    }
+
     void attemptsRunOutAndSettingsComeBack()
     {
         relaxingRun();
