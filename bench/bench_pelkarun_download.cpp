@@ -1,9 +1,11 @@
 // Full download of the whole real draw history from the local stand-in server into an empty
-// draw file; prints requests per second (goal: the whole history in under 5 s).
+// draw file, several times; prints the median, fastest and slowest run and requests per second
+// (goal: the whole history in under 5 s).
+#include "bench/benchsupport.h"
 #include "pelkarun/core/draws/drawdownload.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,27 +45,36 @@ int main(int argc, char *argv[])
     }
     const QString address = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(server.readLine().trimmed()));
 
-    pelkarun::DrawDownload download;
-    pelkarun::DrawDownload::Options o;
-    o.drawFile = home.filePath(QStringLiteral("ZahlenPN.dat"));
-    o.server = address;
-    o.proxyPort = QStringLiteral("80");
-    o.pickerDate = QDate(2012, 3, 23);
-    o.today = newest;
-    QElapsedTimer t;
-    int rc = 0;
-    QObject::connect(&download, &pelkarun::DrawDownload::finished, &app, [&] {
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        const qint64 records = QFile(o.drawFile).size() / pelkarun::TZiehung::kSize;
-        std::printf("requests: %d\nrecords appended: %lld\nseconds: %.3f\nrequests per second: %.1f\n",
-                    download.requestCount(), records, s, download.requestCount() / s);
-        rc = s < 5.0 ? 0 : 3;
-        app.quit();
+    // Each run downloads the whole history into a fresh, empty draw file.
+    constexpr int kRuns = 5;
+    int run = 0, requests = 0;
+    qint64 records = 0;
+    bool gaveUp = false;
+    const bench::Figures f = bench::timeRuns(kRuns, [&] {
+        pelkarun::DrawDownload download;
+        pelkarun::DrawDownload::Options o;
+        o.drawFile = home.filePath(QStringLiteral("ZahlenPN-%1.dat").arg(++run));
+        o.server = address;
+        o.proxyPort = QStringLiteral("80");
+        o.pickerDate = QDate(2012, 3, 23);
+        o.today = newest;
+        QEventLoop loop;
+        QObject::connect(&download, &pelkarun::DrawDownload::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, [&] { gaveUp = true; loop.quit(); });
+        download.start(o);
+        loop.exec();
+        requests = download.requestCount();
+        records = QFile(o.drawFile).size() / pelkarun::TZiehung::kSize;
     });
-    t.start();
-    download.start(o);
-    QTimer::singleShot(120000, &app, [&] { std::fprintf(stderr, "gave up after 120 s\n"); rc = 4; app.quit(); });
-    app.exec();
+    int rc = 0;
+    if (gaveUp) {
+        std::fprintf(stderr, "gave up after 120 s\n");
+        rc = 4;
+    } else {
+        std::printf("requests per run: %d\nrecords appended per run: %lld\n", requests, records);
+        std::printf("requests per second (median run): %.1f\n", f.median > 0 ? requests / (f.median / 1000) : 0.0);
+        rc = bench::printFigures("whole history download", f, "ms", 5000) ? 0 : 3;
+    }
     server.kill();
     server.waitForFinished(5000);
     return rc;
