@@ -96,12 +96,9 @@ bool waitFor(F &&condition, int timeoutMs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir folders;
+    bench::useOwnFolders(folders);
     qputenv("HOME", QFile::encodeName(folders.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
     prepareKelvoroApplication();
     QApplication app(argc, argv);
     setKelvoroIdentity();

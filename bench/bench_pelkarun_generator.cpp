@@ -59,21 +59,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString csv = bench::historyFile(app.arguments());
-    const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
-    if (draws.isEmpty()) {
-        std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
+    const QVector<TZiehung> draws = bench::readHistory(csv, testdata::drawsFromCsv);
+    if (draws.isEmpty())
         return 1;
-    }
     // The window reads the draw file; the benchmark does the same through a temporary file.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+    if (!bench::writeFile(path, testsupport::recordsBytes(draws)))
+        return 1;
     const StatisticsProvider stats = makeStatisticsProvider(DrawSource(path));
 
     GeneratorParams base;

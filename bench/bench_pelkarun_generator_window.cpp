@@ -56,19 +56,14 @@ bool prepareWindow(const QVector<TZiehung> &draws, const QDate &end, bool worstC
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir folders;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
+    bench::useOwnFolders(folders);
     QApplication app(argc, argv);
     platform::ScriptedPrompter quietPrompts;
     const QString csv = bench::historyFile(app.arguments());
-    const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
-    if (draws.isEmpty()) {
-        std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
+    const QVector<TZiehung> draws = bench::readHistory(csv, testdata::drawsFromCsv);
+    if (draws.isEmpty())
         return 1;
-    }
     const QDate end = platform::dayNumberToDate(draws.last().Ziehungsdatum);
     const int runs = 9;
     const std::int32_t lucky = 815;

@@ -70,22 +70,15 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const QString csv = bench::historyFile(app.arguments());
-    const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
-    if (draws.isEmpty()) {
-        std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
+    const QVector<TZiehung> draws = bench::readHistory(csv, testdata::drawsFromCsv);
+    if (draws.isEmpty())
         return 1;
-    }
     QTemporaryDir folders;
     const QString data = folders.filePath(QStringLiteral("data"));
     const QString home = data + QStringLiteral("/Tarvelin/Pelkarun");
     QDir().mkpath(home);
-    {
-        QFile f(home + QStringLiteral("/ZahlenPN.dat"));
-        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(draws)) < 0) {
-            std::fprintf(stderr, "cannot write the draw file\n");
-            return 1;
-        }
-    }
+    if (!bench::writeFile(home + QStringLiteral("/ZahlenPN.dat"), testsupport::recordsBytes(draws)))
+        return 1;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

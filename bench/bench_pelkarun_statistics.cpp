@@ -40,20 +40,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString csv = bench::historyFile(app.arguments());
-    const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
-    if (records.isEmpty()) {
-        std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
+    const QVector<TZiehung> records = bench::readHistory(csv, testdata::drawsFromCsv);
+    if (records.isEmpty())
         return 1;
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(testsupport::recordsBytes(records)) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
+    if (!bench::writeFile(path, testsupport::recordsBytes(records)))
+        return 1;
     const DrawSource src(path);
     const DateWindow window{QDate(2012, 3, 23), QDate::currentDate()};
     StatisticsOptions o;

@@ -1,8 +1,11 @@
 #pragma once
 // What every benchmark shares: the history file from the command line and honest figures (the
 // median of several runs, printed with the fastest and the slowest).
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,38 @@ inline QString historyFile(const QStringList &args)
     if (!path.endsWith(QLatin1String(".csv")))
         path += QStringLiteral("/eurojackpot-draws.csv");
     return path;
+}
+
+// Reads the history file csv with read; says on stderr when it holds nothing, so the caller only
+// has to stop.
+template <typename Read>
+auto readHistory(const QString &csv, Read &&read)
+{
+    auto draws = read(csv);
+    if (draws.isEmpty())
+        std::fprintf(stderr, "no draw history at %s\n", qPrintable(csv));
+    return draws;
+}
+
+// Writes bytes to path; says on stderr when it cannot.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Windows run offscreen unless asked otherwise, and keep their data and settings in folders, so a
+// benchmark never reads or changes the user's own. Call before the application object exists.
+inline void useOwnFolders(const QTemporaryDir &folders)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folders.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folders.filePath(QStringLiteral("config"))));
 }
 
 struct Figures {
