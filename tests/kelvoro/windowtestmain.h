@@ -2,12 +2,40 @@
 // A main for Kelvoro's window tests: private folders before the application exists, the program's
 // own start-up and identity, German regional settings.
 #include "kelvoro/ui/startup.h"
+#include "kelvoro/ui/tmainform.h"
 #include "support/testhome.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace testsupport {
+
+// The main window at the given size, shown, with the mouse abort (button 3) off so that steps run
+// by hand; false when it never got on screen (form is set either way, for closeKelvoroWindow).
+inline bool showKelvoroWindow(kelvoro::TMainForm *&form, int width, int height)
+{
+    form = kelvoro::createKelvoroWindows(true);
+    form->resize(width, height);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return false;
+    if (!form->flat(3))
+        form->SpeedButton3Click();
+    return true;
+}
+
+inline void closeKelvoroWindow(kelvoro::TMainForm *&form)
+{
+    if (!form)
+        return;
+    form->close();
+    delete form;
+    form = nullptr;
+}
+
+} // namespace testsupport
 
 #define KELVORO_WINDOW_TEST_MAIN(TestClass)                                                            \
     int main(int argc, char *argv[])                                                                   \

@@ -70,18 +70,12 @@ private slots:
         QVERIFY(m_work.isValid());
         QDir::setCurrent(m_work.path());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
-        m_form = createKelvoroWindows(true);
+        QVERIFY(testsupport::showKelvoroWindow(m_form, 1000, 700));
         m_form->macroScheduler().setClock(&m_clock);
-        m_form->resize(1000, 700);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        if (!m_form->flat(3))
-            m_form->SpeedButton3Click();
     }
     void cleanupTestCase()
     {
-        m_form->close();
-        delete m_form;
+        testsupport::closeKelvoroWindow(m_form);
         m_prompter.reset();
     }
     void init()

@@ -59,17 +59,11 @@ private slots:
         m_server.slowMs = 1500;
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
-        m_form = createKelvoroWindows(true);
-        m_form->resize(1200, 800);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        if (!m_form->flat(3))
-            m_form->SpeedButton3Click(); // no mouse abort in these runs
+        QVERIFY(testsupport::showKelvoroWindow(m_form, 1200, 800)); // no mouse abort in these runs
     }
     void cleanupTestCase()
     {
-        m_form->close();
-        delete m_form;
+        testsupport::closeKelvoroWindow(m_form);
         m_prompter.reset();
     }
     void init()

@@ -126,18 +126,12 @@ private slots:
         m_server.pages.insert(QStringLiteral("/frame.html"), kFrame);
         m_server.pages.insert(QStringLiteral("/klein.html"), kSmall);
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
-        m_form = createKelvoroWindows(true);
-        m_form->resize(1200, 800);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        if (!m_form->flat(3))
-            m_form->SpeedButton3Click();
+        QVERIFY(testsupport::showKelvoroWindow(m_form, 1200, 800));
         QVERIFY(inspector());
     }
     void cleanupTestCase()
     {
-        m_form->close();
-        delete m_form;
+        testsupport::closeKelvoroWindow(m_form);
         m_prompter.reset();
     }
     void init() { m_prompter->clear(); }

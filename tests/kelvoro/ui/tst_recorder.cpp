@@ -109,19 +109,13 @@ private slots:
         m_server.pages.insert(QStringLiteral("/form.html"), kForm);
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
-        m_form = createKelvoroWindows(true);
-        m_form->resize(1100, 760);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        if (!m_form->flat(3))
-            m_form->SpeedButton3Click();
+        QVERIFY(testsupport::showKelvoroWindow(m_form, 1100, 760));
         if (!m_form->flat(5))
             m_form->SpeedButton5Click(); // replayed clicks with the left button
     }
     void cleanupTestCase()
     {
-        m_form->close();
-        delete m_form;
+        testsupport::closeKelvoroWindow(m_form);
         m_prompter.reset();
     }
     void init() { m_prompter->clear(); }

@@ -74,17 +74,11 @@ private slots:
         m_server.slowMs = 800;
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
-        m_form = createKelvoroWindows(true);
-        m_form->resize(1100, 760);
-        m_form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
-        if (!m_form->flat(3))
-            m_form->SpeedButton3Click();
+        QVERIFY(testsupport::showKelvoroWindow(m_form, 1100, 760));
     }
     void cleanupTestCase()
     {
-        m_form->close();
-        delete m_form;
+        testsupport::closeKelvoroWindow(m_form);
         m_prompter.reset();
     }
     void init()
