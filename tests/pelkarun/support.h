@@ -3,6 +3,10 @@
 // before the application, a fresh pair of folders for every test function, and the fixture
 // every window test derives from.
 #include "drawrecords.h"
+#include "httpstub.h"
+#include "pelkarun/core/common/messages.h"
+#include "pelkarun/ui/handover/tabgabeform.h"
+#include "pelkarun/ui/handover/tzcrform.h"
 
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
@@ -143,6 +147,31 @@ public:
         prompts = nullptr;
     }
 };
+
+// A built-in message text by its number, as the windows show it.
+inline QString builtin(int index) { return pelkarun::builtInMessage(index); }
+
+// An address where nothing listens: the script server for tests that must never reach one.
+inline QString closedServer()
+{
+    HttpStub closed;
+    return closed.base();
+}
+
+// The two handover windows, made once per test program.
+inline void createHandoverForms()
+{
+    pelkarun::ZCRForm = new pelkarun::TZCRForm;
+    pelkarun::AbgabeForm = new pelkarun::TAbgabeForm;
+}
+
+inline void deleteHandoverForms()
+{
+    delete pelkarun::AbgabeForm;
+    delete pelkarun::ZCRForm;
+    pelkarun::AbgabeForm = nullptr;
+    pelkarun::ZCRForm = nullptr;
+}
 
 } // namespace testsupport
 

@@ -26,10 +26,7 @@
 
 using namespace pelkarun;
 using testsupport::draw;
-
-namespace {
-QString builtin(int index) { return builtInMessage(index); }
-} // namespace
+using testsupport::builtin;
 
 class TestChartView : public QObject {
     Q_OBJECT

@@ -22,10 +22,7 @@
 using namespace pelkarun;
 using testsupport::draw;
 using testsupport::fileBytes;
-
-namespace {
-QString builtin(int index) { return builtInMessage(index); }
-} // namespace
+using testsupport::builtin;
 
 class TestExportRebuild : public QObject {
     Q_OBJECT

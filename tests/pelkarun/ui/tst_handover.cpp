@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "tests/pelkarun/httpstub.h"
+#include "tests/pelkarun/support.h"
 #include "support/testhome.h"
 
 #include <QApplication>
@@ -100,21 +101,14 @@ private slots:
         m_kelvoro = m_bin + QStringLiteral("/kelvoro");
         writeFile(m_kelvoro, "#!/bin/sh\nexit 0\n", true);
         qputenv("PATH", m_bin.toUtf8() + ":/usr/bin:/bin");
-        {
-            HttpStub closed;
-            m_closedServer = closed.base();
-        }
+        m_closedServer = testsupport::closedServer();
         platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), m_closedServer);
-        ZCRForm = new TZCRForm;
-        AbgabeForm = new TAbgabeForm;
+        testsupport::createHandoverForms();
     }
 
     void cleanupTestCase()
     {
-        delete AbgabeForm;
-        delete ZCRForm;
-        AbgabeForm = nullptr;
-        ZCRForm = nullptr;
+        testsupport::deleteHandoverForms();
     }
 
     void init()

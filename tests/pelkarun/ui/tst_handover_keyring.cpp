@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "tests/pelkarun/httpstub.h"
+#include "tests/pelkarun/support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,20 +73,14 @@ private slots:
         stub.close();
         stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
         qputenv("PATH", QFile::encodeName(bin) + ":/usr/bin:/bin");
-        {
-            HttpStub closed;
-            platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), closed.base());
-        }
-        ZCRForm = new TZCRForm;
-        AbgabeForm = new TAbgabeForm;
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QStringLiteral("ScriptServer"), testsupport::closedServer());
+        testsupport::createHandoverForms();
     }
 
     void cleanupTestCase()
     {
-        delete AbgabeForm;
-        delete ZCRForm;
-        AbgabeForm = nullptr;
-        ZCRForm = nullptr;
+        testsupport::deleteHandoverForms();
     }
 
     void init()
