@@ -12,11 +12,11 @@
 
 namespace testsupport {
 
-// Answers each requested date from a table: "yyyymmdd" -> status and body. Unknown dates: empty 200.
-class ReplyServer : public QObject {
+// Listens on 127.0.0.1 and hands each request, once its head (request line and header lines) has
+// arrived, to answer; it notes the user agent the client sent.
+class RequestHeadServer : public QObject {
 public:
-    explicit ReplyServer(const QHash<QString, QPair<int, QByteArray>> &replies)
-        : m_replies(replies)
+    RequestHeadServer()
     {
         server.listen(QHostAddress::LocalHost, 0);
         connect(&server, &QTcpServer::newConnection, this, [this] {
@@ -27,9 +27,10 @@ public:
         });
     }
     QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
-    QStringList requested;
-    QStringList paths;
     QByteArray userAgent;
+
+protected:
+    virtual void answer(QTcpSocket *s, const QByteArray &head) = 0;
 
 private:
     void serve(QTcpSocket *s)
@@ -38,12 +39,30 @@ private:
         const qsizetype end = m_buf[s].indexOf("\r\n\r\n");
         if (end < 0)
             return;
-        const QByteArray head = m_buf[s].left(end);
-        const QByteArray target = head.split(' ').value(1);
+        const QByteArray head = m_buf.take(s).left(end);
         for (const QByteArray &line : head.split('\n'))
             if (line.toLower().startsWith("user-agent:"))
                 userAgent = line.mid(11).trimmed();
-        m_buf.remove(s);
+        answer(s, head);
+    }
+    QTcpServer server;
+    QHash<QTcpSocket *, QByteArray> m_buf;
+};
+
+// Answers each requested date from a table: "yyyymmdd" -> status and body. Unknown dates: empty 200.
+class ReplyServer : public RequestHeadServer {
+public:
+    explicit ReplyServer(const QHash<QString, QPair<int, QByteArray>> &replies)
+        : m_replies(replies)
+    {
+    }
+    QStringList requested;
+    QStringList paths;
+
+protected:
+    void answer(QTcpSocket *s, const QByteArray &head) override
+    {
+        const QByteArray target = head.split(' ').value(1);
         const QUrl url(QString::fromLatin1(target));
         const QUrlQuery q(url);
         paths << url.path() + QLatin1Char('?') + url.query();
@@ -56,10 +75,9 @@ private:
         s->write(out);
         s->disconnectFromHost();
     }
-    QTcpServer server;
-    QHash<QString, QPair<int, QByteArray>> m_replies;
-    QHash<QTcpSocket *, QByteArray> m_buf;
-};
 
+private:
+    QHash<QString, QPair<int, QByteArray>> m_replies;
+};
 
 } // namespace testsupport

@@ -27,48 +27,28 @@
 #include <QToolButton>
 #include <QUrlQuery>
 
+#include "support/replyserver.h"
+
 using namespace pelkarun;
 
 namespace {
 
 // Stands in for the product server on 127.0.0.1: every request gets the same reply.
-class ProductServer : public QObject {
+class ProductServer : public testsupport::RequestHeadServer {
 public:
-    ProductServer()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
     int status = 200;
     QByteArray body = "http://cart.test/order?";
     QStringList targets;
-    QByteArray userAgent;
 
-private:
-    void serve(QTcpSocket *s)
+protected:
+    void answer(QTcpSocket *s, const QByteArray &head) override
     {
-        buffer[s] += s->readAll();
-        const qsizetype end = buffer[s].indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer.take(s).left(end);
         targets << QString::fromLatin1(head.split(' ').value(1));
-        for (const QByteArray &line : head.split('\n'))
-            if (line.toLower().startsWith("user-agent:"))
-                userAgent = line.mid(11).trimmed();
         s->write("HTTP/1.1 " + QByteArray::number(status) + (status < 400 ? " OK" : " Bad Request") +
                  "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
                  "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
     }
-    QTcpServer server;
-    QHash<QTcpSocket *, QByteArray> buffer;
 };
 
 void setRow(int row, const QString &text)
