@@ -11,16 +11,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <QUrlQuery>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -36,9 +36,11 @@ class FormServer : public QObject {
 public:
     FormServer()
     {
-        QByteArray form = "<html><head><title>Formular</title></head><body><form name='tipp' action='/sent.html'>";
+        QByteArray form = "<html><head><title>Formular</title></head><body><form name='tipp' "
+                          "action='/sent.html'>";
         for (int i = 1; i <= kFields; ++i)
-            form += "<label>Feld " + QByteArray::number(i) + " <input name='f" + QByteArray::number(i) + "'></label><br>";
+            form += "<label>Feld " + QByteArray::number(i) + " <input name='f"
+                    + QByteArray::number(i) + "'></label><br>";
         form += "<input type='submit' name='senden' value='Senden'></form></body></html>";
         m_form = form;
         connect(&server, &QTcpServer::newConnection, this, [this] {
@@ -49,7 +51,9 @@ public:
     }
     QString url(const char *path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(QLatin1String(path));
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(server.serverPort())
+            .arg(QLatin1String(path));
     }
     QTcpServer server;
     QUrlQuery lastQuery;
@@ -142,13 +146,17 @@ int main(int argc, char **argv)
         // end of the first one (its line leaves the editor) to the end of the run.
         std::vector<double> marks;
         QMetaObject::Connection mc = QObject::connect(w->Memo1, &QPlainTextEdit::textChanged, [&] {
-            marks.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            marks.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
         });
         if (!runScript(script)) {
             std::fprintf(stderr, "the script did not end\n");
             return 1;
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         QObject::disconnect(mc);
         const double firstStepDone = marks.size() >= 2 ? marks[1] : 0; // marks[0]: the script set
         perStep.push_back((ms - firstStepDone) / (steps - 1));
@@ -160,8 +168,9 @@ int main(int argc, char **argv)
                        .replace(QLatin1Char('+'), QLatin1Char(' '))
                    == QStringLiteral("Wert %1").arg(i);
         if (!sent)
-            std::fprintf(stderr, "run %d: %d submissions, query %s, editor left: %s\n", run, server.submissions - before,
-                         qPrintable(server.lastQuery.toString()), qPrintable(w->Memo1->toPlainText().left(80)));
+            std::fprintf(stderr, "run %d: %d submissions, query %s, editor left: %s\n", run,
+                         server.submissions - before, qPrintable(server.lastQuery.toString()),
+                         qPrintable(w->Memo1->toPlainText().left(80)));
         allSent = allSent && sent;
     }
     {
@@ -173,7 +182,9 @@ int main(int argc, char **argv)
             const auto t0 = std::chrono::steady_clock::now();
             PageBridge::scrollBy(page, 0, 0, [&](const BridgeResult &) { got = true; });
             waitFor([&] { return got; }, 5000);
-            rt.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            rt.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
         }
         bench::printFigures("for comparison: one bridge call", bench::figuresOf(rt), "ms", 0);
         std::vector<double> tm;
@@ -182,12 +193,16 @@ int main(int argc, char **argv)
             const auto t0 = std::chrono::steady_clock::now();
             QTimer::singleShot(1, [&] { got = true; });
             waitFor([&] { return got; }, 5000);
-            tm.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            tm.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
         }
         bench::printFigures("for comparison: a 1 ms timer", bench::figuresOf(tm), "ms", 0);
     }
-    std::printf("a %d-field form filled and submitted at TIMERTEMPO:1 (%d steps a run)\n", kFields, steps);
-    const bool met = bench::printFigures("time per page-command step", bench::figuresOf(perStep), "ms", 1.5);
+    std::printf("a %d-field form filled and submitted at TIMERTEMPO:1 (%d steps a run)\n", kFields,
+                steps);
+    const bool met =
+        bench::printFigures("time per page-command step", bench::figuresOf(perStep), "ms", 1.5);
     bench::printFigures("whole run from the TEST button", bench::figuresOf(wholeRun), "ms", 0);
     std::printf("every value arrived: %s\n", allSent ? "yes" : "NO");
     w->close();

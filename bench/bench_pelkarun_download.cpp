@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::ReadOnly))
             return 1;
         while (!f.atEnd()) {
-            const QDate d = QDate::fromString(QString::fromLatin1(f.readLine().left(10)), Qt::ISODate);
+            const QDate d =
+                QDate::fromString(QString::fromLatin1(f.readLine().left(10)), Qt::ISODate);
             if (d.isValid() && d > newest) // Tuesday draws are asked for too
                 newest = d;
         }
@@ -43,7 +44,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "stand-in server did not start\n");
         return 1;
     }
-    const QString address = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(server.readLine().trimmed()));
+    const QString address =
+        QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(server.readLine().trimmed()));
 
     // Each run downloads the whole history into a fresh, empty draw file.
     constexpr int kRuns = 5;
@@ -60,7 +62,10 @@ int main(int argc, char *argv[])
         o.today = newest;
         QEventLoop loop;
         QObject::connect(&download, &pelkarun::DrawDownload::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(120000, &loop, [&] { gaveUp = true; loop.quit(); });
+        QTimer::singleShot(120000, &loop, [&] {
+            gaveUp = true;
+            loop.quit();
+        });
         download.start(o);
         loop.exec();
         requests = download.requestCount();
@@ -72,7 +77,8 @@ int main(int argc, char *argv[])
         rc = 4;
     } else {
         std::printf("requests per run: %d\nrecords appended per run: %lld\n", requests, records);
-        std::printf("requests per second (median run): %.1f\n", f.median > 0 ? requests / (f.median / 1000) : 0.0);
+        std::printf("requests per second (median run): %.1f\n",
+                    f.median > 0 ? requests / (f.median / 1000) : 0.0);
         rc = bench::printFigures("whole history download", f, "ms", 5000) ? 0 : 3;
     }
     server.kill();

@@ -28,8 +28,8 @@ struct Result {
     QString tips;
 };
 
-Result runOnce(const GeneratorParams &p, const QVector<TZiehung> &draws, const StatisticsProvider &stats,
-               std::int32_t lucky)
+Result runOnce(const GeneratorParams &p, const QVector<TZiehung> &draws,
+               const StatisticsProvider &stats, std::int32_t lucky)
 {
     Result r;
     Random::setSeed(lucky);
@@ -47,8 +47,13 @@ Result runOnce(const GeneratorParams &p, const QVector<TZiehung> &draws, const S
     for (const TipRowResult &row : run.rows())
         if (!row.empty())
             tips << QStringLiteral("%1-%2-%3-%4-%5/%6-%7")
-                        .arg(row.numbers[0]).arg(row.numbers[1]).arg(row.numbers[2]).arg(row.numbers[3])
-                        .arg(row.numbers[4]).arg(row.numbers[5]).arg(row.numbers[6]);
+                        .arg(row.numbers[0])
+                        .arg(row.numbers[1])
+                        .arg(row.numbers[2])
+                        .arg(row.numbers[3])
+                        .arg(row.numbers[4])
+                        .arg(row.numbers[5])
+                        .arg(row.numbers[6]);
     r.tips = tips.join(QLatin1Char(' '));
     return r;
 }
@@ -98,7 +103,8 @@ int main(int argc, char **argv)
     {
         GeneratorParams p = base;
         p.tipCount = 12;
-        p.poolFrequentPairs = p.poolFrequentRunsOf3 = p.poolFrequentNumbers = p.poolNeighboursOfLastDraw = true;
+        p.poolFrequentPairs = p.poolFrequentRunsOf3 = p.poolFrequentNumbers =
+            p.poolNeighboursOfLastDraw = true;
         p.minEvenOn = p.minOddOn = p.minPrimesOn = true;
         p.euro1Choice = 1;
         p.euro2Choice = 2;
@@ -117,9 +123,9 @@ int main(int argc, char **argv)
 
     const int runs = 9;
     const std::int32_t luckyNumbers[] = {815, 4711, -2024, 99998};
-    std::printf("draws: %d (%s), window %s .. %s, %d runs per figure\n", int(draws.size()), qPrintable(csv),
-                qPrintable(base.windowStart.toString(Qt::ISODate)), qPrintable(base.windowEnd.toString(Qt::ISODate)),
-                runs);
+    std::printf("draws: %d (%s), window %s .. %s, %d runs per figure\n", int(draws.size()),
+                qPrintable(csv), qPrintable(base.windowStart.toString(Qt::ISODate)),
+                qPrintable(base.windowEnd.toString(Qt::ISODate)), runs);
     bool repeatable = true;
     bool goalsMet = true;
     for (const Setting &s : settings) {
@@ -132,9 +138,13 @@ int main(int argc, char **argv)
                 same = same && again.tips == first.tips && again.counter == first.counter;
             });
             repeatable = repeatable && same;
-            const QByteArray label = QStringLiteral("  lucky %1: %2 attempts, counter %3, message %4")
-                                         .arg(lucky, 6).arg(first.attempts, 5).arg(first.counter).arg(first.endMessage)
-                                         .toLocal8Bit();
+            const QByteArray label =
+                QStringLiteral("  lucky %1: %2 attempts, counter %3, message %4")
+                    .arg(lucky, 6)
+                    .arg(first.attempts, 5)
+                    .arg(first.counter)
+                    .arg(first.endMessage)
+                    .toLocal8Bit();
             goalsMet = bench::printFigures(label.constData(), f, "ms", s.goalMs) && goalsMet;
             std::printf("    %s%s\n", qPrintable(first.tips), same ? "" : "  TIPS DIFFER");
         }

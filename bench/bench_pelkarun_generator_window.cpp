@@ -67,7 +67,8 @@ int main(int argc, char **argv)
     const QDate end = platform::dayNumberToDate(draws.last().Ziehungsdatum);
     const int runs = 9;
     const std::int32_t lucky = 815;
-    std::printf("through the window: a click on \"Tipps berechnen\", events once per attempt, lucky number %d\n",
+    std::printf("through the window: a click on \"Tipps berechnen\", events once per attempt, "
+                "lucky number %d\n",
                 lucky);
     bool goalsMet = true;
     for (const bool worst : {false, true}) {
@@ -91,7 +92,8 @@ int main(int argc, char **argv)
         });
         goalsMet = bench::printFigures(worst ? "worst case (12 tips, every rule checked)"
                                              : "default (the window's settings, 5 tips)",
-                                       f, "ms", worst ? 0 : 25) && goalsMet;
+                                       f, "ms", worst ? 0 : 25)
+                   && goalsMet;
         std::printf("  status: %s%s\n", qPrintable(w.statusText(1)), same ? "" : "  TIPS DIFFER");
         destroyWindows();
     }

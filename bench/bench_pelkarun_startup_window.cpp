@@ -100,12 +100,16 @@ int main(int argc, char **argv)
         const double elapsed = double(t.nsecsElapsed()) / 1e6;
         p.waitForFinished(20000);
         if (!painted) {
-            std::fprintf(stderr, "no first paint reported: %s\n", p.readAllStandardError().constData());
+            std::fprintf(stderr, "no first paint reported: %s\n",
+                         p.readAllStandardError().constData());
             return 1;
         }
         if (i > 0) // the first start warms the file caches
             ms.push_back(elapsed);
     }
-    std::printf("Pelkarun, %d draws, offscreen: process start to the main window's first paint\n", int(draws.size()));
-    return bench::printFigures("start to first painted window", bench::figuresOf(ms), "ms", 120) ? 0 : 3;
+    std::printf("Pelkarun, %d draws, offscreen: process start to the main window's first paint\n",
+                int(draws.size()));
+    return bench::printFigures("start to first painted window", bench::figuresOf(ms), "ms", 120)
+               ? 0
+               : 3;
 }

@@ -29,7 +29,9 @@ bench::Figures microsPerCall(int batches, int calls, F &&f)
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < calls; ++i)
             f();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / calls);
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count()
+            / calls);
     }
     return bench::figuresOf(std::move(us));
 }
@@ -58,36 +60,42 @@ int main(int argc, char **argv)
         Statistic kind;
     };
     const Entry entries[] = {
-        {"distribution", Statistic::Distribution}, {"pairs", Statistic::Pairs},
-        {"runs of three", Statistic::RunsOfThree}, {"runs of four", Statistic::RunsOfFour},
-        {"cross sums", Statistic::CrossSums},      {"overdue", Statistic::Overdue},
+        {"distribution", Statistic::Distribution},    {"pairs", Statistic::Pairs},
+        {"runs of three", Statistic::RunsOfThree},    {"runs of four", Statistic::RunsOfFour},
+        {"cross sums", Statistic::CrossSums},         {"overdue", Statistic::Overdue},
         {"euro frequency", Statistic::EuroFrequency}, {"euro overdue", Statistic::EuroOverdue},
         {"pairs with 7", Statistic::PairsWith},
     };
 
     const int batches = 9;
     std::printf("%d draws (%s), window %s .. %s; microseconds per call, median of %d batches\n",
-                int(records.size()), qPrintable(csv), qPrintable(window.start.toString(Qt::ISODate)),
+                int(records.size()), qPrintable(csv),
+                qPrintable(window.start.toString(Qt::ISODate)),
                 qPrintable(window.end.toString(Qt::ISODate)), batches);
     bool allIdentical = true;
     bool goalsMet = true;
     for (const Entry &e : entries) {
         std::printf("\n%s\n", e.name);
         computeStatistic(e.kind, src, window, o);
-        const bench::Figures memory = microsPerCall(batches, 2000, [&] { computeStatistic(e.kind, src, window, o); });
-        goalsMet = bench::printFigures("  from the records in memory", memory, "us", kInMemoryGoalUs) && goalsMet;
+        const bench::Figures memory =
+            microsPerCall(batches, 2000, [&] { computeStatistic(e.kind, src, window, o); });
+        goalsMet =
+            bench::printFigures("  from the records in memory", memory, "us", kInMemoryGoalUs)
+            && goalsMet;
         const bench::Figures reread = microsPerCall(batches, 300, [&] {
             clearStatisticsCache();
             computeStatistic(e.kind, src, window, o);
         });
-        goalsMet = bench::printFigures("  draw file read again", reread, "us", kRereadGoalUs) && goalsMet;
-        const bool same = computeStatistic(e.kind, src, window, o).sameData(
-            computeStatisticUncached(e.kind, records, window, o));
+        goalsMet =
+            bench::printFigures("  draw file read again", reread, "us", kRereadGoalUs) && goalsMet;
+        const bool same = computeStatistic(e.kind, src, window, o)
+                              .sameData(computeStatisticUncached(e.kind, records, window, o));
         allIdentical = allIdentical && same;
         if (!same)
             std::printf("  CACHED RESULT DIFFERS FROM THE WALK\n");
     }
-    std::printf("\nall goals (memory <= %g us, re-read <= %g us): %s; identical: %s\n", kInMemoryGoalUs, kRereadGoalUs,
-                goalsMet ? "met" : "MISSED", allIdentical ? "yes" : "NO");
+    std::printf("\nall goals (memory <= %g us, re-read <= %g us): %s; identical: %s\n",
+                kInMemoryGoalUs, kRereadGoalUs, goalsMet ? "met" : "MISSED",
+                allIdentical ? "yes" : "NO");
     return allIdentical ? (goalsMet ? 0 : 3) : 2;
 }

@@ -88,7 +88,9 @@ Figures timeRuns(int runs, F &&f)
     for (int i = 0; i < runs; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         f();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
     }
     return figuresOf(std::move(ms));
 }
@@ -97,7 +99,8 @@ Figures timeRuns(int runs, F &&f)
 inline bool printFigures(const char *what, const Figures &f, const char *unit, double goal)
 {
     const bool met = goal <= 0 || f.median <= goal;
-    std::printf("%-44s median %8.2f %s (min %.2f, max %.2f, %d runs)", what, f.median, unit, f.min, f.max, f.runs);
+    std::printf("%-44s median %8.2f %s (min %.2f, max %.2f, %d runs)", what, f.median, unit, f.min,
+                f.max, f.runs);
     if (goal > 0)
         std::printf("  goal <= %g %s: %s", goal, unit, met ? "met" : "MISSED");
     std::printf("\n");

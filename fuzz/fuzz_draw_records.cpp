@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::check(ok, "a readable file is read");
     fuzz::check(records.size() == bytes.size() / TZiehung::kSize, "whole records only");
     for (int i = 0; i < records.size(); ++i)
-        fuzz::check(records[i].toBytes() == bytes.mid(i * TZiehung::kSize, TZiehung::kSize), "record round trip");
+        fuzz::check(records[i].toBytes() == bytes.mid(i * TZiehung::kSize, TZiehung::kSize),
+                    "record round trip");
 
     // The migration keeps the date and number bytes of each old record and zeroes the rest.
     const QByteArray migrated = migrateOldDrawBytes(bytes);
@@ -54,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ChosenDraw chosenDraw = chooseDrawOnOrAfter(records, day);
     fuzz::check(!chosenDraw.found || !records.isEmpty(), "nothing found in an empty file");
     if (chosenDraw.found)
-        fuzz::check(chosenDraw.record.toBytes() == records[chosenDraw.position].toBytes(), "the shown record is the chosen one");
-    fuzz::check(records.isEmpty() ? chosenDraw.position == 0
-                                  : chosenDraw.position >= 0 && chosenDraw.position < records.size(),
+        fuzz::check(chosenDraw.record.toBytes() == records[chosenDraw.position].toBytes(),
+                    "the shown record is the chosen one");
+    fuzz::check(records.isEmpty()
+                    ? chosenDraw.position == 0
+                    : chosenDraw.position >= 0 && chosenDraw.position < records.size(),
                 "shown position inside the file");
     (void)recordAtOrLast(records, startOffset - 3000);
 
@@ -67,15 +70,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.sternenzahlMax = euroMax;
     options.chosenNumber = chosen;
     const auto statistic = static_cast<Statistic>(kind);
-    const StatisticsResult cached = computeStatistic(statistic, DrawSource::fromRecords(records), window, options);
-    const StatisticsResult again = computeStatistic(statistic, DrawSource::fromRecords(records), window, options);
+    const StatisticsResult cached =
+        computeStatistic(statistic, DrawSource::fromRecords(records), window, options);
+    const StatisticsResult again =
+        computeStatistic(statistic, DrawSource::fromRecords(records), window, options);
     const StatisticsResult plain = computeStatisticUncached(statistic, records, window, options);
     fuzz::check(cached.sameData(plain), "cached statistic equals the plain walk");
     fuzz::check(again.sameData(plain), "a second cached call equals the plain walk");
     for (int i = 1; i < plain.bars.size(); ++i)
         fuzz::check(plain.bars[i].x == plain.bars[i - 1].x + 1, "bars ascend without gaps");
     for (const StatisticBar &b : plain.bars)
-        fuzz::check(std::isfinite(b.y) && b.y >= 0 && b.y == std::floor(b.y), "bar counts are whole");
+        fuzz::check(std::isfinite(b.y) && b.y >= 0 && b.y == std::floor(b.y),
+                    "bar counts are whole");
     clearStatisticsCache(); // the cache keeps every source: it would grow with each input
     return 0;
 }

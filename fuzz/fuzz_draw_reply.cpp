@@ -18,13 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     for (const TZiehung &d : *draws) {
         for (int i = 0; i < 5; ++i)
-            fuzz::check(d.Ziehungszahlen[i] >= 1 && d.Ziehungszahlen[i] <= 50, "main number in range");
+            fuzz::check(d.Ziehungszahlen[i] >= 1 && d.Ziehungszahlen[i] <= 50,
+                        "main number in range");
         for (int i = 6; i < 8; ++i)
-            fuzz::check(d.Ziehungszahlen[i] >= 1 && d.Ziehungszahlen[i] <= 12, "euro number in range");
+            fuzz::check(d.Ziehungszahlen[i] >= 1 && d.Ziehungszahlen[i] <= 12,
+                        "euro number in range");
         std::array<std::uint8_t, 5> main{};
         std::copy_n(d.Ziehungszahlen.begin(), 5, main.begin());
         std::sort(main.begin(), main.end());
-        fuzz::check(std::adjacent_find(main.begin(), main.end()) == main.end(), "no main number twice");
+        fuzz::check(std::adjacent_find(main.begin(), main.end()) == main.end(),
+                    "no main number twice");
         fuzz::check(d.Ziehungszahlen[6] != d.Ziehungszahlen[7], "two different euro numbers");
         fuzz::check(d.date() == requested, "a draw of the requested day");
     }

@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = in.restAsText();
 
     if (text.size() <= 4096)
-        fuzz::check(evaluateExpression(text) == referenceExpression(text), "expression equals the reference");
+        fuzz::check(evaluateExpression(text) == referenceExpression(text),
+                    "expression equals the reference");
     bool isNumber = false;
     evaluateExpression(text).toInt(&isNumber);
     fuzz::check(isNumber, "an expression gives a whole number");
@@ -104,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         // A line's command is decided on the line as written: filling cannot change it.
         const Command c = recogniseCommand(line);
-        fuzz::check(!isElementStage(c) || needsPlaceholders(c), "element commands have their placeholders filled");
+        fuzz::check(!isElementStage(c) || needsPlaceholders(c),
+                    "element commands have their placeholders filled");
         (void)isUrlLine(line);
         (void)isJumpLine(line);
         const QStringList fields = cutFields(line, QLatin1Char(','), fieldCount);
@@ -117,18 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QList<PlaceholderSpan> spans = findPlaceholders(line);
         QSet<int> kinds;
         for (const PlaceholderSpan &s : spans) {
-            fuzz::check(s.start >= 0 && s.length > 0 && s.start + s.length <= line.size(), "span inside the line");
+            fuzz::check(s.start >= 0 && s.length > 0 && s.start + s.length <= line.size(),
+                        "span inside the line");
             fuzz::check(!kinds.contains(int(s.kind)), "one span per kind");
             kinds.insert(int(s.kind));
         }
         for (int i = 0; i < spans.size(); ++i)
             for (int j = i + 1; j < spans.size(); ++j)
-                fuzz::check(spans[i].start + spans[i].length <= spans[j].start ||
-                                spans[j].start + spans[j].length <= spans[i].start,
+                fuzz::check(spans[i].start + spans[i].length <= spans[j].start
+                                || spans[j].start + spans[j].length <= spans[i].start,
                             "spans apart");
-        const QString same = applyPlaceholders(line, spans, [&](const PlaceholderSpan &s) { return line.mid(s.start, s.length); });
+        const QString same = applyPlaceholders(
+            line, spans, [&](const PlaceholderSpan &s) { return line.mid(s.start, s.length); });
         fuzz::check(same == line, "filling with the spans' own text changes nothing");
-        const QString filled = applyPlaceholders(line, spans, [](const PlaceholderSpan &) { return QStringLiteral("[TEXT1]"); });
+        const QString filled = applyPlaceholders(
+            line, spans, [](const PlaceholderSpan &) { return QStringLiteral("[TEXT1]"); });
         int expected = int(line.size());
         for (const PlaceholderSpan &s : spans)
             expected += 7 - s.length;
@@ -140,8 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto exists = [](const QString &p) { return p.endsWith(QLatin1String(".zcr")); };
     const CommandLine cl = parseCommandLine(args, exists);
     const CommandLine again = parseCommandLine(args, exists);
-    fuzz::check(cl.form == again.form && cl.script == again.script && cl.text1 == again.text1 &&
-                    cl.text2 == again.text2 && cl.zahl1 == again.zahl1 && cl.zahl2 == again.zahl2,
+    fuzz::check(cl.form == again.form && cl.script == again.script && cl.text1 == again.text1
+                    && cl.text2 == again.text2 && cl.zahl1 == again.zahl1
+                    && cl.zahl2 == again.zahl2,
                 "the same arguments give the same command line");
     if (cl.startsScript())
         fuzz::check(exists(cl.script), "a script is started only when its file exists");

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList folded = foldLoadedTipLines(lines);
     fuzz::check(folded.size() == lines.size(), "one folded line per line");
     for (const QString &l : folded)
-        fuzz::check(!l.contains(QLatin1Char(' ')) && !l.contains(QLatin1Char(',')), "no blank or comma left");
+        fuzz::check(!l.contains(QLatin1Char(' ')) && !l.contains(QLatin1Char(',')),
+                    "no blank or comma left");
     (void)foldListLines(lines);
 
     // A list line written from what was read gives the same fields back.

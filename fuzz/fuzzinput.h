@@ -26,7 +26,8 @@ public:
     }
     QByteArray rest()
     {
-        const QByteArray r(reinterpret_cast<const char *>(m_data + m_pos), qsizetype(m_size - m_pos));
+        const QByteArray r(reinterpret_cast<const char *>(m_data + m_pos),
+                           qsizetype(m_size - m_pos));
         m_pos = m_size;
         return r;
     }

@@ -1,6 +1,3 @@
 #include "kelvoro/ui/startup.h"
 
-int main(int argc, char *argv[])
-{
-    return kelvoro::runKelvoro(argc, argv);
-}
+int main(int argc, char *argv[]) { return kelvoro::runKelvoro(argc, argv); }

@@ -12,11 +12,8 @@
 namespace platform {
 
 HttpClient::HttpClient(QObject *parent)
-    : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
-    , m_connectTimer(new QTimer(this))
-    , m_readTimer(new QTimer(this))
-    , m_overallTimer(new QTimer(this))
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_connectTimer(new QTimer(this)),
+      m_readTimer(new QTimer(this)), m_overallTimer(new QTimer(this))
 {
     auto onTimeout = [this] { finish(true); };
     for (QTimer *t : {m_connectTimer, m_readTimer, m_overallTimer}) {
@@ -136,9 +133,9 @@ void HttpClient::finish(bool timedOut)
         r.lastModified = parseHttpDate(reply->rawHeader("Last-Modified"));
 
     if (timedOut) {
-        r.errorText = overall ? tr("Time-out of the whole request")
-                    : m_headersSeen ? tr("Read time-out")
-                                    : tr("Connect time-out");
+        r.errorText = overall         ? tr("Time-out of the whole request")
+                      : m_headersSeen ? tr("Read time-out")
+                                      : tr("Connect time-out");
     } else if (reply->error() != QNetworkReply::NoError && !(status.isValid() && r.status >= 400)) {
         r.errorText = reply->errorString();
     } else if (status.isValid() && r.status >= 400) {
@@ -181,7 +178,7 @@ QDateTime HttpClient::parseHttpDate(const QByteArray &value)
     static const char *formats[] = {
         "ddd, dd MMM yyyy HH:mm:ss 'GMT'", // RFC 1123
         "dddd, dd-MMM-yy HH:mm:ss 'GMT'",  // RFC 850
-        "ddd MMM d HH:mm:ss yyyy",          // asctime
+        "ddd MMM d HH:mm:ss yyyy",         // asctime
     };
     for (const char *f : formats) {
         QDateTime dt = c.toDateTime(s, QLatin1String(f));

@@ -20,26 +20,26 @@ namespace platform {
 struct HttpOptions {
     QString userAgent;
     QString accept = QStringLiteral("text/html, */*");
-    QString proxyHost;      // empty: no proxy at all
+    QString proxyHost; // empty: no proxy at all
     quint16 proxyPort = 80;
-    int connectTimeoutMs = 5000; // until the request has gone out
-    int readTimeoutMs = 5000;    // longest pause while the body arrives
+    int connectTimeoutMs = 5000;  // until the request has gone out
+    int readTimeoutMs = 5000;     // longest pause while the body arrives
     int overallTimeoutMs = 20000; // the whole request, however slowly its bytes trickle in
     bool followRedirects = true;
     int maxRedirects = 15;
 };
 
 struct HttpResult {
-    bool ok = false;          // finished, no network error, status < 400
+    bool ok = false; // finished, no network error, status < 400
     bool timedOut = false;
-    int status = 0;           // HTTP status code, 0 when no response came
-    QString reason;           // reason phrase of the status line
-    QString statusLine;       // such as "HTTP/1.1 200 OK"; empty when no response came
-    QString errorText;        // network error text, empty when none
-    QByteArray body;          // only when ok
-    QByteArray errorBody;     // the body of a reply with status 400 or above
-    QDateTime lastModified;   // invalid when absent
-    QUrl finalUrl;            // after redirects
+    int status = 0;         // HTTP status code, 0 when no response came
+    QString reason;         // reason phrase of the status line
+    QString statusLine;     // such as "HTTP/1.1 200 OK"; empty when no response came
+    QString errorText;      // network error text, empty when none
+    QByteArray body;        // only when ok
+    QByteArray errorBody;   // the body of a reply with status 400 or above
+    QDateTime lastModified; // invalid when absent
+    QUrl finalUrl;          // after redirects
 };
 
 class HttpClient : public QObject {

@@ -66,7 +66,8 @@ QVariant ScriptedPrompter::next()
     return m_answers.takeFirst();
 }
 
-Button ScriptedPrompter::ask(const QString &title, const QString &text, Buttons buttons, Icon, Button)
+Button ScriptedPrompter::ask(const QString &title, const QString &text, Buttons buttons, Icon,
+                             Button)
 {
     entries.append({Kind::Ask, title, text, buttons, {}});
     if (whileOpen)
@@ -75,8 +76,10 @@ Button ScriptedPrompter::ask(const QString &title, const QString &text, Buttons 
     if (a.isValid() && a.typeId() == QMetaType::Int)
         return Button(a.toInt());
     // Without a queued answer: the answer that closing the box gives.
-    if (buttons & Cancel) return Cancel;
-    if (buttons & No) return No;
+    if (buttons & Cancel)
+        return Cancel;
+    if (buttons & No)
+        return No;
     return Ok;
 }
 
@@ -99,7 +102,8 @@ QString ScriptedPrompter::openFile(const FileDialogRequest &request)
 
 QString ScriptedPrompter::saveFile(const FileDialogRequest &request)
 {
-    entries.append({Kind::SaveFile, request.caption, request.caption, 0, request.startPath(), request.confirmOverwrite});
+    entries.append({Kind::SaveFile, request.caption, request.caption, 0, request.startPath(),
+                    request.confirmOverwrite});
     const QVariant a = next();
     return a.isValid() ? a.toString() : QString();
 }

@@ -24,14 +24,20 @@ enum Button : int {
 };
 using Buttons = int;
 
-enum class Icon { None, Information, Warning, Critical, Question };
+enum class Icon {
+    None,
+    Information,
+    Warning,
+    Critical,
+    Question
+};
 
 struct FileDialogRequest {
     QString caption;
-    QString directory;     // initial folder
-    QString fileName;      // proposed file name (may be a full path)
-    QString filter;        // Qt filter string, e.g. "Tipps (*.ztp);;Alle (*)"
-    QString defaultSuffix; // without dot
+    QString directory;            // initial folder
+    QString fileName;             // proposed file name (may be a full path)
+    QString filter;               // Qt filter string, e.g. "Tipps (*.ztp);;Alle (*)"
+    QString defaultSuffix;        // without dot
     bool confirmOverwrite = true; // save dialogs: ask before an existing file is chosen
 
     // Where the dialog starts: the proposed file inside the initial folder.
@@ -52,9 +58,15 @@ public:
     virtual QString saveFile(const FileDialogRequest &request) = 0;
 
     // Convenience: a plain message with an OK button.
-    void message(const QString &text, const QString &title = {}) { ask(title, text, Ok, Icon::Information); }
+    void message(const QString &text, const QString &title = {})
+    {
+        ask(title, text, Ok, Icon::Information);
+    }
     // Convenience: the error box ("Fehler / Error", OK, critical icon).
-    void error(const QString &text) { ask(QStringLiteral("Fehler / Error"), text, Ok, Icon::Critical); }
+    void error(const QString &text)
+    {
+        ask(QStringLiteral("Fehler / Error"), text, Ok, Icon::Critical);
+    }
 };
 
 // The process-wide prompter: the one a test installed, else the program's default (the Qt dialog
@@ -68,17 +80,22 @@ void setDefaultPrompter(Prompter *p);
 // For tests: records every prompt and answers from a queue.
 class ScriptedPrompter : public Prompter {
 public:
-    enum class Kind { Ask, Input, OpenFile, SaveFile };
+    enum class Kind {
+        Ask,
+        Input,
+        OpenFile,
+        SaveFile
+    };
     struct Entry {
         Kind kind;
         QString title;
-        QString text;      // message text, input label, or dialog caption
+        QString text; // message text, input label, or dialog caption
         Buttons buttons = 0;
-        QString proposal;  // input default or proposed file name
+        QString proposal;             // input default or proposed file name
         bool confirmOverwrite = true; // save dialogs: the request's setting
     };
 
-    ScriptedPrompter();  // installs itself
+    ScriptedPrompter();           // installs itself
     ~ScriptedPrompter() override; // restores the Qt prompter
 
     // Queue answers: a Button for ask, a QString for input/file dialogs (a null QString cancels).
@@ -87,13 +104,18 @@ public:
     void cancel() { m_answers.append(QVariant()); }
 
     QList<Entry> entries;
-    QStringList texts() const;      // the text of every entry, in order
+    QStringList texts() const; // the text of every entry, in order
     int pendingAnswers() const { return int(m_answers.size()); }
-    void clear() { entries.clear(); m_answers.clear(); }
+    void clear()
+    {
+        entries.clear();
+        m_answers.clear();
+    }
     // Called while a box is open, before it is answered: what the program left behind then.
     std::function<void(const Entry &)> whileOpen;
 
-    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton) override;
+    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon,
+               Button defaultButton) override;
     bool input(const QString &title, const QString &label, QString &value) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;

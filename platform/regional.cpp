@@ -50,7 +50,8 @@ QString qtDateFormat(const QString &f)
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const qsizetype end = f.indexOf(c, i + 1);
             const QString lit = f.mid(i + 1, (end < 0 ? n : end) - i - 1);
-            out += QLatin1Char('\'') + QString(lit).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+            out += QLatin1Char('\'') + QString(lit).replace(QLatin1String("'"), QLatin1String("''"))
+                   + QLatin1Char('\'');
             i = end < 0 ? n : end + 1;
             continue;
         }
@@ -150,7 +151,10 @@ std::optional<int> parseInt(const QString &text)
     return v;
 }
 
-QString formatRegionalDate(const QDate &date) { return regionalLocale().toString(date, QLocale::ShortFormat); }
+QString formatRegionalDate(const QDate &date)
+{
+    return regionalLocale().toString(date, QLocale::ShortFormat);
+}
 
 double roundHalfEven(double value) { return std::nearbyint(value); }
 

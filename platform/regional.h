@@ -11,14 +11,15 @@ namespace platform {
 
 // Day numbers: 0 = 30.12.1899. Whole days for dates; the fraction is the time of day.
 double dateToDayNumber(const QDate &date);
-QDate dayNumberToDate(double days);            // the whole day part (floor)
+QDate dayNumberToDate(double days); // the whole day part (floor)
 double dateTimeToDayNumber(const QDateTime &dt);
-QDateTime dayNumberToDateTime(double days);    // local time
+QDateTime dayNumberToDateTime(double days); // local time
 
 // "dd.mm.yyyy" -> "dd.MM.yyyy", "hh:nn" -> "hh:mm", "DDD" -> "ddd"; quoted text stays literal.
 QString qtDateFormat(const QString &dateCodes);
 QString formatDate(const QDate &date, const QString &dateCodes, const QLocale &locale = QLocale());
-QString formatDateTime(const QDateTime &dt, const QString &dateCodes, const QLocale &locale = QLocale());
+QString formatDateTime(const QDateTime &dt, const QString &dateCodes,
+                       const QLocale &locale = QLocale());
 
 // The user's regional settings: output omits group separators, input rejects them.
 QLocale regionalLocale();
@@ -26,9 +27,9 @@ QLocale regionalLocale();
 QLocale germanLocale();
 
 QString formatNumber(double value, char format = 'g', int precision = 15);
-std::optional<double> parseNumber(const QString &text);  // regional, no group separators
-std::optional<int> parseInt(const QString &text);          // regional, no group separators
-QString formatRegionalDate(const QDate &date);              // regional short date
+std::optional<double> parseNumber(const QString &text); // regional, no group separators
+std::optional<int> parseInt(const QString &text);       // regional, no group separators
+QString formatRegionalDate(const QDate &date);          // regional short date
 
 // Rounding to a whole number: half to even.
 double roundHalfEven(double value);

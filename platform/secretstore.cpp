@@ -75,7 +75,11 @@ bool keyringWrite(const QString &application, const QString &name, const QString
 }
 
 struct KeyringAnswer {
-    enum Kind { Found, NotFound, OutOfReach } kind = OutOfReach;
+    enum Kind {
+        Found,
+        NotFound,
+        OutOfReach
+    } kind = OutOfReach;
     QString value;
 };
 
@@ -114,7 +118,8 @@ std::optional<QByteArray> loadKey(bool create, QString *error)
         // Someone else must never be able to read it; tighten a loosened mode.
         const auto perms = f.permissions();
         const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                            | QFileDevice::ReadOther | QFileDevice::WriteOther
+                            | QFileDevice::ExeOther;
         if (perms & others)
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (f.open(QIODevice::ReadOnly)) {
@@ -138,10 +143,7 @@ std::optional<QByteArray> loadKey(bool create, QString *error)
 
 } // namespace
 
-SecretStore::SecretStore(const QString &application)
-    : m_application(application)
-{
-}
+SecretStore::SecretStore(const QString &application) : m_application(application) {}
 
 void SecretStore::setKeyringEnabled(bool enabled) { g_keyringEnabled = enabled; }
 bool SecretStore::keyringEnabled() { return g_keyringEnabled; }
@@ -150,7 +152,7 @@ void SecretStore::setKeyringTimeout(int milliseconds) { g_keyringTimeoutMs = mil
 QString SecretStore::keyFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Tarvelin/secret.key");
+           + QStringLiteral("/Tarvelin/secret.key");
 }
 
 bool SecretStore::write(const QString &name, const QString &secret, QString *error)
@@ -163,7 +165,8 @@ bool SecretStore::write(const QString &name, const QString &secret, QString *err
         m_lastWriteUsedKeyring = true;
         if (!settings.sync()) {
             if (error)
-                *error = QStringLiteral("Einstellungen nicht schreibbar: %1").arg(settings.fileName());
+                *error =
+                    QStringLiteral("Einstellungen nicht schreibbar: %1").arg(settings.fileName());
             return false;
         }
         return true;
@@ -226,7 +229,8 @@ std::optional<QString> SecretStore::readFromSettings(const QVariant &raw, QStrin
             return raw.toString();
         const QByteArray sealed = raw.toByteArray();
         const int header = kSealMagic.size() + int(crypto_secretbox_NONCEBYTES);
-        if (!sealed.startsWith(kSealMagic) || sealed.size() < header + int(crypto_secretbox_MACBYTES)) {
+        if (!sealed.startsWith(kSealMagic)
+            || sealed.size() < header + int(crypto_secretbox_MACBYTES)) {
             if (error)
                 *error = QStringLiteral("Gespeicherter Wert ist beschädigt");
             return std::nullopt;
@@ -239,11 +243,13 @@ std::optional<QString> SecretStore::readFromSettings(const QVariant &raw, QStrin
         const auto key = loadKey(false, error);
         if (!key)
             return std::nullopt;
-        const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData() + kSealMagic.size());
+        const auto *nonce =
+            reinterpret_cast<const unsigned char *>(sealed.constData() + kSealMagic.size());
         const qsizetype cipherLen = sealed.size() - header;
         QByteArray plain(cipherLen - int(crypto_secretbox_MACBYTES), '\0');
         if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
-                                       nonce + crypto_secretbox_NONCEBYTES, size_t(cipherLen), nonce,
+                                       nonce + crypto_secretbox_NONCEBYTES, size_t(cipherLen),
+                                       nonce,
                                        reinterpret_cast<const unsigned char *>(key->constData()))
             != 0) {
             if (error)

@@ -16,7 +16,8 @@ public:
     // application: the settings file ("Drovanik"); the keyring entry is "Tarvelin/<application>".
     explicit SecretStore(const QString &application);
 
-    // Stores the secret; false (error set) when neither the keyring nor the sealed form could keep it.
+    // Stores the secret; false (error set) when neither the keyring nor the sealed form could keep
+    // it.
     bool write(const QString &name, const QString &secret, QString *error = nullptr);
     // The stored secret; nullopt when none is stored, or when it cannot be opened or the keyring
     // that holds it does not answer (error set then).

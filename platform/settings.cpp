@@ -40,19 +40,19 @@ void preparePrivateSettingsFile(const QString &application)
 }
 
 SettingsStore::SettingsStore(const QString &application, const QString &group)
-    : m_settings(openIni(application))
-    , m_prefix(group.isEmpty() ? QString() : group + QLatin1Char('/'))
+    : m_settings(openIni(application)),
+      m_prefix(group.isEmpty() ? QString() : group + QLatin1Char('/'))
 {
 }
 
-SettingsStore::~SettingsStore()
-{
-    sync();
-}
+SettingsStore::~SettingsStore() { sync(); }
 
 QString SettingsStore::fileName() const { return m_settings->fileName(); }
 
-bool SettingsStore::contains(const QString &name) const { return m_settings->contains(m_prefix + name); }
+bool SettingsStore::contains(const QString &name) const
+{
+    return m_settings->contains(m_prefix + name);
+}
 
 void SettingsStore::remove(const QString &name) { m_settings->remove(m_prefix + name); }
 
@@ -121,14 +121,26 @@ std::optional<QByteArray> SettingsStore::readBytes(const QString &name) const
     return std::nullopt;
 }
 
-void SettingsStore::writeString(const QString &name, const QString &value) { m_settings->setValue(m_prefix + name, value); }
-void SettingsStore::writeInt(const QString &name, int value) { m_settings->setValue(m_prefix + name, value); }
+void SettingsStore::writeString(const QString &name, const QString &value)
+{
+    m_settings->setValue(m_prefix + name, value);
+}
+void SettingsStore::writeInt(const QString &name, int value)
+{
+    m_settings->setValue(m_prefix + name, value);
+}
 void SettingsStore::writeDouble(const QString &name, double value)
 {
     m_settings->setValue(m_prefix + name, QString::number(value, 'g', 17));
 }
-void SettingsStore::writeBool(const QString &name, bool value) { m_settings->setValue(m_prefix + name, value); }
-void SettingsStore::writeBytes(const QString &name, const QByteArray &value) { m_settings->setValue(m_prefix + name, value); }
+void SettingsStore::writeBool(const QString &name, bool value)
+{
+    m_settings->setValue(m_prefix + name, value);
+}
+void SettingsStore::writeBytes(const QString &name, const QByteArray &value)
+{
+    m_settings->setValue(m_prefix + name, value);
+}
 
 bool SettingsStore::sync()
 {

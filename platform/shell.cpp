@@ -1,9 +1,9 @@
 #include "platform/shell.h"
 
+#include <QAudioDevice>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QAudioDevice>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSoundEffect>
@@ -76,7 +76,8 @@ bool DesktopShell::startDetached(const StartRequest &request, qint64 *pid)
         p.setWorkingDirectory(request.workingDirectory);
     if (!request.extraEnvironment.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (auto it = request.extraEnvironment.cbegin(); it != request.extraEnvironment.cend(); ++it)
+        for (auto it = request.extraEnvironment.cbegin(); it != request.extraEnvironment.cend();
+             ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
     }

@@ -54,7 +54,7 @@ public:
         QString target; // url, path or program
         StartRequest start;
     };
-    RecordingShell();  // installs itself
+    RecordingShell(); // installs itself
     ~RecordingShell() override;
 
     QList<Call> calls;

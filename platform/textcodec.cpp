@@ -165,10 +165,7 @@ void syncFolderOf(const QString &path)
     }
 }
 
-bool syncToDisk(QFile &file)
-{
-    return file.flush() && ::fdatasync(file.handle()) == 0;
-}
+bool syncToDisk(QFile &file) { return file.flush() && ::fdatasync(file.handle()) == 0; }
 
 bool writeTextFile(const QString &path, const QString &text, QString *error, bool privateFile)
 {

@@ -12,7 +12,13 @@ class QFile;
 
 namespace platform {
 
-enum class TextEncoding { Utf8Bom, Utf16LE, Utf16BE, Utf8, Windows1252 };
+enum class TextEncoding {
+    Utf8Bom,
+    Utf16LE,
+    Utf16BE,
+    Utf8,
+    Windows1252
+};
 
 QString decodeText(const QByteArray &bytes, TextEncoding *detected = nullptr);
 QString decodeWindows1252(const QByteArray &bytes);

@@ -45,7 +45,9 @@ bool loadHistory(const QString &path, QString *error)
             continue;
         const QList<QByteArray> parts = line.split(',');
         Draw d;
-        d.date = parts.size() == 8 ? QDate::fromString(QString::fromLatin1(parts[0].trimmed()), Qt::ISODate) : QDate();
+        d.date = parts.size() == 8
+                     ? QDate::fromString(QString::fromLatin1(parts[0].trimmed()), Qt::ISODate)
+                     : QDate();
         bool good = d.date.isValid();
         for (int i = 0; good && i < 7; ++i)
             d.numbers[i] = parts[i + 1].trimmed().toInt(&good);
@@ -81,7 +83,8 @@ QByteArray drawLines(const QDate &date)
 QByteArray quotaReply(const QDate &date)
 {
     const Draw d = g_draws.value(date);
-    static const double average[12] = {10000000, 250000, 50000, 5000, 200, 100, 50, 20, 15, 15, 10, 8};
+    static const double average[12] = {10000000, 250000, 50000, 5000, 200, 100,
+                                       50,       20,     15,    15,   10,  8};
     const qint64 seed = date.toJulianDay();
     QString numbers;
     for (int i = 0; i < 5; ++i)
@@ -155,8 +158,10 @@ private:
         QByteArray body;
         const QUrl url(QString::fromLatin1(target));
         const QUrlQuery query(url);
-        const QDate date = QDate::fromString(query.queryItemValue(QStringLiteral("Datum")), QStringLiteral("yyyyMMdd"));
-        const bool ours = query.queryItemValue(QStringLiteral("Programm")) == QLatin1String("Pelkarun");
+        const QDate date = QDate::fromString(query.queryItemValue(QStringLiteral("Datum")),
+                                             QStringLiteral("yyyyMMdd"));
+        const bool ours =
+            query.queryItemValue(QStringLiteral("Programm")) == QLatin1String("Pelkarun");
         if (method != "GET") {
             status = 405;
         } else if (url.path() == QLatin1String("/lotto/pelkarun.asp")) {
@@ -178,7 +183,8 @@ private:
             {200, "OK"}, {400, "Bad Request"}, {404, "Not Found"}, {405, "Method Not Allowed"}};
         if (status != 200)
             body = reasons.value(status);
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasons.value(status) + "\r\n";
+        QByteArray out =
+            "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasons.value(status) + "\r\n";
         out += "Content-Type: text/plain; charset=windows-1252\r\n";
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";

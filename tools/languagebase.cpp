@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/config")));
     QApplication app(argc, argv);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path() + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       scratch.path() + QStringLiteral("/config"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const QString target = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
 
@@ -48,8 +49,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < pelkarun::Form1->RadioGroup1Items->buttons().size(); ++i)
         options << pelkarun::Form1->RadioGroup1Items->button(i)->text();
     const bool extrasWritten =
-        platform::writeFileAtomic(folder + QStringLiteral("meldungen.txt.de"), pelkarun::encodeAnsiLines(messages))
-        && platform::writeFileAtomic(folder + QStringLiteral("Radio.txt.de"), pelkarun::encodeAnsiLines(options));
+        platform::writeFileAtomic(folder + QStringLiteral("meldungen.txt.de"),
+                                  pelkarun::encodeAnsiLines(messages))
+        && platform::writeFileAtomic(folder + QStringLiteral("Radio.txt.de"),
+                                     pelkarun::encodeAnsiLines(options));
     pelkarun::destroyWindows();
     if (!QFileInfo::exists(target) || !extrasWritten) {
         std::fprintf(stderr, "languagebase: %s was not written\n", qPrintable(target));

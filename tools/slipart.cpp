@@ -1,8 +1,8 @@
 // Writes the shipped paper-slip templates and their background pictures:
 //   slipart <folder>
-// "PN_Sachsen.fr3" with "PN_Sachsen.png" is the slip itself (100 × 210 mm, ten blocks); "schein.fr3"
-// with "schein.png" puts the same slip onto an A4 page for a test print on plain paper.
-// Templates and pictures come from one geometry, so every mark view sits on its drawn cell.
+// "PN_Sachsen.fr3" with "PN_Sachsen.png" is the slip itself (100 × 210 mm, ten blocks);
+// "schein.fr3" with "schein.png" puts the same slip onto an A4 page for a test print on plain
+// paper. Templates and pictures come from one geometry, so every mark view sits on its drawn cell.
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -19,16 +19,16 @@ namespace {
 constexpr double kUnitsPerMm = 96.0 / 25.4;
 constexpr double kSlipWidthMm = 100;
 constexpr double kSlipHeightMm = 210;
-constexpr double kCell = 14;          // number and euro cells
-constexpr double kFirstLeft = 34;     // number 1 of block 1
+constexpr double kCell = 14;      // number and euro cells
+constexpr double kFirstLeft = 34; // number 1 of block 1
 constexpr double kFirstTop = 84;
-constexpr double kBlockLeft = 170;    // distance of the two block columns
-constexpr double kBlockTop = 136;     // distance of the five block rows
-constexpr double kEuroLeft = 56;      // euro number 1 relative to number 1
+constexpr double kBlockLeft = 170; // distance of the two block columns
+constexpr double kBlockTop = 136;  // distance of the five block rows
+constexpr double kEuroLeft = 56;   // euro number 1 relative to number 1
 constexpr double kEuroTop = 80;
 constexpr int kColumns = 10, kRows = 5, kEuroColumns = 6, kEuroRows = 2;
 constexpr int kSlipColumns = 2, kSlipRows = 5;
-constexpr double kDotsPerInch = 150;  // the pictures' resolution
+constexpr double kDotsPerInch = 150; // the pictures' resolution
 
 const QColor kPaper(255, 251, 238);
 const QColor kInk(0, 104, 112);
@@ -44,13 +44,15 @@ QPointF blockOrigin(int block)
 
 QPointF numberCell(int block, int number)
 {
-    return blockOrigin(block) + QPointF(((number - 1) % kColumns) * kCell, ((number - 1) / kColumns) * kCell);
+    return blockOrigin(block)
+           + QPointF(((number - 1) % kColumns) * kCell, ((number - 1) / kColumns) * kCell);
 }
 
 QPointF euroCell(int block, int euro)
 {
     return blockOrigin(block)
-        + QPointF(kEuroLeft + ((euro - 1) % kEuroColumns) * kCell, kEuroTop + ((euro - 1) / kEuroColumns) * kCell);
+           + QPointF(kEuroLeft + ((euro - 1) % kEuroColumns) * kCell,
+                     kEuroTop + ((euro - 1) / kEuroColumns) * kCell);
 }
 
 QFont font(double pixelSize, bool bold = false)
@@ -74,15 +76,18 @@ void drawSlip(QPainter &p)
     p.fillRect(band, kInk);
     p.setPen(Qt::white);
     p.setFont(font(17, true));
-    p.drawText(band.adjusted(12, 4, -12, -20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tippschein"));
+    p.drawText(band.adjusted(12, 4, -12, -20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Tippschein"));
     p.setFont(font(8));
     p.drawText(band.adjusted(12, 26, -12, -4), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("5 aus 50  +  2 aus 12"));
-    p.drawText(band.adjusted(12, 4, -12, -4), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Muster"));
+    p.drawText(band.adjusted(12, 4, -12, -4), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("Muster"));
 
     for (int block = 1; block <= kSlipColumns * kSlipRows; ++block) {
         const QPointF o = blockOrigin(block);
-        const QRectF frame(o.x() - 8, o.y() - 19, kColumns * kCell + 16, kEuroTop + kEuroRows * kCell + 25);
+        const QRectF frame(o.x() - 8, o.y() - 19, kColumns * kCell + 16,
+                           kEuroTop + kEuroRows * kCell + 25);
         p.setPen(QPen(kInk, 0.8));
         p.setBrush(Qt::white);
         p.drawRoundedRect(frame, 4, 4);
@@ -101,8 +106,8 @@ void drawSlip(QPainter &p)
         }
         p.setPen(kEuroInk);
         p.setFont(font(7, true));
-        p.drawText(QRectF(o.x(), o.y() + kEuroTop, kEuroLeft - 4, kEuroRows * kCell), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Euro"));
+        p.drawText(QRectF(o.x(), o.y() + kEuroTop, kEuroLeft - 4, kEuroRows * kCell),
+                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Euro"));
         p.setFont(font(6));
         for (int e = 1; e <= kEuroColumns * kEuroRows; ++e) {
             const QRectF cell(euroCell(block, e), QSizeF(kCell, kCell));
@@ -114,18 +119,20 @@ void drawSlip(QPainter &p)
 
     p.setPen(kInk);
     p.setFont(font(7));
-    const double footTop = kFirstTop + (kSlipRows - 1) * kBlockTop + kEuroTop + kEuroRows * kCell + 16;
+    const double footTop =
+        kFirstTop + (kSlipRows - 1) * kBlockTop + kEuroTop + kEuroRows * kCell + 16;
     p.drawText(QRectF(12, footTop, slip.width() - 24, 14), Qt::AlignCenter,
                QStringLiteral("Je Feld 5 Zahlen und 2 Eurozahlen ankreuzen."));
     p.drawText(QRectF(12, footTop + 14, slip.width() - 24, 14), Qt::AlignCenter,
                QStringLiteral("Probedruck – kein gültiger Spielschein"));
 }
 
-bool writePicture(const QString &path, double pageWidthMm, double pageHeightMm, QPointF slipAt, bool cutLine)
+bool writePicture(const QString &path, double pageWidthMm, double pageHeightMm, QPointF slipAt,
+                  bool cutLine)
 {
     const double pixelsPerUnit = kDotsPerInch / 96.0;
-    QImage image(qRound(pageWidthMm / 25.4 * kDotsPerInch), qRound(pageHeightMm / 25.4 * kDotsPerInch),
-                 QImage::Format_RGB32);
+    QImage image(qRound(pageWidthMm / 25.4 * kDotsPerInch),
+                 qRound(pageHeightMm / 25.4 * kDotsPerInch), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(kDotsPerInch / 0.0254));
     image.setDotsPerMeterY(qRound(kDotsPerInch / 0.0254));
     image.fill(Qt::white);
@@ -135,12 +142,14 @@ bool writePicture(const QString &path, double pageWidthMm, double pageHeightMm, 
     p.scale(pixelsPerUnit, pixelsPerUnit);
     if (cutLine) {
         p.setPen(QPen(QColor(150, 150, 150), 0.8, Qt::DashLine));
-        p.drawRect(QRectF(slipAt, QSizeF(kSlipWidthMm * kUnitsPerMm, kSlipHeightMm * kUnitsPerMm)).adjusted(-4, -4, 4, 4));
+        p.drawRect(QRectF(slipAt, QSizeF(kSlipWidthMm * kUnitsPerMm, kSlipHeightMm * kUnitsPerMm))
+                       .adjusted(-4, -4, 4, 4));
         p.setPen(QColor(90, 90, 90));
         p.setFont(font(9));
         p.drawText(QRectF(slipAt.x() + kSlipWidthMm * kUnitsPerMm + 24, slipAt.y(), 300, 80),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   QStringLiteral("Probedruck auf Normalpapier:\nDie Kreuze liegen auf den Feldern des Musterscheins."));
+                   QStringLiteral("Probedruck auf Normalpapier:\nDie Kreuze liegen auf den Feldern "
+                                  "des Musterscheins."));
     }
     p.translate(slipAt);
     drawSlip(p);
@@ -148,8 +157,8 @@ bool writePicture(const QString &path, double pageWidthMm, double pageHeightMm, 
     return image.save(path, "PNG");
 }
 
-bool writeTemplate(const QString &path, const QString &picture, int paperSize, double widthMm, double heightMm,
-                   QPointF slipAt)
+bool writeTemplate(const QString &path, const QString &picture, int paperSize, double widthMm,
+                   double heightMm, QPointF slipAt)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -180,7 +189,8 @@ bool writeTemplate(const QString &path, const QString &picture, int paperSize, d
     };
     for (int block = 1; block <= kSlipColumns * kSlipRows; ++block) {
         // Block 1 carries the reference views on the cells the layout derivation reads.
-        const int cells[5] = {1, block == 1 ? kColumns : 2, 3, block == 1 ? (kRows - 1) * kColumns + 1 : 4, 5};
+        const int cells[5] = {1, block == 1 ? kColumns : 2, 3,
+                              block == 1 ? (kRows - 1) * kColumns + 1 : 4, 5};
         for (int m = 1; m <= 5; ++m)
             view(QStringLiteral("Zahl%1_%2").arg(m).arg(block), numberCell(block, cells[m - 1]));
         view(QStringLiteral("Stern1_%1").arg(block), euroCell(block, 1));
@@ -206,10 +216,13 @@ int main(int argc, char *argv[])
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     // A4 with the slip 20 mm in from the top left, on whole layout units.
     const QPointF onA4(76, 76);
-    const bool ok = writeTemplate(dir.filePath(QStringLiteral("PN_Sachsen.fr3")), QStringLiteral("PN_Sachsen.png"),
-                                  256, kSlipWidthMm, kSlipHeightMm, QPointF())
-        && writePicture(dir.filePath(QStringLiteral("PN_Sachsen.png")), kSlipWidthMm, kSlipHeightMm, QPointF(), false)
-        && writeTemplate(dir.filePath(QStringLiteral("schein.fr3")), QStringLiteral("schein.png"), 9, 210, 297, onA4)
+    const bool ok =
+        writeTemplate(dir.filePath(QStringLiteral("PN_Sachsen.fr3")),
+                      QStringLiteral("PN_Sachsen.png"), 256, kSlipWidthMm, kSlipHeightMm, QPointF())
+        && writePicture(dir.filePath(QStringLiteral("PN_Sachsen.png")), kSlipWidthMm, kSlipHeightMm,
+                        QPointF(), false)
+        && writeTemplate(dir.filePath(QStringLiteral("schein.fr3")), QStringLiteral("schein.png"),
+                         9, 210, 297, onA4)
         && writePicture(dir.filePath(QStringLiteral("schein.png")), 210, 297, onA4, true);
     if (!ok) {
         std::fprintf(stderr, "slipart: cannot write into %s\n", argv[1]);

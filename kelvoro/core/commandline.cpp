@@ -20,10 +20,7 @@ QStringList argumentsFromArgv(int argc, char *argv[])
 
 namespace {
 
-double numberOrZero(const QString &text)
-{
-    return platform::parseNumber(text).value_or(0.0);
-}
+double numberOrZero(const QString &text) { return platform::parseNumber(text).value_or(0.0); }
 
 // Script forms: number, text, number, text from the arguments after the script.
 void takeScriptValues(CommandLine &cl, const QStringList &args, int first)
@@ -56,7 +53,8 @@ CommandLine parseCommandLine(const QStringList &args,
         cl.form = CommandLine::Form::Automat;
         return cl;
     }
-    if (first == QLatin1String("START") && args.size() > 1 && !args.at(1).isEmpty() && fileExists(args.at(1))) {
+    if (first == QLatin1String("START") && args.size() > 1 && !args.at(1).isEmpty()
+        && fileExists(args.at(1))) {
         cl.form = CommandLine::Form::Start;
         cl.script = args.at(1);
         takeScriptValues(cl, args, 2);
@@ -129,7 +127,8 @@ CommandLine parseProcessCommandLine(int argc, char *argv[])
             ::close(STDIN_FILENO);
         }
     }
-    return parseCommandLine(args, [](const QString &p) { return QFileInfo(p).isFile(); }, text2);
+    return parseCommandLine(
+        args, [](const QString &p) { return QFileInfo(p).isFile(); }, text2);
 }
 
 } // namespace kelvoro

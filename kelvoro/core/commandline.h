@@ -9,9 +9,16 @@
 namespace kelvoro {
 
 struct CommandLine {
-    enum class Form { None, Brimmoral, Automat, Start, ScriptFile, ValuesOnly };
+    enum class Form {
+        None,
+        Brimmoral,
+        Automat,
+        Start,
+        ScriptFile,
+        ValuesOnly
+    };
     Form form = Form::None;
-    QString script;                // START and script-file forms: the script argument unchanged
+    QString script; // START and script-file forms: the script argument unchanged
     // A value is set only when its argument exists; a missing one leaves the register alone.
     std::optional<QString> text1;
     std::optional<QString> text2;

@@ -17,9 +17,9 @@ namespace kelvoro {
 namespace {
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const char kIntrospectableInterface[] = "org.freedesktop.DBus.Introspectable";
-const QStringList kItems = {QStringLiteral("TEXT1"), QStringLiteral("TEXT2"), QStringLiteral("ZAHL1"),
-                            QStringLiteral("ZAHL2")};
-}
+const QStringList kItems = {QStringLiteral("TEXT1"), QStringLiteral("TEXT2"),
+                            QStringLiteral("ZAHL1"), QStringLiteral("ZAHL2")};
+} // namespace
 
 DdeServer::DdeServer(DdeHooks hooks, QObject *parent)
     : QDBusVirtualObject(parent), m_hooks(std::move(hooks)), m_connection(QString())
@@ -51,7 +51,8 @@ bool DdeServer::start(const QDBusConnection &connection, qint64 instanceId)
     if (!m_connection.registerVirtualObject(QLatin1String(kObjectPath), this))
         return false;
     m_started = true;
-    m_pidName = perProcessServiceName(instanceId >= 0 ? instanceId : QCoreApplication::applicationPid());
+    m_pidName =
+        perProcessServiceName(instanceId >= 0 ? instanceId : QCoreApplication::applicationPid());
     if (!m_connection.registerService(m_pidName)) {
         m_connection.unregisterObject(QLatin1String(kObjectPath));
         m_started = false;
@@ -83,9 +84,11 @@ bool DdeServer::requestWellKnownName()
     QDBusConnectionInterface *bus = m_connection.interface();
     if (!bus)
         return false;
-    const auto reply = bus->registerService(QLatin1String(kServiceName), QDBusConnectionInterface::DontQueueService,
+    const auto reply = bus->registerService(QLatin1String(kServiceName),
+                                            QDBusConnectionInterface::DontQueueService,
                                             QDBusConnectionInterface::DontAllowReplacement);
-    m_ownsWellKnownName = reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
+    m_ownsWellKnownName =
+        reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
     return m_ownsWellKnownName;
 }
 
@@ -177,8 +180,8 @@ void DdeServer::emitChanged(const QVariantMap &changed)
 {
     if (!m_started)
         return;
-    QDBusMessage signal = QDBusMessage::createSignal(QLatin1String(kObjectPath), kPropertiesInterface,
-                                                     QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QLatin1String(kObjectPath), kPropertiesInterface, QStringLiteral("PropertiesChanged"));
     signal << QLatin1String(kInterface) << changed << QStringList();
     m_connection.send(signal);
 }
@@ -211,27 +214,38 @@ QString DdeServer::introspect(const QString &path) const
         return {};
     QString xml = QStringLiteral("  <interface name=\"%1\">\n").arg(QLatin1String(kInterface));
     for (const QString &name : kItems)
-        xml += QStringLiteral("    <property name=\"%1\" type=\"s\" access=\"read\">\n"
-                              "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"true\"/>\n"
-                              "    </property>\n").arg(name);
+        xml += QStringLiteral(
+                   "    <property name=\"%1\" type=\"s\" access=\"read\">\n"
+                   "      <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" "
+                   "value=\"true\"/>\n"
+                   "    </property>\n")
+                   .arg(name);
     xml += QStringLiteral("    <method name=\"Execute\">\n"
                           "      <arg name=\"macro\" type=\"s\" direction=\"in\"/>\n"
                           "    </method>\n"
                           "  </interface>\n");
     xml += QStringLiteral("  <interface name=\"%1\">\n"
-                          "    <method name=\"Get\"><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+                          "    <method name=\"Get\"><arg type=\"s\" direction=\"in\"/><arg "
+                          "type=\"s\" direction=\"in\"/>"
                           "<arg type=\"v\" direction=\"out\"/></method>\n"
-                          "    <method name=\"GetAll\"><arg type=\"s\" direction=\"in\"/><arg type=\"a{sv}\" direction=\"out\"/></method>\n"
-                          "    <signal name=\"PropertiesChanged\"><arg type=\"s\"/><arg type=\"a{sv}\"/><arg type=\"as\"/></signal>\n"
-                          "  </interface>\n").arg(kPropertiesInterface);
+                          "    <method name=\"GetAll\"><arg type=\"s\" direction=\"in\"/><arg "
+                          "type=\"a{sv}\" direction=\"out\"/></method>\n"
+                          "    <signal name=\"PropertiesChanged\"><arg type=\"s\"/><arg "
+                          "type=\"a{sv}\"/><arg type=\"as\"/></signal>\n"
+                          "  </interface>\n")
+               .arg(kPropertiesInterface);
     return xml;
 }
 
 bool DdeServer::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (message.path() != QLatin1String(kObjectPath) || message.type() != QDBusMessage::MethodCallMessage)
+    if (message.path() != QLatin1String(kObjectPath)
+        || message.type() != QDBusMessage::MethodCallMessage)
         return false;
-    auto reply = [&](const QDBusMessage &answer) { connection.send(answer); return true; };
+    auto reply = [&](const QDBusMessage &answer) {
+        connection.send(answer);
+        return true;
+    };
 
     if (!callerAllowed(m_uidLookup(message.service()), uint(::getuid())))
         return reply(message.createErrorReply(QDBusError::AccessDenied,
@@ -240,19 +254,24 @@ bool DdeServer::handleMessage(const QDBusMessage &message, const QDBusConnection
     const QString iface = message.interface();
     const QString member = message.member();
     const QVariantList args = message.arguments();
-    auto isString = [&](int i) { return args.size() > i && args.at(i).metaType() == QMetaType::fromType<QString>(); };
+    auto isString = [&](int i) {
+        return args.size() > i && args.at(i).metaType() == QMetaType::fromType<QString>();
+    };
 
     if (iface == kPropertiesInterface) {
         if (member == QLatin1String("Get") && args.size() == 2 && isString(0) && isString(1)) {
             const QString ifaceArg = args.at(0).toString();
             const QString name = args.at(1).toString();
-            if ((ifaceArg.isEmpty() || ifaceArg == QLatin1String(kInterface)) && kItems.contains(name))
+            if ((ifaceArg.isEmpty() || ifaceArg == QLatin1String(kInterface))
+                && kItems.contains(name))
                 return reply(message.createReply(QVariant::fromValue(QDBusVariant(item(name)))));
-            return reply(message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No such item: ") + name));
+            return reply(message.createErrorReply(QDBusError::UnknownProperty,
+                                                  QStringLiteral("No such item: ") + name));
         }
         if (member == QLatin1String("GetAll") && args.size() == 1 && isString(0)) {
             QVariantMap all;
-            if (args.at(0).toString().isEmpty() || args.at(0).toString() == QLatin1String(kInterface))
+            if (args.at(0).toString().isEmpty()
+                || args.at(0).toString() == QLatin1String(kInterface))
                 for (const QString &name : kItems)
                     all.insert(name, item(name));
             return reply(message.createReply(all));
@@ -263,21 +282,27 @@ bool DdeServer::handleMessage(const QDBusMessage &message, const QDBusConnection
         return reply(message.createErrorReply(QDBusError::UnknownMethod, member));
     }
 
-    if ((iface.isEmpty() || iface == QLatin1String(kIntrospectableInterface)) && member == QLatin1String("Introspect")) {
+    if ((iface.isEmpty() || iface == QLatin1String(kIntrospectableInterface))
+        && member == QLatin1String("Introspect")) {
         // Generic clients (gdbus introspect, QDBusInterface) learn the object from this.
-        const QString xml = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-                                           " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n"
-                                           "  <interface name=\"%1\">\n"
-                                           "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" direction=\"out\"/></method>\n"
-                                           "  </interface>\n")
-                                .arg(QLatin1String(kIntrospectableInterface)) +
-                            introspect(message.path()) + QStringLiteral("</node>\n");
+        const QString xml =
+            QStringLiteral(
+                "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n"
+                "  <interface name=\"%1\">\n"
+                "    <method name=\"Introspect\"><arg name=\"xml_data\" type=\"s\" "
+                "direction=\"out\"/></method>\n"
+                "  </interface>\n")
+                .arg(QLatin1String(kIntrospectableInterface))
+            + introspect(message.path()) + QStringLiteral("</node>\n");
         return reply(message.createReply(xml));
     }
 
-    if ((iface.isEmpty() || iface == QLatin1String(kInterface)) && member == QLatin1String("Execute")) {
+    if ((iface.isEmpty() || iface == QLatin1String(kInterface))
+        && member == QLatin1String("Execute")) {
         if (args.size() != 1 || !isString(0))
-            return reply(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Execute takes one string")));
+            return reply(message.createErrorReply(QDBusError::InvalidArgs,
+                                                  QStringLiteral("Execute takes one string")));
         const QString macro = args.at(0).toString();
         // Answer first, act after: QUIT or a script start must not hold up the caller.
         reply(message.createReply());

@@ -42,7 +42,8 @@ public:
     // The well-known name is taken when free, and later when its owner lets it go; the
     // per-process name always (instanceId is the process id unless a test runs two servers in
     // one process).
-    bool start(const QDBusConnection &connection = QDBusConnection::sessionBus(), qint64 instanceId = -1);
+    bool start(const QDBusConnection &connection = QDBusConnection::sessionBus(),
+               qint64 instanceId = -1);
     void stop();
     static QString perProcessServiceName(qint64 pid);
     bool ownsWellKnownName() const { return m_ownsWellKnownName; }

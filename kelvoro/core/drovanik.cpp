@@ -90,7 +90,8 @@ QStringList readAddressList(const QString &programFolder, bool *ok)
 
 bool writeAddressList(const QString &programFolder, const QStringList &items, QString *error)
 {
-    return platform::writeTextFile(addressListPath(programFolder), platform::joinLines(items, true), error);
+    return platform::writeTextFile(addressListPath(programFolder), platform::joinLines(items, true),
+                                   error);
 }
 
 } // namespace kelvoro

@@ -28,7 +28,8 @@ bool writeDrovanikSettings(const DrovanikSettings &s);
 QStringList defaultAddresses();
 // The lines of "Adressen.txt" in the folder; ok is false when the file is missing or unreadable.
 QStringList readAddressList(const QString &programFolder, bool *ok);
-bool writeAddressList(const QString &programFolder, const QStringList &items, QString *error = nullptr);
+bool writeAddressList(const QString &programFolder, const QStringList &items,
+                      QString *error = nullptr);
 QString addressListPath(const QString &programFolder);
 
 } // namespace kelvoro

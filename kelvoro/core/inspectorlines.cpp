@@ -37,7 +37,8 @@ QString crlf(QString s)
 
 QString inspectorLine(const InspectedElement &e)
 {
-    const QString head = kindWord(e.kind) + QLatin1Char(' ') + QString::number(e.index) + QLatin1Char(';');
+    const QString head =
+        kindWord(e.kind) + QLatin1Char(' ') + QString::number(e.index) + QLatin1Char(';');
     const QString name = oneLine(e.name);
     const QString text = oneLine(e.password ? QString::fromLatin1(kMaskedValue) : e.text);
     switch (e.kind) {
@@ -60,7 +61,8 @@ ParsedInspectorLine parseInspectorLine(const QString &line)
         p.index = blank < 0 ? QString() : line.mid(blank + 1);
         return p;
     }
-    p.index = blank >= 0 && blank < first ? line.mid(blank + 1, first - blank - 1) : line.left(first);
+    p.index =
+        blank >= 0 && blank < first ? line.mid(blank + 1, first - blank - 1) : line.left(first);
     const int second = line.indexOf(QLatin1Char(';'), first + 1);
     p.name = second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
     return p;
@@ -108,8 +110,8 @@ QList<ChooserOption> chooserOptions(const QString &selectLine)
     return out;
 }
 
-QStringList fieldScriptLines(const QString &frame, const QString &form, const InspectedElement &field,
-                             const QString &value)
+QStringList fieldScriptLines(const QString &frame, const QString &form,
+                             const InspectedElement &field, const QString &value)
 {
     QStringList lines;
     const QString v = oneLine(field.password ? QString::fromLatin1(kPasswordPlaceholder) : value);
@@ -152,11 +154,14 @@ QString elementDump(const QList<DumpedElement> &elements)
 
 QString elementReportText(int x, int y, const ElementReport &r)
 {
-    return QStringList{QStringLiteral("Position: x%1  y%2").arg(x).arg(y), QStringLiteral("Name: ") + r.tag,
-                       QStringLiteral("ID :  ") + r.id, QStringLiteral("innerHtml:") + r.innerHtml,
+    return QStringList{QStringLiteral("Position: x%1  y%2").arg(x).arg(y),
+                       QStringLiteral("Name: ") + r.tag,
+                       QStringLiteral("ID :  ") + r.id,
+                       QStringLiteral("innerHtml:") + r.innerHtml,
                        QStringLiteral("innerText:") + r.innerText,
                        QStringLiteral("Index:") + QString::number(r.sourceIndex),
-                       QStringLiteral("outerText:") + r.outerText, QStringLiteral("outerHtml:") + r.outerHtml}
+                       QStringLiteral("outerText:") + r.outerText,
+                       QStringLiteral("outerHtml:") + r.outerHtml}
         .join(QLatin1Char('\n'));
 }
 

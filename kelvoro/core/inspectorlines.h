@@ -7,7 +7,14 @@
 
 namespace kelvoro {
 
-enum class InspectedKind { Link, Input, Select, Form, IFrame, Frame };
+enum class InspectedKind {
+    Link,
+    Input,
+    Select,
+    Form,
+    IFrame,
+    Frame
+};
 
 // One element of a list, as the page reported it. Texts hold no line breaks.
 struct InspectedElement {
@@ -15,7 +22,7 @@ struct InspectedElement {
     int index = 0;         // position in the walked collection (the document's, or the form's)
     int documentIndex = 0; // position in the document's collection of all elements
     QString name;
-    QString text;          // href (links), value or inner HTML (fields), action (forms), src (frames)
+    QString text; // href (links), value or inner HTML (fields), action (forms), src (frames)
     bool password = false; // a password field: its value is never shown or inserted
 };
 
@@ -48,8 +55,8 @@ QList<ChooserOption> chooserOptions(const QString &selectLine);
 
 // The lines a double click on a field inserts, in order. form: FFormular (blank = index mode).
 // In form mode a field without a name is addressed by its position in the document.
-QStringList fieldScriptLines(const QString &frame, const QString &form, const InspectedElement &field,
-                             const QString &value);
+QStringList fieldScriptLines(const QString &frame, const QString &form,
+                             const InspectedElement &field, const QString &value);
 
 // The line a double click on a link inserts: the href and name run together when they hold a
 // "/" (a navigation line), else the click on the element's position.

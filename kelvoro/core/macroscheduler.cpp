@@ -46,7 +46,8 @@ MacroScheduler::Tick MacroScheduler::tick(const MacroSlots &slotList, bool idle)
         const MacroSlot &s = slotList[std::size_t(k)];
         if (s.path.isEmpty() || m_countdown[std::size_t(k)] > 0)
             continue;
-        m_countdown[std::size_t(k)] = qint64(std::clamp(s.intervalMinutes, kMinIntervalMinutes, kMaxIntervalMinutes)) * 60;
+        m_countdown[std::size_t(k)] =
+            qint64(std::clamp(s.intervalMinutes, kMinIntervalMinutes, kMaxIntervalMinutes)) * 60;
         t.start = k;
         break;
     }

@@ -2,8 +2,8 @@
 // The macro scheduler ("Automat"): six script slots, each started again at its interval. The
 // countdowns run on a monotonic clock, so a changed system time, a sleeping machine or a late
 // tick neither wraps a counter nor makes every slot due at once.
-#include <QString>
 #include <QElapsedTimer>
+#include <QString>
 #include <array>
 #include <optional>
 
@@ -34,7 +34,7 @@ private:
 };
 
 struct MacroSlot {
-    QString path;                         // empty: the slot is inactive
+    QString path; // empty: the slot is inactive
     int intervalMinutes = kMinIntervalMinutes;
 };
 using MacroSlots = std::array<MacroSlot, kMacroSlots>;
@@ -55,8 +55,8 @@ public:
     bool armed() const { return m_armed; }
 
     struct Tick {
-        QString status;              // "Automat läuft  ... " and the countdown of every used slot
-        std::optional<int> start;    // the slot (0-based) to start now, at most one per tick
+        QString status;           // "Automat läuft  ... " and the countdown of every used slot
+        std::optional<int> start; // the slot (0-based) to start now, at most one per tick
     };
     // One tick: counts the used slots down by the whole seconds since the previous tick (halves
     // to even) and picks the first due slot when idle, reloading its countdown.

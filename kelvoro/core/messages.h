@@ -15,7 +15,8 @@ inline constexpr QStringView TestStarted = u"Test gestartet";
 inline constexpr QStringView TestScriptSaved = u"Script nach Test.zcr gespeichert";
 inline constexpr QStringView StepFailed = u"Fehler in Timerfunktion!";
 inline constexpr QStringView StoppedByUser = u"Abbruch durch Benutzer";
-inline constexpr QStringView NoDocument = u"Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script";
+inline constexpr QStringView NoDocument =
+    u"Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script";
 inline constexpr QStringView ScriptHalted = u"Script angehalten";
 inline constexpr QStringView ComputedNumber = u"%1 => diese Zahl wurde berechnet!";
 inline constexpr QStringView MessageTitle = u"Meldung";
@@ -29,9 +30,11 @@ inline constexpr QStringView FileNotReadable = u"nicht lesbar";
 
 // The window.
 inline constexpr QStringView PopupBlocked = u"Popup wurde geblockt";
-inline constexpr QStringView ClickOutside = u"Klick bei X: %1 Y: %2 nicht m\u00f6glich: au\u00dferhalb des Programms";
+inline constexpr QStringView ClickOutside =
+    u"Klick bei X: %1 Y: %2 nicht m\u00f6glich: au\u00dferhalb des Programms";
 inline constexpr QStringView KeyNotPossible = u"Taste %1 nicht m\u00f6glich";
 inline constexpr QStringView BadSettingsValue = u"Ung\u00fcltiger Wert in den Einstellungen: %1";
-inline constexpr QStringView SettingsNotSaved = u"Die Einstellungen konnten nicht gespeichert werden.";
+inline constexpr QStringView SettingsNotSaved =
+    u"Die Einstellungen konnten nicht gespeichert werden.";
 
 } // namespace kelvoro::msg

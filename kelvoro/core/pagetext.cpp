@@ -34,7 +34,8 @@ WindowRead readFromWindow(bool numbers, QString window, const QStringList &lines
         if (n > 0)
             window.remove(0, std::min(n, window.size()));
     };
-    const QString skipKeyword = numbers ? QStringLiteral("SUCHEZAHL:") : QStringLiteral("SUCHETEXT:");
+    const QString skipKeyword =
+        numbers ? QStringLiteral("SUCHEZAHL:") : QStringLiteral("SUCHETEXT:");
     bool toEnd = false;
     auto finish = [&] {
         out.consumedLines = cur;
@@ -45,7 +46,8 @@ WindowRead readFromWindow(bool numbers, QString window, const QStringList &lines
         while (line(cur) && line(cur)->contains(skipKeyword)) {
             cutSkip(line(cur)->mid(10));
             ++cur;
-            out.testMessages << QStringLiteral("SCHLEIFE:") + line(cur).value_or(QString()) + QStringLiteral("=>") + window;
+            out.testMessages << QStringLiteral("SCHLEIFE:") + line(cur).value_or(QString())
+                                    + QStringLiteral("=>") + window;
         }
         if (!line(cur))
             return finish();

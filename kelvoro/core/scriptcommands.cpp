@@ -1,7 +1,7 @@
 // The commands of the script engine that run without the page: registers, conditions, jumps,
 // addresses, wait/click lines, keys, input boxes and data files.
-#include "kelvoro/core/scriptengine.h"
 #include "kelvoro/core/messages.h"
+#include "kelvoro/core/scriptengine.h"
 #include "kelvoro/core/scriptstep.h"
 
 #include "platform/prompter.h"
@@ -62,24 +62,24 @@ QString ScriptEngine::placeholderValue(const PlaceholderSpan &s) const
 
 QString ScriptEngine::fill(const QString &text, bool asPageCode) const
 {
-    return applyPlaceholders(text, findPlaceholders(text), [this, asPageCode](const PlaceholderSpan &s) {
-        const QString v = placeholderValue(s);
-        return asPageCode ? javaScriptStringContent(v) : v;
-    });
+    return applyPlaceholders(text, findPlaceholders(text),
+                             [this, asPageCode](const PlaceholderSpan &s) {
+                                 const QString v = placeholderValue(s);
+                                 return asPageCode ? javaScriptStringContent(v) : v;
+                             });
 }
 
 QString ScriptEngine::argumentOf(const PlaceholderSpan &s) const
 {
-    return placeholderArgument(s, [this](const PlaceholderSpan &inner) { return placeholderValue(inner); });
+    return placeholderArgument(
+        s, [this](const PlaceholderSpan &inner) { return placeholderValue(inner); });
 }
 
 void ScriptEngine::runFilledCommand(Command c, const QString &raw)
 {
     switch (c) {
     case Command::ScrollH:
-    case Command::ScrollV:
-        runPageCommand(c, raw);
-        return;
+    case Command::ScrollV: runPageCommand(c, raw); return;
     case Command::SetScriptW:
     case Command::SetElementW: {
         const QString arg = fill(cutThrough(raw, QLatin1Char('=')));
@@ -96,7 +96,8 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
     }
     case Command::TimerTempo: {
         // Below 1 ms a timer would spin: it counts as 1 ms.
-        m_timerTempo = std::max(1, scriptInteger(fill(cutThrough(raw, QLatin1Char(':')))).value_or(100));
+        m_timerTempo =
+            std::max(1, scriptInteger(fill(cutThrough(raw, QLatin1Char(':')))).value_or(100));
         m_host.setStepInterval(m_timerTempo);
         break;
     }
@@ -128,9 +129,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
     }
     case Command::SaveDaten:
     case Command::SaveDatenZeile:
-    case Command::AddDatenZeile:
-        runDataFile(c, raw);
-        return;
+    case Command::AddDatenZeile: runDataFile(c, raw); return;
     case Command::ReplText1:
     case Command::ReplText2: {
         const Register r = c == Command::ReplText1 ? Register::Text1 : Register::Text2;
@@ -140,7 +139,8 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
         if (m_testMode) {
             // TEXT2 may be a password: the box never shows it.
             const QString shown = r == Register::Text2 ? QStringLiteral("********") : f.text;
-            platform::prompter().message(masked(QStringLiteral("Alt:%1  Neues:%2  Text:%3").arg(f.oldText, f.newText, shown)));
+            platform::prompter().message(masked(
+                QStringLiteral("Alt:%1  Neues:%2  Text:%3").arg(f.oldText, f.newText, shown)));
         }
         if (arg.isEmpty())
             fail("REPLTEXT");
@@ -150,7 +150,8 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
     }
     case Command::SetText1:
     case Command::SetText2:
-        setTextRegister(c == Command::SetText1 ? Register::Text1 : Register::Text2, fill(cutFixed(raw, 9)));
+        setTextRegister(c == Command::SetText1 ? Register::Text1 : Register::Text2,
+                        fill(cutFixed(raw, 9)));
         registersUpdated(RegisterDisplay::Texts);
         break;
     case Command::SetZahl1:
@@ -160,7 +161,8 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
                                            [this](const QString &t) { return evaluate(t); });
         if (!v && c == Command::SetZahl1 && m_testMode)
             platform::prompter().message(masked(converted));
-        setNumberRegister(c == Command::SetZahl1 ? Register::Zahl1 : Register::Zahl2, v.value_or(0));
+        setNumberRegister(c == Command::SetZahl1 ? Register::Zahl1 : Register::Zahl2,
+                          v.value_or(0));
         showRegisters(RegisterDisplay::Numbers);
         break;
     }
@@ -168,17 +170,12 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
         m_busy = false;
         m_host.closeWindow();
         return;
-    case Command::Bedingung:
-        runCondition(true, fill(cutFixed(raw, 10)).trimmed());
-        return;
-    case Command::BedingungText:
-        runCondition(false, fill(cutFixed(raw, 14)).trimmed());
-        return;
-    case Command::Url:
-        runUrlLine(fill(raw));
-        return;
+    case Command::Bedingung: runCondition(true, fill(cutFixed(raw, 10)).trimmed()); return;
+    case Command::BedingungText: runCondition(false, fill(cutFixed(raw, 14)).trimmed()); return;
+    case Command::Url: runUrlLine(fill(raw)); return;
     case Command::WaitClick:
-        // Wait/click lines come after the element stage: they pass its gate, and run without a page.
+        // Wait/click lines come after the element stage: they pass its gate, and run without a
+        // page.
         passElementGate();
         runWaitClick(raw);
         return;
@@ -233,27 +230,20 @@ void ScriptEngine::runElementStage(Command c, const QString &raw)
     case Command::InputBoxT1:
     case Command::InputBoxT2:
     case Command::InputBoxZ1:
-    case Command::InputBoxZ2:
-        runInputBox(c, raw);
-        return;
-    case Command::Eingabe:
-        runKeyLine(raw);
-        return;
+    case Command::InputBoxZ2: runInputBox(c, raw); return;
+    case Command::Eingabe: runKeyLine(raw); return;
     case Command::Datum1:
     case Command::Datum2: {
-        const auto text = shiftedDate(fill(cutThrough(raw, QLatin1Char(':'))), QDate::currentDate(), QLocale());
+        const auto text =
+            shiftedDate(fill(cutThrough(raw, QLatin1Char(':'))), QDate::currentDate(), QLocale());
         if (!text)
             fail("DATUM");
         setTextRegister(c == Command::Datum1 ? Register::Text1 : Register::Text2, *text);
         endStep(End::ConsumeResume);
         return;
     }
-    case Command::Jump:
-        runJump(fill(raw));
-        return;
-    default:
-        runPageCommand(c, raw);
-        return;
+    case Command::Jump: runJump(fill(raw)); return;
+    default: runPageCommand(c, raw); return;
     }
 }
 
@@ -286,7 +276,8 @@ void ScriptEngine::runJump(const QString &path)
 void ScriptEngine::runCondition(bool numbers, const QString &op)
 {
     deleteLine(0);
-    const bool result = numbers ? conditionNumbers(op, m_zahl1, m_zahl2) : conditionTexts(op, m_text1, m_text2);
+    const bool result =
+        numbers ? conditionNumbers(op, m_zahl1, m_zahl2) : conditionTexts(op, m_text1, m_text2);
     deleteLine(result ? 1 : 0);
     endStep(End::KeepResumeIfRunning);
 }
@@ -310,7 +301,8 @@ void ScriptEngine::runWaitClick(const QString &raw)
     for (const PlaceholderSpan &s : findPlaceholders(rest))
         if (s.kind == PlaceholderKind::Zahl1 || s.kind == PlaceholderKind::Zahl2)
             numbers.append(s);
-    rest = applyPlaceholders(rest, numbers, [this](const PlaceholderSpan &s) { return placeholderValue(s); });
+    rest = applyPlaceholders(rest, numbers,
+                             [this](const PlaceholderSpan &s) { return placeholderValue(s); });
     const QStringList fields = rest.split(QLatin1Char(';'));
     const int x = evaluate(fields.value(0)).toInt();
     m_lastClick.start();
@@ -384,12 +376,14 @@ void ScriptEngine::runDataFile(Command c, const QString &raw)
             QString readError;
             const auto old = platform::readTextFile(path, &readError);
             if (!old) {
-                dataFileFailed(path, readError.isEmpty() ? msg::FileNotReadable.toString() : readError);
+                dataFileFailed(path,
+                               readError.isEmpty() ? msg::FileNotReadable.toString() : readError);
                 return;
             }
             lines = platform::splitLines(*old);
         }
-        lines.append(fill(cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(';'), 2).value(1)));
+        lines.append(
+            fill(cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(';'), 2).value(1)));
     }
     QString error;
     if (!writeDataFile(path, lines, &error)) {

@@ -14,9 +14,7 @@ namespace kelvoro {
 using step::fail;
 using step::pageValueKey;
 
-ScriptEngine::ScriptEngine(ScriptHost &host, QObject *parent)
-    : QObject(parent)
-    , m_host(host)
+ScriptEngine::ScriptEngine(ScriptHost &host, QObject *parent) : QObject(parent), m_host(host)
 {
     m_pageStepTimer = new QTimer(this);
     m_pageStepTimer->setSingleShot(true);
@@ -44,7 +42,10 @@ void ScriptEngine::resumeIfRunning() { setStepTimerEnabled(m_running); }
 
 ScriptLines ScriptEngine::scriptLines() const { return ScriptLines(m_host.scriptText()); }
 
-void ScriptEngine::setScriptLines(const ScriptLines &lines) { m_host.setScriptText(lines.toText()); }
+void ScriptEngine::setScriptLines(const ScriptLines &lines)
+{
+    m_host.setScriptText(lines.toText());
+}
 
 void ScriptEngine::deleteLine(int i) { m_host.removeScriptLine(i); }
 
@@ -60,18 +61,13 @@ void ScriptEngine::endStep(End end)
         deleteLine(0);
         setStepTimerEnabled(true);
         break;
-    case End::KeepResume:
-        setStepTimerEnabled(true);
-        break;
+    case End::KeepResume: setStepTimerEnabled(true); break;
     case End::ConsumeResumeIfRunning:
         deleteLine(0);
         resumeIfRunning();
         break;
-    case End::KeepResumeIfRunning:
-        resumeIfRunning();
-        break;
-    case End::Done:
-        break;
+    case End::KeepResumeIfRunning: resumeIfRunning(); break;
+    case End::Done: break;
     }
     m_busy = false;
 }
@@ -194,8 +190,10 @@ void ScriptEngine::setNumberRegister(Register r, double value)
     emit registersChanged();
 }
 
-void ScriptEngine::setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
-                                       const std::optional<QString> &text2, const std::optional<double> &zahl2)
+void ScriptEngine::setRegistersQuietly(const std::optional<QString> &text1,
+                                       const std::optional<double> &zahl1,
+                                       const std::optional<QString> &text2,
+                                       const std::optional<double> &zahl2)
 {
     if (text1)
         m_text1 = *text1;
@@ -216,10 +214,12 @@ void ScriptEngine::showRegisters(RegisterDisplay display)
     };
     // TEXT2 may carry the broker password: shown masked.
     const QString masked = m_text2.isEmpty() ? QString() : QStringLiteral("********");
-    const QString numbers = QStringLiteral("Z1:%1  Z2:%2").arg(numberText(m_zahl1), numberText(m_zahl2));
-    m_host.setRegisterDisplay(display == RegisterDisplay::Numbers
-                                  ? numbers
-                                  : QStringLiteral("T1:%1  T2:%2  %3").arg(oneLine(m_text1), masked, numbers));
+    const QString numbers =
+        QStringLiteral("Z1:%1  Z2:%2").arg(numberText(m_zahl1), numberText(m_zahl2));
+    m_host.setRegisterDisplay(
+        display == RegisterDisplay::Numbers
+            ? numbers
+            : QStringLiteral("T1:%1  T2:%2  %3").arg(oneLine(m_text1), masked, numbers));
 }
 
 void ScriptEngine::registersUpdated(RegisterDisplay display)
@@ -379,7 +379,8 @@ void ScriptEngine::runCommand(Command c, const QString &raw)
 
 // ---------------------------------------------------------------- page steps
 
-void ScriptEngine::resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done)
+void ScriptEngine::resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan>> spans,
+                                           std::function<void()> done)
 {
     if (spans->isEmpty()) {
         done();
@@ -396,30 +397,38 @@ void ScriptEngine::resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan
         return;
     }
     // On failure the element text read before goes in; the status panel shows the error.
-    m_host.readElementText(argumentOf(s), s.kind == PlaceholderKind::InnerText, [this, key, spans, done] {
-        m_pageValues.insert(key, m_elementText);
-        resolvePagePlaceholders(spans, done);
-    });
+    m_host.readElementText(argumentOf(s), s.kind == PlaceholderKind::InnerText,
+                           [this, key, spans, done] {
+                               m_pageValues.insert(key, m_elementText);
+                               resolvePagePlaceholders(spans, done);
+                           });
 }
 
 void ScriptEngine::runPageCommand(Command c, const QString &raw)
 {
     const quint64 token = beginPageStep();
     m_pageValueFromPlaceholder =
-        (c == Command::Form || c == Command::Index) &&
-        !findPlaceholders(cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(','), 3).value(2)).isEmpty();
-    m_host.runPageCommand(c, fill(raw, c == Command::ExecFunc), scriptLines().lines(), [this, token](const PageCommandOutcome &o) {
-        if (token != m_pageStepToken || token != m_runToken)
-            return;
-        if (o.ending == PageCommandOutcome::Ending::CatchAll) {
-            catchAll();
-            return;
-        }
-        // from the last to the first, so that the numbers of the others stay valid
-        for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend(); ++it)
-            m_host.removeScriptLine(*it);
-        finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume ? End::KeepResume : End::KeepResumeIfRunning);
-    });
+        (c == Command::Form || c == Command::Index)
+        && !findPlaceholders(
+                cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(','), 3).value(2))
+                .isEmpty();
+    m_host.runPageCommand(c, fill(raw, c == Command::ExecFunc), scriptLines().lines(),
+                          [this, token](const PageCommandOutcome &o) {
+                              if (token != m_pageStepToken || token != m_runToken)
+                                  return;
+                              if (o.ending == PageCommandOutcome::Ending::CatchAll) {
+                                  catchAll();
+                                  return;
+                              }
+                              // from the last to the first, so that the numbers of the others stay
+                              // valid
+                              for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend();
+                                   ++it)
+                                  m_host.removeScriptLine(*it);
+                              finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume
+                                                        ? End::KeepResume
+                                                        : End::KeepResumeIfRunning);
+                          });
 }
 
 quint64 ScriptEngine::beginPageStep()

@@ -61,14 +61,15 @@ public:
     virtual void setSourceViewText(const QString &text) = 0;
 
     // Status texts and the run controls.
-    virtual void setStatus(const QString &text) = 0;          // the status panel
-    virtual void setStatusBarMessage(const QString &text) = 0; // the message panel of the status bar
+    virtual void setStatus(const QString &text) = 0; // the status panel
+    virtual void
+    setStatusBarMessage(const QString &text) = 0; // the message panel of the status bar
     virtual void setRegisterDisplay(const QString &text) = 0;
     virtual void setTitle(const QString &text) = 0;
     // The program's name as the desktop shows it (task bar), beside the window title.
     virtual void setApplicationTitle(const QString &text) { Q_UNUSED(text); }
-    virtual void showRunning(bool running) = 0;   // the Execute button is off while a run is active
-    virtual void showStopCaption(bool stop) = 0;  // the test button reads "STOPP" instead of "TEST"
+    virtual void showRunning(bool running) = 0;  // the Execute button is off while a run is active
+    virtual void showStopCaption(bool stop) = 0; // the test button reads "STOPP" instead of "TEST"
 
     // The step timer.
     virtual bool stepTimerActive() const = 0;
@@ -98,10 +99,12 @@ public:
     virtual bool hasDocument() const = 0;
     virtual QString documentDomain() const = 0;
     // Runs a command on the loaded page; done is called once, also after the engine stopped.
-    virtual void runPageCommand(Command command, const QString &filledLine, const QStringList &scriptLines,
-                                PageCommandDone done) = 0;
-    // The source index of the first element whose outer text is text; nullopt when none can be searched.
-    virtual void findElementIndex(const QString &text, std::function<void(std::optional<int>)> done) = 0;
+    virtual void runPageCommand(Command command, const QString &filledLine,
+                                const QStringList &scriptLines, PageCommandDone done) = 0;
+    // The source index of the first element whose outer text is text; nullopt when none can be
+    // searched.
+    virtual void findElementIndex(const QString &text,
+                                  std::function<void(std::optional<int>)> done) = 0;
     // Reads the inner or outer text of element index into the engine's element text.
     virtual void readElementText(const QString &index, bool inner, std::function<void()> done) = 0;
     virtual void showElementReport() = 0;
@@ -118,7 +121,12 @@ public:
 class ScriptEngine : public QObject {
     Q_OBJECT
 public:
-    enum class Register { Text1, Text2, Zahl1, Zahl2 };
+    enum class Register {
+        Text1,
+        Text2,
+        Zahl1,
+        Zahl2
+    };
 
     explicit ScriptEngine(ScriptHost &host, QObject *parent = nullptr);
     ~ScriptEngine() override;
@@ -191,11 +199,14 @@ public:
     void setTextRegister(Register r, const QString &value);
     void setNumberRegister(Register r, double value);
     // Start values from outside (command line): no signal.
-    void setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
-                             const std::optional<QString> &text2, const std::optional<double> &zahl2);
+    void setRegistersQuietly(const std::optional<QString> &text1,
+                             const std::optional<double> &zahl1,
+                             const std::optional<QString> &text2,
+                             const std::optional<double> &zahl2);
     // Shows the registers in the register display (TEXT2 masked).
     void showRegisters(RegisterDisplay display);
-    // The same after a command changed them; the texts also title the window with the opened script.
+    // The same after a command changed them; the texts also title the window with the opened
+    // script.
     void registersUpdated(RegisterDisplay display);
 
     // The text with every occurrence of TEXT2 (a password, as a rule) masked: for whatever is
@@ -213,7 +224,13 @@ signals:
     void scriptEnded();
 
 private:
-    enum class End { ConsumeResume, KeepResume, ConsumeResumeIfRunning, KeepResumeIfRunning, Done };
+    enum class End {
+        ConsumeResume,
+        KeepResume,
+        ConsumeResumeIfRunning,
+        KeepResumeIfRunning,
+        Done
+    };
     void endStep(End end);
     void endOfScript();
     void catchAll();
@@ -243,7 +260,8 @@ private:
 
     // Page placeholders ([INDEX, [INNERTEXT, [OUTERTEXT) are resolved into m_pageValues before
     // the command runs; done checks its token itself.
-    void resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan>> spans, std::function<void()> done);
+    void resolvePagePlaceholders(std::shared_ptr<QList<PlaceholderSpan>> spans,
+                                 std::function<void()> done);
 
     // Page steps: a command that waits for the page calls beginPageStep() and returns; the busy
     // flag stays set and the timer off until finishPageStep(token, end). A late answer of a
@@ -284,8 +302,8 @@ private:
     QString m_text2;
 
     quint64 m_runToken = 1;
-    quint64 m_stepToken = 0;     // the run token at the start of the current step
-    quint64 m_pageStepToken = 0; // the token of the page step in progress, 0 when none
+    quint64 m_stepToken = 0;              // the run token at the start of the current step
+    quint64 m_pageStepToken = 0;          // the token of the page step in progress, 0 when none
     QHash<QString, QString> m_pageValues; // resolved page placeholders of the current step
 };
 

@@ -14,10 +14,7 @@ namespace kelvoro {
 
 // ---------------------------------------------------------------- line model
 
-ScriptLines::ScriptLines(const QString &text)
-    : m_lines(platform::splitLines(text))
-{
-}
+ScriptLines::ScriptLines(const QString &text) : m_lines(platform::splitLines(text)) {}
 
 QString ScriptLines::toText() const { return platform::joinLines(m_lines, false); }
 
@@ -163,7 +160,10 @@ Command recogniseCommand(const QString &line)
 
 bool needsPlaceholders(Command c) { return int(c) >= int(Command::ScrollH); }
 
-bool isElementStage(Command c) { return int(c) >= int(Command::ExecFunc) && int(c) <= int(Command::Jump); }
+bool isElementStage(Command c)
+{
+    return int(c) >= int(Command::ExecFunc) && int(c) <= int(Command::Jump);
+}
 
 QString commandName(Command c)
 {
@@ -249,15 +249,14 @@ bool isProgramValue(PlaceholderKind k)
     case PlaceholderKind::Text1:
     case PlaceholderKind::Text2:
     case PlaceholderKind::InnerText:
-    case PlaceholderKind::OuterText:
-        return false;
-    default:
-        return true;
+    case PlaceholderKind::OuterText: return false;
+    default: return true;
     }
 }
 
 // True when every span that outer overlaps lies wholly inside its argument and is a program value.
-bool holdsOnlyProgramValues(const QList<PlaceholderSpan> &spans, const PlaceholderSpan &outer, int argStart)
+bool holdsOnlyProgramValues(const QList<PlaceholderSpan> &spans, const PlaceholderSpan &outer,
+                            int argStart)
 {
     const int argEnd = outer.start + outer.length - 1; // its "]"
     for (const PlaceholderSpan &s : spans) {
@@ -270,7 +269,8 @@ bool holdsOnlyProgramValues(const QList<PlaceholderSpan> &spans, const Placehold
 }
 } // namespace
 
-QString placeholderArgument(const PlaceholderSpan &s, const std::function<QString(const PlaceholderSpan &)> &value)
+QString placeholderArgument(const PlaceholderSpan &s,
+                            const std::function<QString(const PlaceholderSpan &)> &value)
 {
     QList<PlaceholderSpan> inner;
     for (const PlaceholderSpan &i : findPlaceholders(s.argument))
@@ -310,7 +310,8 @@ QString javaScriptStringContent(const QString &value)
 
 bool isPagePlaceholder(PlaceholderKind k)
 {
-    return k == PlaceholderKind::Index || k == PlaceholderKind::InnerText || k == PlaceholderKind::OuterText;
+    return k == PlaceholderKind::Index || k == PlaceholderKind::InnerText
+           || k == PlaceholderKind::OuterText;
 }
 
 QList<PlaceholderSpan> findPlaceholders(const QString &text)
@@ -336,7 +337,8 @@ QList<PlaceholderSpan> findPlaceholders(const QString &text)
                     s.length = int(close + 1 - at);
                 }
             }
-            if (!overlaps(spans, s.start, s.length) || holdsOnlyProgramValues(spans, s, int(at + kw.size()))) {
+            if (!overlaps(spans, s.start, s.length)
+                || holdsOnlyProgramValues(spans, s, int(at + kw.size()))) {
                 spans.append(s);
                 break;
             }
@@ -372,7 +374,8 @@ bool onlyPlaceholders(const QString &text)
     const QList<PlaceholderSpan> spans = findPlaceholders(text);
     if (spans.isEmpty())
         return false;
-    return applyPlaceholders(text, spans, [](const PlaceholderSpan &) { return QString(); }).isEmpty();
+    return applyPlaceholders(text, spans, [](const PlaceholderSpan &) { return QString(); })
+        .isEmpty();
 }
 
 // ---------------------------------------------------------------- expressions
@@ -477,7 +480,10 @@ std::optional<int> scriptInteger(const QString &text) { return readTerm(text); }
 
 QString numberText(double value) { return platform::formatNumber(value, 'g', 15); }
 
-std::optional<double> readRegionalNumber(const QString &text) { return platform::parseNumber(text); }
+std::optional<double> readRegionalNumber(const QString &text)
+{
+    return platform::parseNumber(text);
+}
 
 std::optional<double> readSetZahlArgument(const QString &argument, QString *converted,
                                           const std::function<QString(const QString &)> &evaluate)
@@ -593,7 +599,8 @@ QStringList readDataFileLines(const QString &path)
 
 // ---------------------------------------------------------------- dates
 
-std::optional<QString> shiftedDate(const QString &argument, const QDate &today, const QLocale &locale)
+std::optional<QString> shiftedDate(const QString &argument, const QDate &today,
+                                   const QLocale &locale)
 {
     const QStringList f = cutFields(argument, QLatin1Char(','), 3);
     QString date = f.at(0);
@@ -655,9 +662,15 @@ int qtKeyForVirtualKey(int vk)
     case 0x08: return Qt::Key_Backspace;
     case 0x09: return Qt::Key_Tab;
     case 0x0D: return Qt::Key_Return;
-    case 0x10: case 0xA0: case 0xA1: return Qt::Key_Shift;
-    case 0x11: case 0xA2: case 0xA3: return Qt::Key_Control;
-    case 0x12: case 0xA4: case 0xA5: return Qt::Key_Alt;
+    case 0x10:
+    case 0xA0:
+    case 0xA1: return Qt::Key_Shift;
+    case 0x11:
+    case 0xA2:
+    case 0xA3: return Qt::Key_Control;
+    case 0x12:
+    case 0xA4:
+    case 0xA5: return Qt::Key_Alt;
     case 0x13: return Qt::Key_Pause;
     case 0x14: return Qt::Key_CapsLock;
     case 0x1B: return Qt::Key_Escape;
@@ -700,9 +713,12 @@ QString textForVirtualKey(int vk, bool shift)
     case 0x09: return QStringLiteral("\t");
     case 0x20: return QStringLiteral(" ");
     case 0x6A: return QStringLiteral("*");
-    case 0x6B: case 0xBB: return QStringLiteral("+");
-    case 0x6D: case 0xBD: return QStringLiteral("-");
-    case 0x6E: case 0xBE: return QStringLiteral(".");
+    case 0x6B:
+    case 0xBB: return QStringLiteral("+");
+    case 0x6D:
+    case 0xBD: return QStringLiteral("-");
+    case 0x6E:
+    case 0xBE: return QStringLiteral(".");
     case 0x6F: return QStringLiteral("/");
     case 0xBC: return QStringLiteral(",");
     default: return QString();

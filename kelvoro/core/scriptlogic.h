@@ -3,8 +3,8 @@
 // table, placeholder filling, integer expressions, register number texts and the data files.
 #include <QDate>
 #include <QHash>
-#include <QLocale>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,18 +39,71 @@ QString workingLine(const QString &editorLine);
 
 // The rows of the command table in the order of testing.
 enum class Command {
-    Comment, Wartezeit, KeinAbbruch, MausAbbruch, WaMinimize, ReadyOn, ReadyOff,
-    PraesentationOn, PraesentationOff, EntwurfOn, EntwurfOff, InFrontOn, InFrontOff, TestOn, TestOff,
-    MemoOn, RemoteModeOn, RemoteModeOff, MemoOff, Memo2On, PopupOn, PopupOff, Memo2Off,
-    RightButtonOn, RightButtonOff,
+    Comment,
+    Wartezeit,
+    KeinAbbruch,
+    MausAbbruch,
+    WaMinimize,
+    ReadyOn,
+    ReadyOff,
+    PraesentationOn,
+    PraesentationOff,
+    EntwurfOn,
+    EntwurfOff,
+    InFrontOn,
+    InFrontOff,
+    TestOn,
+    TestOff,
+    MemoOn,
+    RemoteModeOn,
+    RemoteModeOff,
+    MemoOff,
+    Memo2On,
+    PopupOn,
+    PopupOff,
+    Memo2Off,
+    RightButtonOn,
+    RightButtonOff,
     // From here on the arguments have their placeholders filled.
-    ScrollH, ScrollV, SetScriptW, SetElementW, TimerTempo, Frame, Meldung, Error,
-    SaveDaten, SaveDatenZeile, AddDatenZeile, ReplText1, ReplText2, SetText1, SetText2,
-    SetZahl1, SetZahl2, Quit, Bedingung, BedingungText, Url,
+    ScrollH,
+    ScrollV,
+    SetScriptW,
+    SetElementW,
+    TimerTempo,
+    Frame,
+    Meldung,
+    Error,
+    SaveDaten,
+    SaveDatenZeile,
+    AddDatenZeile,
+    ReplText1,
+    ReplText2,
+    SetText1,
+    SetText2,
+    SetZahl1,
+    SetZahl2,
+    Quit,
+    Bedingung,
+    BedingungText,
+    Url,
     // The element stage: needs a loaded page.
-    ExecFunc, Index, InputBoxT1, InputBoxT2, InputBoxZ1, InputBoxZ2, Eingabe, Einfuegen, Form,
-    Datum1, Datum2, Suche, SucheZahl, SucheText, Jump,
-    WaitClick, Nothing,
+    ExecFunc,
+    Index,
+    InputBoxT1,
+    InputBoxT2,
+    InputBoxZ1,
+    InputBoxZ2,
+    Eingabe,
+    Einfuegen,
+    Form,
+    Datum1,
+    Datum2,
+    Suche,
+    SucheZahl,
+    SucheText,
+    Jump,
+    WaitClick,
+    Nothing,
 };
 
 // The command of a working line, decided on the line as written (before any placeholder is
@@ -70,13 +123,23 @@ QStringList cutFields(const QString &arg, QChar sep, int n);
 
 // Placeholders.
 enum class PlaceholderKind {
-    NetVersion, Text1, Text2, Zahl1, Zahl2, Index, InnerText, OuterText,
-    BrowserHeight, BrowserWidth, ScriptWidth, ElementWidth,
+    NetVersion,
+    Text1,
+    Text2,
+    Zahl1,
+    Zahl2,
+    Index,
+    InnerText,
+    OuterText,
+    BrowserHeight,
+    BrowserWidth,
+    ScriptWidth,
+    ElementWidth,
 };
 struct PlaceholderSpan {
     PlaceholderKind kind;
-    int start = 0;   // in the text
-    int length = 0;  // keyword plus argument and its "]"
+    int start = 0;    // in the text
+    int length = 0;   // keyword plus argument and its "]"
     QString argument; // for [INDEX, [INNERTEXT, [OUTERTEXT
 };
 bool isPagePlaceholder(PlaceholderKind k);
@@ -87,7 +150,8 @@ QString applyPlaceholders(const QString &text, const QList<PlaceholderSpan> &spa
                           const std::function<QString(const PlaceholderSpan &)> &value);
 // The argument of an [INDEX, [INNERTEXT or [OUTERTEXT placeholder with the placeholders inside
 // it filled ([INNERTEXT[INDEXWeiter]]); only number placeholders may stand there.
-QString placeholderArgument(const PlaceholderSpan &s, const std::function<QString(const PlaceholderSpan &)> &value);
+QString placeholderArgument(const PlaceholderSpan &s,
+                            const std::function<QString(const PlaceholderSpan &)> &value);
 // A value as the content of a JavaScript string literal: quotes, backslashes, line breaks, "<"
 // and the line's field separator "," escaped, so that it stays data in page code.
 QString javaScriptStringContent(const QString &value);
@@ -104,9 +168,9 @@ std::optional<int> scriptInteger(const QString &text);
 QString numberText(double value);
 std::optional<double> readRegionalNumber(const QString &text);
 // "SETZAHL1=" / "SETZAHL2=": up to three points dropped, an expression when no comma is left.
-std::optional<double> readSetZahlArgument(
-    const QString &argument, QString *converted = nullptr,
-    const std::function<QString(const QString &)> &evaluate = evaluateExpression);
+std::optional<double>
+readSetZahlArgument(const QString &argument, QString *converted = nullptr,
+                    const std::function<QString(const QString &)> &evaluate = evaluateExpression);
 
 // "REPLTEXT1," / "REPLTEXT2,": the three fields old, new, text of the argument after the cut.
 struct ReplFields {
@@ -129,7 +193,8 @@ QStringList readDataFileLines(const QString &path);
 // "DATUM1:" / "DATUM2:": date, format, days. The month name of today written out is turned into
 // its number, the date is read in the regional short format, shifted by the days and formatted
 // with the script's format codes. nullopt when the date or the days do not convert.
-std::optional<QString> shiftedDate(const QString &argument, const QDate &today, const QLocale &locale);
+std::optional<QString> shiftedDate(const QString &argument, const QDate &today,
+                                   const QLocale &locale);
 
 // Windows virtual-key codes of the script's key lines to Qt keys; 0 when the table lacks it.
 int qtKeyForVirtualKey(int vk);

@@ -2,8 +2,7 @@
 
 namespace kelvoro {
 
-BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent)
-    : BridgePage(profile, parent)
+BrowserPage::BrowserPage(QWebEngineProfile *profile, QObject *parent) : BridgePage(profile, parent)
 {
 }
 

@@ -25,7 +25,8 @@ void TMainForm::buildInspector()
     hooks.setFrame = [this](const QString &frame) { m_engine->setFrame(frame); };
     hooks.designMode = [this] { return m_engine->designMode(); };
     hooks.focusElement = [this](const QString &form, const QString &element) {
-        PageCommands::controlSetzen(pageHost(), form, element, QStringLiteral("SETFOCUS"), [](bool) {});
+        PageCommands::controlSetzen(pageHost(), form, element, QStringLiteral("SETFOCUS"),
+                                    [](bool) {});
     };
     hooks.setStatusBarText = [this](const QString &text) { m_panel1->setText(text); };
     hooks.dataFolder = [] { return programFolder(); };
@@ -33,22 +34,27 @@ void TMainForm::buildInspector()
     m_inspector = new PageInspector(Panel2->findChild<QListWidget *>(QStringLiteral("ListBox1")),
                                     Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo3")),
                                     Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo4")),
-                                    Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo5")), Memo1, Memo2,
-                                    std::move(hooks), this);
+                                    Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo5")),
+                                    Memo1, Memo2, std::move(hooks), this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("Quelltext HTML Body "), m_inspector, &PageInspector::Quelltext1Click)
+    PopupMenu1
+        ->addAction(QStringLiteral("Quelltext HTML Body "), m_inspector,
+                    &PageInspector::Quelltext1Click)
         ->setObjectName(QStringLiteral("Quelltext1"));
     PopupMenu1->addAction(QStringLiteral("Browser"), m_inspector, &PageInspector::Browser1Click)
         ->setObjectName(QStringLiteral("Browser1"));
-    PopupMenu1->addAction(QStringLiteral("Element an der Mouse-Position"), this,
-                          &TMainForm::ElementanderMousePosition1Click)
+    PopupMenu1
+        ->addAction(QStringLiteral("Element an der Mouse-Position"), this,
+                    &TMainForm::ElementanderMousePosition1Click)
         ->setObjectName(QStringLiteral("ElementanderMousePosition1"));
-    PopupMenu1->addAction(QStringLiteral("Alle Emlement nach Elemente.txt"), m_inspector,
-                          &PageInspector::AlleEmlementnachEmementetxt1Click)
+    PopupMenu1
+        ->addAction(QStringLiteral("Alle Emlement nach Elemente.txt"), m_inspector,
+                    &PageInspector::AlleEmlementnachEmementetxt1Click)
         ->setObjectName(QStringLiteral("AlleEmlementnachEmementetxt1"));
-    for (QWidget *w : {static_cast<QWidget *>(Status), static_cast<QWidget *>(Panel1), static_cast<QWidget *>(WebProgress)}) {
+    for (QWidget *w : {static_cast<QWidget *>(Status), static_cast<QWidget *>(Panel1),
+                       static_cast<QWidget *>(WebProgress)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
@@ -91,7 +97,8 @@ void TMainForm::Timer2Timer()
     Status->setText(tick.status);
     // An idle window needs no step timer; a run that waits for its first step, or a pending
     // element report, keeps it.
-    if (Button5->text() == QLatin1String("TEST") && BitBtn2->isEnabled() && !m_engine->elementReportDue())
+    if (Button5->text() == QLatin1String("TEST") && BitBtn2->isEnabled()
+        && !m_engine->elementReportDue())
         m_engine->setStepTimerEnabled(false);
     if (!tick.start)
         return;

@@ -1,10 +1,10 @@
 // TMainForm as the script engine's host: the editor, the status texts, the step timer, the
 // window's switches and layout, the page commands, and clicks and keys as the user's own.
-#include "kelvoro/ui/browserpage.h"
 #include "kelvoro/core/messages.h"
+#include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/pageinspector.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/tmainform.h"
-#include "kelvoro/ui/pageinspector.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,17 +73,26 @@ void TMainForm::setSourceViewText(const QString &text) { Memo2->setPlainText(tex
 
 void TMainForm::setStatus(const QString &text) { Status->setText(m_engine->masked(text)); }
 
-void TMainForm::setStatusBarMessage(const QString &text) { m_panel1->setText(m_engine->masked(text)); }
+void TMainForm::setStatusBarMessage(const QString &text)
+{
+    m_panel1->setText(m_engine->masked(text));
+}
 
 void TMainForm::setRegisterDisplay(const QString &text) { Label1->setText(m_engine->masked(text)); }
 
 void TMainForm::setTitle(const QString &text) { setWindowTitle(m_engine->masked(text)); }
 
-void TMainForm::setApplicationTitle(const QString &text) { QGuiApplication::setApplicationDisplayName(text); }
+void TMainForm::setApplicationTitle(const QString &text)
+{
+    QGuiApplication::setApplicationDisplayName(text);
+}
 
 void TMainForm::showRunning(bool running) { BitBtn2->setEnabled(!running); }
 
-void TMainForm::showStopCaption(bool stop) { Button5->setText(stop ? QStringLiteral("STOPP") : QStringLiteral("TEST")); }
+void TMainForm::showStopCaption(bool stop)
+{
+    Button5->setText(stop ? QStringLiteral("STOPP") : QStringLiteral("TEST"));
+}
 
 // ---------------------------------------------------------------- step timer
 
@@ -203,7 +212,10 @@ public:
     explicit MainFormPageHost(TMainForm *w) : w(w) {}
     QObject *hostObject() override { return w; }
     QWebEngineView *browserView() override { return w->Browser; }
-    QWebEnginePage *documentPage() override { return w->currentView() ? w->currentView()->page() : nullptr; }
+    QWebEnginePage *documentPage() override
+    {
+        return w->currentView() ? w->currentView()->page() : nullptr;
+    }
     QString frame() const override { return w->m_engine->frame(); }
     bool testMode() const override { return w->m_engine->testMode(); }
     QString elementText() const override { return w->m_engine->elementText(); }
@@ -211,17 +223,25 @@ public:
     QString registerText(int n) const override { return w->m_engine->registerText(n); }
     void setRegisterText(int n, const QString &text) override
     {
-        w->m_engine->setTextRegister(n == 1 ? ScriptEngine::Register::Text1 : ScriptEngine::Register::Text2, text);
+        w->m_engine->setTextRegister(
+            n == 1 ? ScriptEngine::Register::Text1 : ScriptEngine::Register::Text2, text);
     }
     double registerNumber(int n) const override { return w->m_engine->registerNumber(n); }
     void setRegisterNumber(int n, double value) override
     {
-        w->m_engine->setNumberRegister(n == 1 ? ScriptEngine::Register::Zahl1 : ScriptEngine::Register::Zahl2, value);
+        w->m_engine->setNumberRegister(
+            n == 1 ? ScriptEngine::Register::Zahl1 : ScriptEngine::Register::Zahl2, value);
     }
-    void registersUpdated(RegisterDisplay display) override { w->m_engine->registersUpdated(display); }
+    void registersUpdated(RegisterDisplay display) override
+    {
+        w->m_engine->registersUpdated(display);
+    }
     void setStatus(const QString &text) override { w->Status->setText(w->m_engine->masked(text)); }
     void setLabel1(const QString &text) override { w->Label1->setText(w->m_engine->masked(text)); }
-    void setStatusBarError(const QString &text) override { w->m_panel1->setText(w->m_engine->masked(text)); }
+    void setStatusBarError(const QString &text) override
+    {
+        w->m_panel1->setText(w->m_engine->masked(text));
+    }
     bool fileValueAllowed() const override { return !w->m_engine->pageValueFromPlaceholder(); }
     bool loadInFlight() const override { return w->loadInFlight(); }
 
@@ -236,8 +256,8 @@ PageCommandHost &TMainForm::pageHost()
     return *m_pageHost;
 }
 
-void TMainForm::runPageCommand(Command command, const QString &filledLine, const QStringList &scriptLines,
-                               PageCommandDone done)
+void TMainForm::runPageCommand(Command command, const QString &filledLine,
+                               const QStringList &scriptLines, PageCommandDone done)
 {
     PageCommands::run(command, filledLine, scriptLines, pageHost(), std::move(done));
 }
@@ -250,7 +270,8 @@ void TMainForm::findElementIndex(const QString &text, std::function<void(std::op
 void TMainForm::readElementText(const QString &index, bool inner, std::function<void()> done)
 {
     const QString action = inner ? QStringLiteral("INNERTEXT") : QStringLiteral("OUTERTEXT");
-    PageCommands::controlSetzen(pageHost(), QStringLiteral("INDEX"), index, action, [done](bool) { done(); });
+    PageCommands::controlSetzen(pageHost(), QStringLiteral("INDEX"), index, action,
+                                [done](bool) { done(); });
 }
 
 void TMainForm::showElementReport()
@@ -265,7 +286,8 @@ void TMainForm::click(const QPoint &global)
 {
     QCursor::setPos(global);
     QWidget *target = nullptr;
-    if (m_engine->remoteMode() && m_remote && m_remote->isVisible() && m_remote->geometry().contains(global))
+    if (m_engine->remoteMode() && m_remote && m_remote->isVisible()
+        && m_remote->geometry().contains(global))
         target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
     if (!target) {
         QWidget *w = QApplication::widgetAt(global);
@@ -275,9 +297,7 @@ void TMainForm::click(const QPoint &global)
             target = w;
     }
     if (!target) {
-        m_panel1->setText(msg::ClickOutside.toString()
-                              .arg(global.x())
-                              .arg(global.y()));
+        m_panel1->setText(msg::ClickOutside.toString().arg(global.x()).arg(global.y()));
         return;
     }
     // A real click moves the keyboard focus too, so that key lines reach what was clicked.
@@ -286,13 +306,16 @@ void TMainForm::click(const QPoint &global)
     QCoreApplication::processEvents();
     const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
     const QPointF local = target->mapFromGlobal(QPointF(global));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseMove, local, QPointF(global), Qt::NoButton,
-                                                        Qt::NoButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global), button,
-                                                        button, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseMove, local, QPointF(global),
+                                                Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
+                                                button, button, Qt::NoModifier));
     QCoreApplication::processEvents();
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global), button,
-                                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
+                                                button, Qt::NoButton, Qt::NoModifier));
     QCoreApplication::processEvents();
 }
 
@@ -314,8 +337,9 @@ void TMainForm::TasteSenden(int message, int key)
     if (m_engine->remoteMode() && m_remote && m_remote->isActiveWindow())
         target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
     const QString text = textForVirtualKey(vk, shift);
-    QCoreApplication::postEvent(target, new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
-                                                      shift ? Qt::ShiftModifier : Qt::NoModifier, text));
+    QCoreApplication::postEvent(target,
+                                new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
+                                              shift ? Qt::ShiftModifier : Qt::NoModifier, text));
 }
 
 } // namespace kelvoro

@@ -20,8 +20,7 @@ const char kError[] = "Fehler / Error";
 }
 
 TForm1::TForm1(const QString &programFolder, QWidget *parent)
-    : QDialog(parent)
-    , m_programFolder(programFolder)
+    : QDialog(parent), m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Makroautomat"));
@@ -59,7 +58,8 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
         upDowns[std::size_t(k)] = upDown;
         pickers[std::size_t(k)] = pick;
         connect(pick, &QToolButton::clicked, this, [this, k] { pickScript(k + 1); });
-        connect(upDown, &QScrollBar::valueChanged, interval, [interval](int v) { interval->setText(QString::number(v)); });
+        connect(upDown, &QScrollBar::valueChanged, interval,
+                [interval](int v) { interval->setText(QString::number(v)); });
         connect(interval, &QLineEdit::textChanged, upDown, [upDown](const QString &t) {
             bool ok = false;
             const int v = t.trimmed().toInt(&ok);
@@ -96,7 +96,8 @@ TForm1::TForm1(const QString &programFolder, QWidget *parent)
 
 QLineEdit *TForm1::edit(int i) const
 {
-    return i <= kMacroSlots ? pathEdits[std::size_t(i - 1)] : intervalEdits[std::size_t(i - 1 - kMacroSlots)];
+    return i <= kMacroSlots ? pathEdits[std::size_t(i - 1)]
+                            : intervalEdits[std::size_t(i - 1 - kMacroSlots)];
 }
 
 MacroSlots TForm1::macroSlots() const
@@ -113,14 +114,16 @@ void TForm1::setMacroSlots(const MacroSlots &value)
 {
     for (int k = 0; k < kMacroSlots; ++k) {
         pathEdits[std::size_t(k)]->setText(value[std::size_t(k)].path);
-        intervalEdits[std::size_t(k)]->setText(QString::number(intervalFromText(QString::number(value[std::size_t(k)].intervalMinutes))));
+        intervalEdits[std::size_t(k)]->setText(QString::number(
+            intervalFromText(QString::number(value[std::size_t(k)].intervalMinutes))));
     }
 }
 
 void TForm1::pickScript(int slot)
 {
-    platform::FileDialogRequest r{QStringLiteral("Makro %1").arg(slot), m_programFolder, m_openFileName,
-                                  QString::fromLatin1(kScriptFilter), QStringLiteral("zcr")};
+    platform::FileDialogRequest r{QStringLiteral("Makro %1").arg(slot), m_programFolder,
+                                  m_openFileName, QString::fromLatin1(kScriptFilter),
+                                  QStringLiteral("zcr")};
     const QString path = platform::prompter().openFile(r);
     if (path.isEmpty())
         return;
@@ -130,8 +133,9 @@ void TForm1::pickScript(int slot)
 
 void TForm1::SpeedButton7Click()
 {
-    platform::FileDialogRequest r{QStringLiteral("Scriptgruppe speichern"), m_programFolder, m_saveFileName,
-                                  QString::fromLatin1(kGroupSaveFilter), QStringLiteral("zgr")};
+    platform::FileDialogRequest r{QStringLiteral("Scriptgruppe speichern"), m_programFolder,
+                                  m_saveFileName, QString::fromLatin1(kGroupSaveFilter),
+                                  QStringLiteral("zgr")};
     const QString path = platform::prompter().saveFile(r);
     if (path.isEmpty())
         return;
@@ -141,21 +145,23 @@ void TForm1::SpeedButton7Click()
         lines.append(edit(i)->text());
     QString error;
     if (!writeScriptGroup(path, lines, &error))
-        platform::prompter().ask(QString::fromLatin1(kError), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().ask(QString::fromLatin1(kError), error, platform::Ok,
+                                 platform::Icon::Critical);
 }
 
 void TForm1::SpeedButton8Click()
 {
-    platform::FileDialogRequest r{QStringLiteral("Scriptgruppe laden"), m_programFolder, m_openFileName,
-                                  QString::fromLatin1(kGroupLoadFilter), QStringLiteral("zgr")};
+    platform::FileDialogRequest r{QStringLiteral("Scriptgruppe laden"), m_programFolder,
+                                  m_openFileName, QString::fromLatin1(kGroupLoadFilter),
+                                  QStringLiteral("zgr")};
     const QString path = platform::prompter().openFile(r);
     if (path.isEmpty())
         return;
     QString error;
     const auto lines = readScriptGroup(path, &error);
     if (!lines) {
-        platform::prompter().ask(QString::fromLatin1(kError), error.isEmpty() ? path : error, platform::Ok,
-                                 platform::Icon::Critical);
+        platform::prompter().ask(QString::fromLatin1(kError), error.isEmpty() ? path : error,
+                                 platform::Ok, platform::Icon::Critical);
         return;
     }
     m_openFileName = path;

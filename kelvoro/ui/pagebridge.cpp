@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineScript>
@@ -119,8 +119,11 @@ void PageBridge::call(QWebEnginePage *page, const QString &function, const QJson
     }
     // The library is installed for every document; the call carries it (6.5 KB) only after a
     // short call found it missing, as in a document that was created before the install.
-    const QString callText = QStringLiteral("return window.__kelvoro.run(%1,%2);").arg(jsonString(function), jsonLiteral(args));
-    const QString quick = QStringLiteral("(function(){if(!window.__kelvoro)return {missing:true};%1})()").arg(callText);
+    const QString callText = QStringLiteral("return window.__kelvoro.run(%1,%2);")
+                                 .arg(jsonString(function), jsonLiteral(args));
+    const QString quick =
+        QStringLiteral("(function(){if(!window.__kelvoro)return {missing:true};%1})()")
+            .arg(callText);
     QPointer<QWebEnginePage> target(page);
     page->runJavaScript(quick, world(), [pending, target, callText](const QVariant &answer) {
         if (pending->finished)
@@ -133,12 +136,16 @@ void PageBridge::call(QWebEnginePage *page, const QString &function, const QJson
             pending->finish({false, {}, QStringLiteral("no page")});
             return;
         }
-        const QString full = QStringLiteral("(function(){if(!window.__kelvoro){%1}%2})()").arg(library(), callText);
-        target->runJavaScript(full, world(), [pending](const QVariant &again) { pending->finish(fromAnswer(again)); });
+        const QString full =
+            QStringLiteral("(function(){if(!window.__kelvoro){%1}%2})()").arg(library(), callText);
+        target->runJavaScript(full, world(), [pending](const QVariant &again) {
+            pending->finish(fromAnswer(again));
+        });
     });
 }
 
-void PageBridge::execScript(QWebEnginePage *page, const QString &code, BridgeCallback done, int timeoutMs)
+void PageBridge::execScript(QWebEnginePage *page, const QString &code, BridgeCallback done,
+                            int timeoutMs)
 {
     auto pending = startPending(std::move(done), timeoutMs);
     if (!page) {
@@ -164,7 +171,8 @@ void PageBridge::controlSetzen(QWebEnginePage *page, const QString &frame, const
         if (ok)
             index = n;
     }
-    call(page, QStringLiteral("controlSetzen"), QJsonArray{frame, form, element, action, index, fileAllowed}, std::move(done));
+    call(page, QStringLiteral("controlSetzen"),
+         QJsonArray{frame, form, element, action, index, fileAllowed}, std::move(done));
 }
 
 void PageBridge::sucheIndex(QWebEnginePage *page, const QString &text, BridgeCallback done)
@@ -203,10 +211,12 @@ bool PageBridge::clickAt(QWebEngineView *view, const QPointF &cssPoint)
     const qreal zoom = view->page() ? view->page()->zoomFactor() : 1.0;
     const QPointF local = cssPoint * zoom;
     const QPointF global = target->mapToGlobal(local);
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target,
+                                new QMouseEvent(QEvent::MouseButtonRelease, local, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     return true;
 }
 

@@ -31,8 +31,16 @@ class BridgePage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
     // The next file chooser gets these files instead of a dialog.
-    void offerFiles(const QStringList &files) { m_offered = files; m_offerPending = true; }
-    void withdrawOffer() { m_offered.clear(); m_offerPending = false; }
+    void offerFiles(const QStringList &files)
+    {
+        m_offered = files;
+        m_offerPending = true;
+    }
+    void withdrawOffer()
+    {
+        m_offered.clear();
+        m_offerPending = false;
+    }
 
 signals:
     void filesChosen(const QStringList &files);

@@ -6,8 +6,8 @@
 #include "platform/regional.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -22,7 +22,8 @@ using Ending = PageCommandOutcome::Ending;
 const QString kIndexErrorPrefix = QStringLiteral("Fehler Script: Index => ");
 // How long a click that leaves the page waits for its load to begin.
 constexpr int kClickLoadWaitMs = 1500;
-constexpr char kFileFromPlaceholder[] = "Dateifeld: ein Pfad aus einem Platzhalter w\u00e4hlt keine Datei";
+constexpr char kFileFromPlaceholder[] =
+    "Dateifeld: ein Pfad aus einem Platzhalter w\u00e4hlt keine Datei";
 
 // Lines 0..last that exist in a script of size lines.
 QList<int> lineRange(int last, int size)
@@ -46,7 +47,8 @@ void testBox(PageCommandHost &host, const QString &text)
 }
 
 // Calls done once the page has started a load, or after a while when none starts.
-void waitForLoadStart(QWebEnginePage *page, std::function<void()> done, int timeoutMs = PageBridge::kDefaultTimeoutMs)
+void waitForLoadStart(QWebEnginePage *page, std::function<void()> done,
+                      int timeoutMs = PageBridge::kDefaultTimeoutMs)
 {
     struct Wait {
         std::function<void()> done;
@@ -102,75 +104,83 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
     QPointer<QWebEngineView> viewGuard(view);
     const QString indexError = kIndexErrorPrefix + element + QStringLiteral(" => ") + action;
     const bool fileAllowed = host.fileValueAllowed();
-    PageBridge::controlSetzen(page, host.frame(), form, element, action,
-                              [=](const BridgeResult &r) {
-        if (!context)
-            return;
-        if (!r.ok) {
-            if (indexMode)
-                h->setStatus(indexError);
-            done(indexMode);
-            return;
-        }
-        const QVariantMap v = r.value.toMap();
-        const QString status = v.value(QStringLiteral("status")).toString();
-        if (status == QLatin1String("noframe") || status == QLatin1String("noform")) {
-            done(false);
-            return;
-        }
-        if (status == QLatin1String("unreachable") || status == QLatin1String("indexerror")) {
-            if (indexMode)
-                h->setStatus(indexError);
-            done(indexMode);
-            return;
-        }
-        if (v.value(QStringLiteral("refusedFile")).toBool())
-            h->setStatusBarError(QString::fromUtf8(kFileFromPlaceholder));
-        const QVariant text = v.value(QStringLiteral("text"));
-        if (text.isValid() && !text.isNull())
-            h->setElementText(text.toString());
-        if (v.value(QStringLiteral("submitted")).toBool() && viewGuard) {
-            // The submit's navigation starts a little later: the command ends once it has begun,
-            // so that the page-load gate holds the next step until the answer is there.
-            waitForLoadStart(viewGuard->page(), [=] {
-                if (context)
-                    done(true);
-            });
-            return;
-        }
-        if (action.trimmed().compare(QLatin1String("SETFOCUS"), Qt::CaseInsensitive) == 0 && viewGuard &&
-            v.value(QStringLiteral("matched")).toInt() > 0) {
-            // The keys that follow (EINGABE:, EINFUEGEN:) must reach the focused element, not
-            // the script editor.
-            QWidget *target = viewGuard->focusProxy() ? viewGuard->focusProxy() : viewGuard.data();
-            target->setFocus(Qt::OtherFocusReason);
-        }
-        if (v.value(QStringLiteral("navigates")).toBool() && viewGuard && !h->loadInFlight()) {
-            // The click's navigation starts a little later: the step ends once it has begun, so
-            // that the page-load gate holds the next step until the new page is there.
-            waitForLoadStart(viewGuard->page(), [=] {
-                if (context)
-                    done(true);
-            }, kClickLoadWaitMs);
-            return;
-        }
-        const QVariantMap file = v.value(QStringLiteral("file")).toMap();
-        if (file.isEmpty() || !viewGuard) {
-            done(true);
-            return;
-        }
-        const QPointF point(file.value(QStringLiteral("x")).toDouble(), file.value(QStringLiteral("y")).toDouble());
-        PageBridge::fillFileField(viewGuard, point, action, [=](const BridgeResult &chosen) {
+    PageBridge::controlSetzen(
+        page, host.frame(), form, element, action,
+        [=](const BridgeResult &r) {
             if (!context)
                 return;
-            if (!chosen.ok && indexMode)
-                h->setStatus(indexError);
-            done(true);
-        });
-    }, fileAllowed);
+            if (!r.ok) {
+                if (indexMode)
+                    h->setStatus(indexError);
+                done(indexMode);
+                return;
+            }
+            const QVariantMap v = r.value.toMap();
+            const QString status = v.value(QStringLiteral("status")).toString();
+            if (status == QLatin1String("noframe") || status == QLatin1String("noform")) {
+                done(false);
+                return;
+            }
+            if (status == QLatin1String("unreachable") || status == QLatin1String("indexerror")) {
+                if (indexMode)
+                    h->setStatus(indexError);
+                done(indexMode);
+                return;
+            }
+            if (v.value(QStringLiteral("refusedFile")).toBool())
+                h->setStatusBarError(QString::fromUtf8(kFileFromPlaceholder));
+            const QVariant text = v.value(QStringLiteral("text"));
+            if (text.isValid() && !text.isNull())
+                h->setElementText(text.toString());
+            if (v.value(QStringLiteral("submitted")).toBool() && viewGuard) {
+                // The submit's navigation starts a little later: the command ends once it has
+                // begun, so that the page-load gate holds the next step until the answer is there.
+                waitForLoadStart(viewGuard->page(), [=] {
+                    if (context)
+                        done(true);
+                });
+                return;
+            }
+            if (action.trimmed().compare(QLatin1String("SETFOCUS"), Qt::CaseInsensitive) == 0
+                && viewGuard && v.value(QStringLiteral("matched")).toInt() > 0) {
+                // The keys that follow (EINGABE:, EINFUEGEN:) must reach the focused element, not
+                // the script editor.
+                QWidget *target =
+                    viewGuard->focusProxy() ? viewGuard->focusProxy() : viewGuard.data();
+                target->setFocus(Qt::OtherFocusReason);
+            }
+            if (v.value(QStringLiteral("navigates")).toBool() && viewGuard && !h->loadInFlight()) {
+                // The click's navigation starts a little later: the step ends once it has begun, so
+                // that the page-load gate holds the next step until the new page is there.
+                waitForLoadStart(
+                    viewGuard->page(),
+                    [=] {
+                        if (context)
+                            done(true);
+                    },
+                    kClickLoadWaitMs);
+                return;
+            }
+            const QVariantMap file = v.value(QStringLiteral("file")).toMap();
+            if (file.isEmpty() || !viewGuard) {
+                done(true);
+                return;
+            }
+            const QPointF point(file.value(QStringLiteral("x")).toDouble(),
+                                file.value(QStringLiteral("y")).toDouble());
+            PageBridge::fillFileField(viewGuard, point, action, [=](const BridgeResult &chosen) {
+                if (!context)
+                    return;
+                if (!chosen.ok && indexMode)
+                    h->setStatus(indexError);
+                done(true);
+            });
+        },
+        fileAllowed);
 }
 
-void PageCommands::sucheIndex(PageCommandHost &host, const QString &text, std::function<void(std::optional<int>)> done)
+void PageCommands::sucheIndex(PageCommandHost &host, const QString &text,
+                              std::function<void(std::optional<int>)> done)
 {
     QWebEnginePage *page = host.documentPage();
     if (!hasDocument(page)) {
@@ -193,7 +203,9 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
     QPointer<QObject> context(host.hostObject());
     PageCommandHost *h = &host;
     const int lineCount = int(scriptLines.size());
-    auto finish = [done](Ending ending, QList<int> deleteLines) { done({ending, std::move(deleteLines)}); };
+    auto finish = [done](Ending ending, QList<int> deleteLines) {
+        done({ending, std::move(deleteLines)});
+    };
     auto consumed = [=] { finish(Ending::Resume, lineRange(0, lineCount)); };
     auto catchAll = [=] { finish(Ending::CatchAll, {}); };
     const QString arg = cutThrough(line, QLatin1Char(':'));
@@ -215,21 +227,23 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
         }
         const int by = *n - 1;
         const bool horizontal = command == Command::ScrollH;
-        PageBridge::scrollBy(page, horizontal ? by : 0, horizontal ? 0 : by, [=](const BridgeResult &r) {
-            if (!context)
-                return;
-            if (!r.ok)
-                h->setStatusBarError(QStringLiteral("Fehler beim scrollen"));
-            consumed();
-        });
+        PageBridge::scrollBy(page, horizontal ? by : 0, horizontal ? 0 : by,
+                             [=](const BridgeResult &r) {
+                                 if (!context)
+                                     return;
+                                 if (!r.ok)
+                                     h->setStatusBarError(QStringLiteral("Fehler beim scrollen"));
+                                 consumed();
+                             });
         return;
     }
 
     case Command::ExecFunc: {
         const QStringList f = cutFields(arg, QLatin1Char(','), 2);
         testBox(host, QStringLiteral("EXECFUNC:") + f.at(0) + QStringLiteral("=>") + f.at(1));
-        static const QStringList languages = {QString(), QStringLiteral("javascript"), QStringLiteral("jscript"),
-                                              QStringLiteral("js"), QStringLiteral("ecmascript")};
+        static const QStringList languages = {QString(), QStringLiteral("javascript"),
+                                              QStringLiteral("jscript"), QStringLiteral("js"),
+                                              QStringLiteral("ecmascript")};
         if (!languages.contains(f.at(1).trimmed().toLower())) {
             catchAll(); // a language this browser has no engine for
             return;
@@ -262,7 +276,8 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
     case Command::Einfuegen: {
         // Into the window of "the document": the external one in remote mode. Errors are
         // ignored; the text never passes through the clipboard.
-        QWebEngineView *target = host.documentPage() ? QWebEngineView::forPage(host.documentPage()) : nullptr;
+        QWebEngineView *target =
+            host.documentPage() ? QWebEngineView::forPage(host.documentPage()) : nullptr;
         PageBridge::insertText(target ? target : host.browserView(), arg);
         consumed();
         return;
@@ -279,7 +294,9 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
                 return;
             }
             const bool found = findText(r.value.toString(), search) >= 0;
-            h->setLabel1(QStringLiteral("Fehler ") + search + (found ? QStringLiteral(" gefunden") : QStringLiteral(" nicht gefunden")));
+            h->setLabel1(
+                QStringLiteral("Fehler ") + search
+                + (found ? QStringLiteral(" gefunden") : QStringLiteral(" nicht gefunden")));
             QList<int> gone{0};
             const int other = found ? 2 : 1;
             if (other < lineCount)
@@ -293,7 +310,10 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
     case Command::SucheText: {
         const bool numbers = command == Command::SucheZahl;
         const QString anchor = line.mid(11);
-        const int reg = line.contains(numbers ? QLatin1String("SUCHEZAHL1:") : QLatin1String("SUCHETEXT1:")) ? 1 : 2;
+        const int reg =
+            line.contains(numbers ? QLatin1String("SUCHEZAHL1:") : QLatin1String("SUCHETEXT1:"))
+                ? 1
+                : 2;
         PageBridge::bodyHtml(host.documentPage(), [=](const BridgeResult &r) {
             if (!context)
                 return;
@@ -304,7 +324,8 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
             const QString html = r.value.toString();
             const qsizetype pos = findText(html, anchor);
             if (pos < 0) {
-                const QString message = QLatin1Char('"') + anchor + QLatin1Char('"') + QStringLiteral(" wurde nicht gefunden");
+                const QString message = QLatin1Char('"') + anchor + QLatin1Char('"')
+                                        + QStringLiteral(" wurde nicht gefunden");
                 testBox(*h, message);
                 h->setLabel1(message);
                 finish(Ending::ResumeIfRunning, lineRange(2, lineCount));
@@ -335,9 +356,7 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
         });
         return;
     }
-    default:
-        catchAll();
-        return;
+    default: catchAll(); return;
     }
 }
 

@@ -24,7 +24,7 @@ public:
     virtual ~PageCommandHost() = default;
     // Lives as long as the host; callbacks that arrive after it is gone do nothing.
     virtual QObject *hostObject() = 0;
-    virtual QWebEngineView *browserView() = 0;  // the embedded browser
+    virtual QWebEngineView *browserView() = 0; // the embedded browser
     // The page of "the document": the remote window's in remote mode, else the embedded one's.
     virtual QWebEnginePage *documentPage() = 0;
     virtual QString frame() const = 0; // FFrame

@@ -26,12 +26,18 @@ constexpr int kDesignLineChars = 2000;
 
 std::optional<InspectedKind> kindOf(const QString &letter)
 {
-    if (letter == QLatin1String("L")) return InspectedKind::Link;
-    if (letter == QLatin1String("I")) return InspectedKind::Input;
-    if (letter == QLatin1String("S")) return InspectedKind::Select;
-    if (letter == QLatin1String("F")) return InspectedKind::Form;
-    if (letter == QLatin1String("R")) return InspectedKind::IFrame;
-    if (letter == QLatin1String("M")) return InspectedKind::Frame;
+    if (letter == QLatin1String("L"))
+        return InspectedKind::Link;
+    if (letter == QLatin1String("I"))
+        return InspectedKind::Input;
+    if (letter == QLatin1String("S"))
+        return InspectedKind::Select;
+    if (letter == QLatin1String("F"))
+        return InspectedKind::Form;
+    if (letter == QLatin1String("R"))
+        return InspectedKind::IFrame;
+    if (letter == QLatin1String("M"))
+        return InspectedKind::Frame;
     return std::nullopt;
 }
 
@@ -76,15 +82,9 @@ QString oneLine(QString s)
 PageInspector::PageInspector(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4,
                              QPlainTextEdit *memo5, QPlainTextEdit *editor, QPlainTextEdit *memo2,
                              InspectorHooks hooks, QWidget *dialogParent)
-    : QObject(dialogParent)
-    , m_frameList(listBox1)
-    , m_formMemo(memo3)
-    , m_fieldMemo(memo4)
-    , m_linkMemo(memo5)
-    , m_editor(editor)
-    , m_sourceMemo(memo2)
-    , m_hooks(std::move(hooks))
-    , m_chooser(new TAuswahlfenster(dialogParent))
+    : QObject(dialogParent), m_frameList(listBox1), m_formMemo(memo3), m_fieldMemo(memo4),
+      m_linkMemo(memo5), m_editor(editor), m_sourceMemo(memo2), m_hooks(std::move(hooks)),
+      m_chooser(new TAuswahlfenster(dialogParent))
 {
     for (QPlainTextEdit *memo : {m_formMemo, m_fieldMemo, m_linkMemo}) {
         memo->setReadOnly(true);
@@ -113,7 +113,9 @@ bool PageInspector::eventFilter(QObject *watched, QEvent *event)
     for (QPlainTextEdit *m : {m_formMemo, m_fieldMemo, m_linkMemo})
         if (watched == m->viewport())
             memo = m;
-    if (!memo || (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick))
+    if (!memo
+        || (event->type() != QEvent::MouseButtonRelease
+            && event->type() != QEvent::MouseButtonDblClick))
         return QObject::eventFilter(watched, event);
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)
@@ -127,7 +129,9 @@ bool PageInspector::eventFilter(QObject *watched, QEvent *event)
             Memo4DblClick(line);
         else if (memo == m_linkMemo)
             Memo5DblClick(line);
-    } else if (m_skipRelease && mouse->timestamp() - m_doubleClickTime < quint64(QApplication::doubleClickInterval())) {
+    } else if (m_skipRelease
+               && mouse->timestamp() - m_doubleClickTime
+                      < quint64(QApplication::doubleClickInterval())) {
         m_skipRelease = false;
     } else if (memo == m_formMemo) {
         Memo3Click(line);
@@ -155,17 +159,18 @@ void PageInspector::refresh()
         m_hooks.setFrame(QString());
     const quint64 generation = ++m_generation;
     QPointer<PageInspector> self(this);
-    PageBridge::call(view->page(), QStringLiteral("inspectDocument"), {}, [self, generation](const BridgeResult &r) {
-        if (!self || generation != self->m_generation)
-            return;
-        self->m_frames.clear();
-        self->m_forms.clear();
-        self->m_fields.clear();
-        self->m_links.clear();
-        if (r.ok)
-            self->fillLists(r.value, Fill::All);
-        self->showLists();
-    });
+    PageBridge::call(view->page(), QStringLiteral("inspectDocument"), {},
+                     [self, generation](const BridgeResult &r) {
+                         if (!self || generation != self->m_generation)
+                             return;
+                         self->m_frames.clear();
+                         self->m_forms.clear();
+                         self->m_fields.clear();
+                         self->m_links.clear();
+                         if (r.ok)
+                             self->fillLists(r.value, Fill::All);
+                         self->showLists();
+                     });
 }
 
 void PageInspector::fillLists(const QVariant &answer, Fill fill)
@@ -212,8 +217,8 @@ void PageInspector::ListBox1Click(int row)
         self->m_formular.clear();
         if (self->m_hooks.setFrame)
             self->m_hooks.setFrame(QString());
-        PageBridge::call(self->documentPage(), QStringLiteral("inspectSource"), QJsonArray{QString()},
-                         [self, generation](const BridgeResult &r) {
+        PageBridge::call(self->documentPage(), QStringLiteral("inspectSource"),
+                         QJsonArray{QString()}, [self, generation](const BridgeResult &r) {
                              if (!self || generation != self->m_generation)
                                  return;
                              self->m_forms.clear();
@@ -266,11 +271,13 @@ void PageInspector::Memo3Click(int line)
                              return;
                          }
                          if (status == QLatin1String("noform"))
-                             platform::prompter().message(QString::fromLatin1(kFormNotFound).arg(self->m_formular));
+                             platform::prompter().message(
+                                 QString::fromLatin1(kFormNotFound).arg(self->m_formular));
                          if (!self)
                              return;
                          self->m_formular.clear();
-                         PageBridge::call(self->documentPage(), QStringLiteral("inspectSource"), QJsonArray{frame},
+                         PageBridge::call(self->documentPage(), QStringLiteral("inspectSource"),
+                                          QJsonArray{frame},
                                           [self, generation](const BridgeResult &all) {
                                               if (!self || generation != self->m_generation)
                                                   return;
@@ -314,7 +321,8 @@ void PageInspector::Memo4DblClick(int line)
     } else {
         value = QStringLiteral("[WERT]");
     }
-    insertLines(fieldScriptLines(m_hooks.frame ? m_hooks.frame() : QString(), m_formular, e, value));
+    insertLines(
+        fieldScriptLines(m_hooks.frame ? m_hooks.frame() : QString(), m_formular, e, value));
 }
 
 void PageInspector::Memo5Click(int line)
@@ -354,13 +362,15 @@ void PageInspector::Quelltext1Click()
 {
     m_sourceMemo->clear();
     QPointer<PageInspector> self(this);
-    PageBridge::call(documentPage(), QStringLiteral("bodySource"), {}, [self](const BridgeResult &r) {
-        if (!self || !r.ok || r.value.isNull())
-            return;
-        const QString html = r.value.toString();
-        self->m_sourceMemo->setPlainText(self->m_hooks.maskSecret ? self->m_hooks.maskSecret(html) : html);
-        self->m_sourceMemo->setVisible(true);
-    });
+    PageBridge::call(documentPage(), QStringLiteral("bodySource"), {},
+                     [self](const BridgeResult &r) {
+                         if (!self || !r.ok || r.value.isNull())
+                             return;
+                         const QString html = r.value.toString();
+                         self->m_sourceMemo->setPlainText(
+                             self->m_hooks.maskSecret ? self->m_hooks.maskSecret(html) : html);
+                         self->m_sourceMemo->setVisible(true);
+                     });
 }
 
 void PageInspector::Browser1Click() { m_sourceMemo->setVisible(false); }
@@ -369,42 +379,45 @@ void PageInspector::AlleEmlementnachEmementetxt1Click()
 {
     m_sourceMemo->clear();
     QPointer<PageInspector> self(this);
-    PageBridge::call(documentPage(), QStringLiteral("elementDump"), {}, [self](const BridgeResult &r) {
-        if (!self || !r.ok)
-            return;
-        QList<DumpedElement> elements;
-        for (const QVariant &v : r.value.toList()) {
-            const QVariantMap m = v.toMap();
-            DumpedElement e;
-            e.tag = m.value(QStringLiteral("tag")).toString();
-            e.index = m.value(QStringLiteral("index")).toInt();
-            e.hasName = m.value(QStringLiteral("hasName")).toBool();
-            e.innerHtmlReadable = m.value(QStringLiteral("htmlReadable")).toBool();
-            e.innerHtml = m.value(QStringLiteral("innerHtml")).toString();
-            e.innerText = m.value(QStringLiteral("innerText")).toString();
-            e.name = m.value(QStringLiteral("name")).toString();
-            e.id = m.value(QStringLiteral("id")).toString();
-            elements.append(e);
-        }
-        QString text = elementDump(elements);
-        if (self->m_hooks.maskSecret)
-            text = self->m_hooks.maskSecret(text);
-        self->m_sourceMemo->setPlainText(text);
-        const QString path = self->elementsPath();
-        QString error;
-        if (!platform::writeTextFile(path, text, &error)) {
-            platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok, platform::Icon::Critical);
-            return;
-        }
-        if (self->m_hooks.setStatusBarText)
-            self->m_hooks.setStatusBarText(QString::fromLatin1(kElementsSaved).arg(path));
-        emit self->elementsSaved(path);
-    });
+    PageBridge::call(
+        documentPage(), QStringLiteral("elementDump"), {}, [self](const BridgeResult &r) {
+            if (!self || !r.ok)
+                return;
+            QList<DumpedElement> elements;
+            for (const QVariant &v : r.value.toList()) {
+                const QVariantMap m = v.toMap();
+                DumpedElement e;
+                e.tag = m.value(QStringLiteral("tag")).toString();
+                e.index = m.value(QStringLiteral("index")).toInt();
+                e.hasName = m.value(QStringLiteral("hasName")).toBool();
+                e.innerHtmlReadable = m.value(QStringLiteral("htmlReadable")).toBool();
+                e.innerHtml = m.value(QStringLiteral("innerHtml")).toString();
+                e.innerText = m.value(QStringLiteral("innerText")).toString();
+                e.name = m.value(QStringLiteral("name")).toString();
+                e.id = m.value(QStringLiteral("id")).toString();
+                elements.append(e);
+            }
+            QString text = elementDump(elements);
+            if (self->m_hooks.maskSecret)
+                text = self->m_hooks.maskSecret(text);
+            self->m_sourceMemo->setPlainText(text);
+            const QString path = self->elementsPath();
+            QString error;
+            if (!platform::writeTextFile(path, text, &error)) {
+                platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok,
+                                         platform::Icon::Critical);
+                return;
+            }
+            if (self->m_hooks.setStatusBarText)
+                self->m_hooks.setStatusBarText(QString::fromLatin1(kElementsSaved).arg(path));
+            emit self->elementsSaved(path);
+        });
 }
 
 QPointF PageInspector::cssPoint(QWebEngineView *view, const QPoint &global) const
 {
-    const qreal zoom = view->page() && view->page()->zoomFactor() > 0 ? view->page()->zoomFactor() : 1.0;
+    const qreal zoom =
+        view->page() && view->page()->zoomFactor() > 0 ? view->page()->zoomFactor() : 1.0;
     return QPointF(view->mapFromGlobal(global)) / zoom;
 }
 
@@ -429,7 +442,8 @@ void PageInspector::elementReport(const QPoint &globalCursor, std::function<void
                              e.outerText = m.value(QStringLiteral("outerText")).toString();
                              e.outerHtml = m.value(QStringLiteral("outerHtml")).toString();
                              e.sourceIndex = m.value(QStringLiteral("index")).toInt();
-                             QString text = elementReportText(globalCursor.x(), globalCursor.y(), e);
+                             QString text =
+                                 elementReportText(globalCursor.x(), globalCursor.y(), e);
                              if (self->m_hooks.maskSecret)
                                  text = self->m_hooks.maskSecret(text);
                              platform::prompter().message(text);
@@ -442,7 +456,8 @@ void PageInspector::elementReport(const QPoint &globalCursor, std::function<void
 
 void PageInspector::designLineTick()
 {
-    if (m_designRequest || !m_hooks.designMode || !m_hooks.designMode() || !m_hooks.setStatusBarText)
+    if (m_designRequest || !m_hooks.designMode || !m_hooks.designMode()
+        || !m_hooks.setStatusBarText)
         return;
     QWebEngineView *view = m_hooks.documentView ? m_hooks.documentView() : nullptr;
     const QPoint global = QCursor::pos();
@@ -456,7 +471,8 @@ void PageInspector::designLineTick()
                          if (!self)
                              return;
                          self->m_designRequest = false;
-                         if (!r.ok || r.value.isNull() || !r.value.isValid() || !self->m_hooks.designMode())
+                         if (!r.ok || r.value.isNull() || !r.value.isValid()
+                             || !self->m_hooks.designMode())
                              return;
                          QString html = oneLine(r.value.toString());
                          if (self->m_hooks.maskSecret)

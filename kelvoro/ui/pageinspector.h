@@ -27,11 +27,12 @@ inline constexpr char kElementsFile[] = "Elemente.txt";
 inline constexpr char kElementsSaved[] = "Elemente gespeichert: %1";
 
 struct InspectorHooks {
-    std::function<QWebEngineView *()> browserView;  // the embedded browser (list refresh)
-    std::function<QWebEngineView *()> documentView; // the current document's view (remote mode aware)
-    std::function<QString()> frame;                 // FFrame
+    std::function<QWebEngineView *()> browserView; // the embedded browser (list refresh)
+    std::function<QWebEngineView *()>
+        documentView;               // the current document's view (remote mode aware)
+    std::function<QString()> frame; // FFrame
     std::function<void(const QString &)> setFrame;
-    std::function<bool()> designMode;               // FEntwurf
+    std::function<bool()> designMode; // FEntwurf
     // Focuses an element by the page command (form or "INDEX", element, "SETFOCUS").
     std::function<void(const QString &form, const QString &element)> focusElement;
     std::function<void(const QString &)> setStatusBarText; // second panel of the status bar
@@ -42,8 +43,9 @@ struct InspectorHooks {
 class PageInspector : public QObject {
     Q_OBJECT
 public:
-    PageInspector(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4, QPlainTextEdit *memo5,
-                  QPlainTextEdit *editor, QPlainTextEdit *memo2, InspectorHooks hooks, QWidget *dialogParent);
+    PageInspector(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4,
+                  QPlainTextEdit *memo5, QPlainTextEdit *editor, QPlainTextEdit *memo2,
+                  InspectorHooks hooks, QWidget *dialogParent);
     ~PageInspector() override;
 
     // A completely loaded page: refresh of the four lists in design mode.
@@ -68,7 +70,7 @@ public:
     static constexpr int kDesignLineMs = 100;
 
 signals:
-    void listsChanged();   // a refresh, frame or form choice has filled the lists
+    void listsChanged(); // a refresh, frame or form choice has filled the lists
     void elementsSaved(const QString &path);
     void reportShown();
 
@@ -76,7 +78,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Fill { All, WithoutFrames };
+    enum class Fill {
+        All,
+        WithoutFrames
+    };
     void fillLists(const QVariant &answer, Fill fill);
     void fillFields(const QVariant &answer);
     void showLists();

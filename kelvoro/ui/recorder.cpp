@@ -1,8 +1,8 @@
 // The recorder and the script editor's buttons: presses and keys become click-script lines, the
 // templates insert command blocks, and scripts are loaded and saved as CR LF text.
-#include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/core/messages.h"
 #include "kelvoro/core/scriptlogic.h"
+#include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
@@ -11,8 +11,8 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGridLayout>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -46,10 +46,7 @@ int virtualKeyForQtKey(int qtKey)
     return table.value(qtKey, 0);
 }
 
-bool belongsToProgram(QObject *o)
-{
-    return o && o->isWidgetType();
-}
+bool belongsToProgram(QObject *o) { return o && o->isWidgetType(); }
 
 } // namespace
 
@@ -70,23 +67,26 @@ protected:
         case QEvent::MouseMove: {
             auto *m = static_cast<QMouseEvent *>(event);
             // The user's own input only; a press handed on to the parents counts once.
-            if (!event->spontaneous() || (m == m_lastMouse && event->type() == m_lastMouseType &&
-                                          m->timestamp() == m_lastMouseTime))
+            if (!event->spontaneous()
+                || (m == m_lastMouse && event->type() == m_lastMouseType
+                    && m->timestamp() == m_lastMouseTime))
                 break;
             m_lastMouse = m;
             m_lastMouseType = event->type();
             m_lastMouseTime = m->timestamp();
             const QPoint global = m->globalPosition().toPoint();
             m_form->m_recorderCursor = global;
-            const bool press = event->type() != QEvent::MouseMove ? m->button() == Qt::LeftButton
-                                                                   : bool(m->buttons() & Qt::LeftButton);
+            const bool press = event->type() != QEvent::MouseMove
+                                   ? m->button() == Qt::LeftButton
+                                   : bool(m->buttons() & Qt::LeftButton);
             if (press && m_form->FAufnahmeLaeuft) {
                 // A press into the page has its own selection state, read when it is recorded;
                 // the page sees a double click as a press of its own too.
                 QWebEngineView *view = m_form->currentView();
                 auto *w = qobject_cast<QWidget *>(watched);
-                const bool intoPage = event->type() != QEvent::MouseMove && view && w &&
-                                      (w == view || view->isAncestorOf(w) || w == view->focusProxy());
+                const bool intoPage =
+                    event->type() != QEvent::MouseMove && view && w
+                    && (w == view || view->isAncestorOf(w) || w == view->focusProxy());
                 m_form->m_recordedPresses.append({global, intoPage});
             }
             break;
@@ -98,8 +98,8 @@ protected:
             // event offered to the widget and its parents is written once.
             if (!event->spontaneous())
                 break;
-            if (k == m_lastKey && event->type() == m_lastType && k->key() == m_lastCode &&
-                k->timestamp() == m_lastTime)
+            if (k == m_lastKey && event->type() == m_lastType && k->key() == m_lastCode
+                && k->timestamp() == m_lastTime)
                 break;
             m_lastKey = k;
             m_lastType = event->type();
@@ -109,8 +109,7 @@ protected:
                 m_form->recordKey(k);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return false;
     }
@@ -131,9 +130,20 @@ void TMainForm::buildEditorButtons(QWidget *panel)
     static const struct {
         int number;
         const char *caption;
-    } buttons[] = {{8, "Warten"},  {9, "Suche"},          {10, "Get Z1"},         {11, "Get Z2"}, {12, "Get T1"},
-                   {13, "Get T2"}, {14, "Z1"},             {15, "Z2"},             {17, "T1"},     {16, "T2"},
-                   {18, "Fehler"}, {19, "Mittelung"},      {20, "Bedingung Zahl"}, {21, "Bedingung Text"},
+    } buttons[] = {{8, "Warten"},
+                   {9, "Suche"},
+                   {10, "Get Z1"},
+                   {11, "Get Z2"},
+                   {12, "Get T1"},
+                   {13, "Get T2"},
+                   {14, "Z1"},
+                   {15, "Z2"},
+                   {17, "T1"},
+                   {16, "T2"},
+                   {18, "Fehler"},
+                   {19, "Mittelung"},
+                   {20, "Bedingung Zahl"},
+                   {21, "Bedingung Text"},
                    {22, "Exec"}};
     auto *layout = qobject_cast<QVBoxLayout *>(panel->layout());
     // Two columns of small buttons above "Laden", "TEST" and "Speichern".
@@ -147,7 +157,8 @@ void TMainForm::buildEditorButtons(QWidget *panel)
         auto *button = new QPushButton(QString::fromLatin1(b.caption), panel);
         button->setObjectName(QStringLiteral("Button%1").arg(b.number));
         if (b.number == 20 || b.number == 21)
-            button->setToolTip(QStringLiteral("Bedingung vergleicht Zahl1 und Zahl2 mit m\u00f6glichen Operatoren > < = <=  >= <>"));
+            button->setToolTip(QStringLiteral("Bedingung vergleicht Zahl1 und Zahl2 mit "
+                                              "m\u00f6glichen Operatoren > < = <=  >= <>"));
         const int number = b.number;
         connect(button, &QPushButton::clicked, this, [this, number] { templateClick(number); });
         button->setMinimumWidth(40);
@@ -169,21 +180,35 @@ void TMainForm::templateClick(int button)
 {
     static const QHash<int, QStringList> blocks = {
         {8, {QStringLiteral("WARTEZEIT:30")}},
-        {9, {QStringLiteral("SUCHE: TEXT"), QStringLiteral("Anweisung TEXT gefunden"), QStringLiteral("Anweisung TEXT nicht gefunden")}},
-        {10, {QStringLiteral("SUCHEZAHL1: TEXT"), QStringLiteral("TEXT vor der Zahl"), QStringLiteral("TEXT nach der Zahl")}},
-        {11, {QStringLiteral("SUCHEZAHL2: TEXT"), QStringLiteral("TEXT vor der Zahl"), QStringLiteral("TEXT nach der Zahl")}},
-        {12, {QStringLiteral("SUCHETEXT1: TEXT"), QStringLiteral("Zeichen vor der TEXT"), QStringLiteral("Zeichen nach der TEXT")}},
-        {13, {QStringLiteral("SUCHETEXT2: TEXT"), QStringLiteral("Zeichen vor der TEXT"), QStringLiteral("Zeichen nach der TEXT")}},
+        {9,
+         {QStringLiteral("SUCHE: TEXT"), QStringLiteral("Anweisung TEXT gefunden"),
+          QStringLiteral("Anweisung TEXT nicht gefunden")}},
+        {10,
+         {QStringLiteral("SUCHEZAHL1: TEXT"), QStringLiteral("TEXT vor der Zahl"),
+          QStringLiteral("TEXT nach der Zahl")}},
+        {11,
+         {QStringLiteral("SUCHEZAHL2: TEXT"), QStringLiteral("TEXT vor der Zahl"),
+          QStringLiteral("TEXT nach der Zahl")}},
+        {12,
+         {QStringLiteral("SUCHETEXT1: TEXT"), QStringLiteral("Zeichen vor der TEXT"),
+          QStringLiteral("Zeichen nach der TEXT")}},
+        {13,
+         {QStringLiteral("SUCHETEXT2: TEXT"), QStringLiteral("Zeichen vor der TEXT"),
+          QStringLiteral("Zeichen nach der TEXT")}},
         {14, {QStringLiteral("SETZAHL1=")}},
         {15, {QStringLiteral("SETZAHL2=")}},
         {17, {QStringLiteral("SETTEXT1=")}},
         {16, {QStringLiteral("SETTEXT2=")}},
         {18, {QStringLiteral("ERROR: Script wird abgebrochen!")}},
         {19, {QStringLiteral("MELDUNG: [TEXT1] gefunden weiter gehts")}},
-        {20, {QStringLiteral("BEDINGUNG:>"), QStringLiteral("Anweisung oder Script Vergleich Zahl1 und Zahl2 richtig"),
-              QStringLiteral("Anweisung oder Script Vergleich Zahl1 und Zahl2 falsch")}},
-        {21, {QStringLiteral("BEDINGUNGTEXT:>"), QStringLiteral("Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig"),
-              QStringLiteral("Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch")}},
+        {20,
+         {QStringLiteral("BEDINGUNG:>"),
+          QStringLiteral("Anweisung oder Script Vergleich Zahl1 und Zahl2 richtig"),
+          QStringLiteral("Anweisung oder Script Vergleich Zahl1 und Zahl2 falsch")}},
+        {21,
+         {QStringLiteral("BEDINGUNGTEXT:>"),
+          QStringLiteral("Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig"),
+          QStringLiteral("Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch")}},
     };
     if (button == 22) {
         ScriptLines lines = scriptLines();
@@ -205,9 +230,10 @@ void TMainForm::templateClick(int button)
 
 bool TMainForm::saveScriptWithDialog()
 {
-    const QString proposal = !m_openDialogFileName.isEmpty() && QFileInfo(m_openDialogFileName).isFile()
-                                 ? m_openDialogFileName
-                                 : m_saveDialogFileName;
+    const QString proposal =
+        !m_openDialogFileName.isEmpty() && QFileInfo(m_openDialogFileName).isFile()
+            ? m_openDialogFileName
+            : m_saveDialogFileName;
     platform::FileDialogRequest r{QStringLiteral("Script speichern"), programFolder(), proposal,
                                   msg::ScriptFilter.toString(), QStringLiteral("zcr")};
     const QString path = platform::prompter().saveFile(r);
@@ -215,7 +241,8 @@ bool TMainForm::saveScriptWithDialog()
         return false;
     QString error;
     if (!platform::writeTextFile(path, platform::joinLines(scriptLines().lines(), true), &error)) {
-        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok,
+                                 platform::Icon::Critical);
         return false;
     }
     m_saveDialogFileName = path;
@@ -232,7 +259,8 @@ QString TMainForm::recordedSeconds() const
 
 void TMainForm::addDialogTime()
 {
-    FLetzteAufnahme = FLetzteAufnahme.addMSecs(m_engine->dialogStart().msecsTo(QDateTime::currentDateTime()));
+    FLetzteAufnahme =
+        FLetzteAufnahme.addMSecs(m_engine->dialogStart().msecsTo(QDateTime::currentDateTime()));
 }
 
 void TMainForm::appendRecordedLine(const QString &line)
@@ -296,14 +324,15 @@ void TMainForm::checkRecordedFocus()
     QTimer::singleShot(50, this, [self, view = QPointer<QWebEngineView>(view)] {
         if (!self || !view)
             return;
-        PageBridge::call(view->page(), QStringLiteral("focusedIsPassword"), QJsonArray{}, [self](const BridgeResult &r) {
-            if (!self)
-                return;
-            const bool password = r.ok && r.value.toBool();
-            if (password != self->m_recordingPassword)
-                self->m_passwordWritten = false;
-            self->m_recordingPassword = password;
-        });
+        PageBridge::call(view->page(), QStringLiteral("focusedIsPassword"), QJsonArray{},
+                         [self](const BridgeResult &r) {
+                             if (!self)
+                                 return;
+                             const bool password = r.ok && r.value.toBool();
+                             if (password != self->m_recordingPassword)
+                                 self->m_passwordWritten = false;
+                             self->m_recordingPassword = password;
+                         });
     });
 }
 
@@ -332,14 +361,16 @@ bool TMainForm::pageHasTextSelection(bool intoPage)
         bool answered = false;
         QString type;
         QEventLoop loop;
-        PageBridge::call(view->page(), intoPage ? QStringLiteral("pressSelection") : QStringLiteral("selectionType"),
-                         QJsonArray{true},
-                         [&](const BridgeResult &r) {
-                             answered = true;
-                             type = r.ok ? r.value.toString() : QString();
-                             loop.quit();
-                         },
-                         2000);
+        PageBridge::call(
+            view->page(),
+            intoPage ? QStringLiteral("pressSelection") : QStringLiteral("selectionType"),
+            QJsonArray{true},
+            [&](const BridgeResult &r) {
+                answered = true;
+                type = r.ok ? r.value.toString() : QString();
+                loop.quit();
+            },
+            2000);
         if (!answered)
             loop.exec();
         if (type != QLatin1String("pending"))
@@ -366,14 +397,17 @@ void TMainForm::recordPress(const RecordedPress &press)
     if (pageHasTextSelection(press.intoPage)) {
         m_engine->setDialogStart(QDateTime::currentDateTime());
         QString term;
-        const bool ok = platform::prompter().input(QStringLiteral("Was soll gesucht werden?"), QStringLiteral("Begriff"), term);
+        const bool ok = platform::prompter().input(QStringLiteral("Was soll gesucht werden?"),
+                                                   QStringLiteral("Begriff"), term);
         addDialogTime();
         if (ok && !term.isEmpty()) {
             appendRecordedLine(QStringLiteral("SUCHE:") + term);
             m_engine->setDialogStart(QDateTime::currentDateTime());
             QString script;
-            if (!platform::prompter().input(QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"),
-                                            QStringLiteral("Neues Script?"), script))
+            if (!platform::prompter().input(
+                    QStringLiteral(
+                        "Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"),
+                    QStringLiteral("Neues Script?"), script))
                 script.clear();
             addDialogTime();
             appendRecordedLine(script);
@@ -382,7 +416,8 @@ void TMainForm::recordPress(const RecordedPress &press)
         return;
     }
     if (m_engine->mouseReference() != m_engine->mousePosition()) {
-        appendRecordedLine(QStringLiteral("%1;%2;%3").arg(recordedSeconds()).arg(global.x()).arg(global.y()));
+        appendRecordedLine(
+            QStringLiteral("%1;%2;%3").arg(recordedSeconds()).arg(global.x()).arg(global.y()));
         FLetzteAufnahme = QDateTime::currentDateTime();
     }
 }
@@ -409,7 +444,8 @@ void TMainForm::BitBtn1Click()
     checkRecordedFocus();
     // The page's own record of presses starts afresh with the recording.
     if (QWebEngineView *view = currentView())
-        PageBridge::call(view->page(), QStringLiteral("resetPresses"), QJsonArray{}, [](const BridgeResult &) {});
+        PageBridge::call(view->page(), QStringLiteral("resetPresses"), QJsonArray{},
+                         [](const BridgeResult &) {});
     m_recorderCursor = QCursor::pos();
     Memo1->clear();
     if (!m_recorderFilter)

@@ -25,10 +25,7 @@ void setKelvoroIdentity()
     QApplication::setApplicationName(QStringLiteral("Kelvoro"));
 }
 
-TMainForm *createKelvoroWindows(bool hasArguments)
-{
-    return new TMainForm(hasArguments);
-}
+TMainForm *createKelvoroWindows(bool hasArguments) { return new TMainForm(hasArguments); }
 
 int runKelvoro(int argc, char *argv[])
 {

@@ -6,8 +6,7 @@
 
 namespace kelvoro {
 
-TAuswahlfenster::TAuswahlfenster(QWidget *parent)
-    : QDialog(parent)
+TAuswahlfenster::TAuswahlfenster(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Auswahlfenster"));
     setWindowTitle(QStringLiteral("Treffen Sie eine Auswahl"));

@@ -1,10 +1,10 @@
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/core/messages.h"
 
+#include "kelvoro/core/ddeserver.h"
 #include "kelvoro/ui/browserpage.h"
 #include "kelvoro/ui/makros.h"
 #include "kelvoro/ui/pageinspector.h"
-#include "kelvoro/core/ddeserver.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -20,8 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,7 +52,8 @@ QLabel *captionBar(const QString &text, const QString &name, QWidget *parent)
     return l;
 }
 
-QToolButton *switchButton(const QString &name, const QString &text, const QString &hint, QWidget *parent)
+QToolButton *switchButton(const QString &name, const QString &text, const QString &hint,
+                          QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -83,8 +84,7 @@ QWebEngineProfile *TMainForm::sharedProfile()
 }
 
 TMainForm::TMainForm(bool hasArguments, QWidget *parent)
-    : QMainWindow(parent)
-    , m_hasArguments(hasArguments)
+    : QMainWindow(parent), m_hasArguments(hasArguments)
 {
     setObjectName(QStringLiteral("MainForm"));
     m_engine = new ScriptEngine(*this, this);
@@ -174,9 +174,12 @@ void TMainForm::buildWindow()
     right->addWidget(listBox1, 1);
     const struct {
         const char *panel, *caption, *memo;
-    } lists[] = {{"Panel3", "Formulare", "Memo3"}, {"Panel5", "Felder", "Memo4"}, {"Panel4", "Links", "Memo5"}};
+    } lists[] = {{"Panel3", "Formulare", "Memo3"},
+                 {"Panel5", "Felder", "Memo4"},
+                 {"Panel4", "Links", "Memo5"}};
     for (const auto &l : lists) {
-        right->addWidget(captionBar(QString::fromLatin1(l.caption), QString::fromLatin1(l.panel), Panel2));
+        right->addWidget(
+            captionBar(QString::fromLatin1(l.caption), QString::fromLatin1(l.panel), Panel2));
         auto *m = new QPlainTextEdit(Panel2);
         m->setObjectName(QString::fromLatin1(l.memo));
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -221,10 +224,12 @@ void TMainForm::buildWindow()
     BitBtn3 = new QPushButton(QStringLiteral("Automat"), Panel);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setGeometry(152, 34, 70, 23);
-    SpeedButton3 = switchButton(QStringLiteral("SpeedButton3"), QStringLiteral("M"), QString::fromLatin1(kHintNoBreak), Panel);
+    SpeedButton3 = switchButton(QStringLiteral("SpeedButton3"), QStringLiteral("M"),
+                                QString::fromLatin1(kHintNoBreak), Panel);
     SpeedButton3->setGeometry(226, 34, 23, 23);
-    SpeedButton4 = switchButton(QStringLiteral("SpeedButton4"), QStringLiteral("P"),
-                                QStringLiteral("Popup ins aktuelle Fenster laden oder blockeren / allow Popup"), Panel);
+    SpeedButton4 = switchButton(
+        QStringLiteral("SpeedButton4"), QStringLiteral("P"),
+        QStringLiteral("Popup ins aktuelle Fenster laden oder blockeren / allow Popup"), Panel);
     SpeedButton4->setGeometry(251, 34, 23, 23);
     SpeedButton5 = switchButton(QStringLiteral("SpeedButton5"), QStringLiteral("L"),
                                 QStringLiteral("Linksh\u00e4nder-Mouse"), Panel);
@@ -305,8 +310,9 @@ void TMainForm::buildWindow()
     connect(BitBtn2, &QPushButton::clicked, this, &TMainForm::BitBtn2Click);
     connect(Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
     connect(laden, &QPushButton::clicked, this, [this] {
-        platform::FileDialogRequest r{QStringLiteral("Script laden"), programFolder(), m_openDialogFileName,
-                                      msg::ScriptFilter.toString(), QStringLiteral("zcr")};
+        platform::FileDialogRequest r{QStringLiteral("Script laden"), programFolder(),
+                                      m_openDialogFileName, msg::ScriptFilter.toString(),
+                                      QStringLiteral("zcr")};
         const QString path = platform::prompter().openFile(r);
         if (!path.isEmpty() && loadScriptFile(path))
             m_openDialogFileName = path;
@@ -330,22 +336,24 @@ void TMainForm::wireView(QWebEngineView *view)
     // The page-load gate: with READYON the steps pause from the start of a main-frame load until
     // it has finished, successfully or not; a load that ends without finishing (a same-page
     // anchor) ends the pause as well.
-    connect(view->page(), &QWebEnginePage::loadingChanged, this, [this, view](const QWebEngineLoadingInfo &info) {
-        m_loadsInFlight.removeAll(nullptr);
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-            if (!m_loadsInFlight.contains(view))
-                m_loadsInFlight.append(view);
-            if (m_engine->readyMode())
-                m_engine->setStepTimerEnabled(false);
-        } else if (m_loadsInFlight.removeAll(view) > 0) {
-            m_engine->resumeIfRunning();
-        }
-    });
+    connect(view->page(), &QWebEnginePage::loadingChanged, this,
+            [this, view](const QWebEngineLoadingInfo &info) {
+                m_loadsInFlight.removeAll(nullptr);
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+                    if (!m_loadsInFlight.contains(view))
+                        m_loadsInFlight.append(view);
+                    if (m_engine->readyMode())
+                        m_engine->setStepTimerEnabled(false);
+                } else if (m_loadsInFlight.removeAll(view) > 0) {
+                    m_engine->resumeIfRunning();
+                }
+            });
     // A jump to an anchor of the shown page loads nothing: it counts as a finished load.
     auto shown = std::make_shared<QUrl>();
     connect(view, &QWebEngineView::urlChanged, this, [this, view, shown](const QUrl &url) {
-        const bool samePage = url.hasFragment() && !shown->isEmpty() &&
-                              url.adjusted(QUrl::RemoveFragment) == shown->adjusted(QUrl::RemoveFragment);
+        const bool samePage =
+            url.hasFragment() && !shown->isEmpty()
+            && url.adjusted(QUrl::RemoveFragment) == shown->adjusted(QUrl::RemoveFragment);
         *shown = url;
         if (samePage && !m_loadsInFlight.contains(view))
             m_engine->resumeIfRunning();
@@ -385,7 +393,8 @@ void TMainForm::FormCreate()
     m_makros = new TForm1(programFolder(), this);
     MacroSlots slotList;
     for (int k = 0; k < kMacroSlots; ++k)
-        slotList[std::size_t(k)] = {m_settings.makroDatei[std::size_t(k)], m_settings.makro[std::size_t(k)]};
+        slotList[std::size_t(k)] = {m_settings.makroDatei[std::size_t(k)],
+                                    m_settings.makro[std::size_t(k)]};
     m_makros->setMacroSlots(slotList);
     // The slots as the dialog was left (OK or not) are the ones stored at shut-down.
     connect(m_makros, &QDialog::finished, this, [this] {
@@ -431,12 +440,12 @@ void TMainForm::FormClose()
     stopRun();
     m_settings.right = flat(5);
     if (!writeDrovanikSettings(m_settings))
-        platform::prompter().ask(msg::ErrorTitle.toString(),
-                                 msg::SettingsNotSaved.toString(), platform::Ok,
-                                 platform::Icon::Critical);
+        platform::prompter().ask(msg::ErrorTitle.toString(), msg::SettingsNotSaved.toString(),
+                                 platform::Ok, platform::Icon::Critical);
     QString error;
     if (!writeAddressList(programFolder(), addresses(), &error))
-        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok, platform::Icon::Critical);
+        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok,
+                                 platform::Icon::Critical);
     if (m_engine->remoteMode())
         setRemoteMode(false);
 }
@@ -465,7 +474,8 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 void TMainForm::keyPressEvent(QKeyEvent *event)
 {
     // The lower-case s reaches the form only while no control holds the focus.
-    if (event->text() == QLatin1String("s") && (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
+    if (event->text() == QLatin1String("s")
+        && (!QApplication::focusWidget() || QApplication::focusWidget() == this)) {
         Button5Click();
         return;
     }
@@ -474,11 +484,11 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Status && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    if (watched == Status && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         StatusClick();
-    if (watched == Panel1 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+    if (watched == Panel1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         Panel1Click();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -500,7 +510,8 @@ void TMainForm::FormResize()
     WebProgress->resize(std::max(0, w - WebProgress->x() - 10), WebProgress->height());
     // The register display sits in the right part of the status panel.
     const int labelWidth = Status->width() / 2;
-    Label1->setGeometry(Status->x() + Status->width() - labelWidth - 4, Status->y() + 2, labelWidth, Status->height() - 4);
+    Label1->setGeometry(Status->x() + Status->width() - labelWidth - 4, Status->y() + 2, labelWidth,
+                        Status->height() - 4);
     Label1->raise();
 }
 
@@ -521,7 +532,10 @@ void TMainForm::updateStatusPanel0()
 
 QString TMainForm::statusText() const { return Status->text(); }
 
-QString TMainForm::statusBarText(int panel) const { return panel == 0 ? m_panel0->text() : m_panel1->text(); }
+QString TMainForm::statusBarText(int panel) const
+{
+    return panel == 0 ? m_panel0->text() : m_panel1->text();
+}
 
 QString TMainForm::registerDisplay() const { return Label1->text(); }
 
@@ -608,7 +622,8 @@ void TMainForm::setUserAgent(const QString &ua)
 void TMainForm::Button23Click()
 {
     QString value = m_settings.userAgent;
-    if (platform::prompter().input(QStringLiteral("Browser User Agent:"), QStringLiteral("User Agent:"), value))
+    if (platform::prompter().input(QStringLiteral("Browser User Agent:"),
+                                   QStringLiteral("User Agent:"), value))
         setUserAgent(value);
 }
 
@@ -616,8 +631,10 @@ void TMainForm::Button24Click() { m_engine->enterRemoteMode(); }
 
 // ---------------------------------------------------------------- registers
 
-void TMainForm::setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
-                                    const std::optional<QString> &text2, const std::optional<double> &zahl2)
+void TMainForm::setRegistersQuietly(const std::optional<QString> &text1,
+                                    const std::optional<double> &zahl1,
+                                    const std::optional<QString> &text2,
+                                    const std::optional<double> &zahl2)
 {
     m_engine->setRegistersQuietly(text1, zahl1, text2, zahl2);
 }
@@ -633,8 +650,8 @@ bool TMainForm::loadScriptFile(const QString &path)
     QString error;
     const auto text = platform::readTextFile(path, &error);
     if (!text) {
-        platform::prompter().ask(msg::ErrorTitle.toString(), error.isEmpty() ? path : error, platform::Ok,
-                                 platform::Icon::Critical);
+        platform::prompter().ask(msg::ErrorTitle.toString(), error.isEmpty() ? path : error,
+                                 platform::Ok, platform::Icon::Critical);
         return false;
     }
     setScriptLines(ScriptLines(*text));
@@ -648,8 +665,9 @@ void TMainForm::stopRun() { m_engine->stopRun(); }
 void TMainForm::BitBtn2Click()
 {
     Memo1->setVisible(true);
-    platform::FileDialogRequest r{QStringLiteral("Script ausf\u00fchren"), programFolder(), m_openDialogFileName,
-                                  msg::ScriptFilter.toString(), QStringLiteral("zcr")};
+    platform::FileDialogRequest r{QStringLiteral("Script ausf\u00fchren"), programFolder(),
+                                  m_openDialogFileName, msg::ScriptFilter.toString(),
+                                  QStringLiteral("zcr")};
     const QString path = platform::prompter().openFile(r);
     if (path.isEmpty() || !loadScriptFile(path))
         return;
@@ -664,8 +682,10 @@ void TMainForm::Button5Click()
 {
     if (Button5->text() != QLatin1String("STOPP")) {
         QString error;
-        if (!platform::writeTextFile(msg::TestScriptFile.toString(), platform::joinLines(scriptLines().lines(), true), &error)) {
-            platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok, platform::Icon::Critical);
+        if (!platform::writeTextFile(msg::TestScriptFile.toString(),
+                                     platform::joinLines(scriptLines().lines(), true), &error)) {
+            platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok,
+                                     platform::Icon::Critical);
             return;
         }
         Memo1->setVisible(true);
@@ -681,14 +701,17 @@ void TMainForm::Button5Click()
         loadScriptFile(msg::TestScriptFile.toString());
 }
 
-bool TMainForm::startFromCommandLine(const QString &scriptArgument, const std::optional<double> &zahl1,
-                                     const std::optional<QString> &text1, const std::optional<double> &zahl2,
+bool TMainForm::startFromCommandLine(const QString &scriptArgument,
+                                     const std::optional<double> &zahl1,
+                                     const std::optional<QString> &text1,
+                                     const std::optional<double> &zahl2,
                                      const std::optional<QString> &text2)
 {
     if (!loadScriptFile(scriptArgument))
         return false;
     Status->setText(msg::ScriptStarted.arg(scriptArgument));
-    setWindowTitle(QFileInfo(scriptArgument).fileName() + QStringLiteral(" +++ ") + m_engine->domain());
+    setWindowTitle(QFileInfo(scriptArgument).fileName() + QStringLiteral(" +++ ")
+                   + m_engine->domain());
     setRegistersQuietly(text1, zahl1, text2, zahl2);
     m_engine->resetMouseReference(true);
     startRun(1000);
@@ -714,7 +737,8 @@ void TMainForm::scheduledStart()
     Memo1->setVisible(true);
     if (!loadScriptFile(m_openDialogFileName))
         return;
-    setWindowTitle(QFileInfo(m_openDialogFileName).completeBaseName() + QStringLiteral(" +++ ") + m_engine->domain());
+    setWindowTitle(QFileInfo(m_openDialogFileName).completeBaseName() + QStringLiteral(" +++ ")
+                   + m_engine->domain());
     m_engine->resetMouseReference(false);
     m_engine->startKeepingInterval();
 }
@@ -723,21 +747,19 @@ void TMainForm::applyCommandLine()
 {
     const CommandLine cl = m_commandLine;
     switch (cl.form) {
-    case CommandLine::Form::None:
-        return;
+    case CommandLine::Form::None: return;
     case CommandLine::Form::Brimmoral: {
         const QDir folder(programFolder());
         const QString demo = folder.filePath(QStringLiteral("Brimmoral_demo.zcr"));
-        if (!QFileInfo::exists(folder.filePath(QStringLiteral("brimmoral5.exe"))) || !QFileInfo::exists(demo))
+        if (!QFileInfo::exists(folder.filePath(QStringLiteral("brimmoral5.exe")))
+            || !QFileInfo::exists(demo))
             return;
         m_openDialogFileName = demo;
         m_engine->setQuitAtEnd(true);
         scheduledStart();
         return;
     }
-    case CommandLine::Form::Automat:
-        armScheduler();
-        return;
+    case CommandLine::Form::Automat: armScheduler(); return;
     case CommandLine::Form::Start:
     case CommandLine::Form::ScriptFile:
         startFromCommandLine(cl.script, cl.zahl1, cl.text1, cl.zahl2, cl.text2);

@@ -54,15 +54,17 @@ public:
     QString text2() const { return m_engine->text2(); }
     // Start values from outside (command line): no signal, as the items stay empty until a script
     // command changes a register.
-    void setRegistersQuietly(const std::optional<QString> &text1, const std::optional<double> &zahl1,
-                             const std::optional<QString> &text2, const std::optional<double> &zahl2);
+    void setRegistersQuietly(const std::optional<QString> &text1,
+                             const std::optional<double> &zahl1,
+                             const std::optional<QString> &text2,
+                             const std::optional<double> &zahl2);
     ScriptEngine &engine() { return *m_engine; }
 
     // Status texts.
-    QString statusText() const;               // the status panel `Status`
-    QString statusBarText(int panel) const;   // panels 0 and 1 of `StatusBar1`
-    QString registerDisplay() const;          // `Label1`
-    bool isRunning() const;                   // `BitBtn2` disabled
+    QString statusText() const;             // the status panel `Status`
+    QString statusBarText(int panel) const; // panels 0 and 1 of `StatusBar1`
+    QString registerDisplay() const;        // `Label1`
+    bool isRunning() const;                 // `BitBtn2` disabled
     bool isTimer1Active() const;
     bool isStepActive() const { return m_engine->busy(); }
     int timerTempo() const { return m_engine->timerTempo(); }
@@ -108,11 +110,13 @@ public:
     bool loadScriptFile(const QString &path);
     // The command line's START and script-file forms: load, values, first step after 1000 ms.
     bool startFromCommandLine(const QString &scriptArgument, const std::optional<double> &zahl1,
-                              const std::optional<QString> &text1, const std::optional<double> &zahl2,
+                              const std::optional<QString> &text1,
+                              const std::optional<double> &zahl2,
                               const std::optional<QString> &text2);
     // The SCRIPT macro of the outside-control service.
     void loadAndStartScript(const QString &path);
-    // The command line, taken from argv before QApplication; applied when the window is first shown.
+    // The command line, taken from argv before QApplication; applied when the window is first
+    // shown.
     void setCommandLine(const CommandLine &commandLine) { m_commandLine = commandLine; }
     // The outside-control service on the session bus; false when there is no bus.
     bool startDdeServer();
@@ -204,7 +208,8 @@ private:
     QString documentDomain() const override;
     void runPageCommand(Command command, const QString &filledLine, const QStringList &scriptLines,
                         PageCommandDone done) override;
-    void findElementIndex(const QString &text, std::function<void(std::optional<int>)> done) override;
+    void findElementIndex(const QString &text,
+                          std::function<void(std::optional<int>)> done) override;
     void readElementText(const QString &index, bool inner, std::function<void()> done) override;
     void showElementReport() override;
     void click(const QPoint &global) override;
@@ -281,7 +286,7 @@ private:
 
     // == recorder and editor ==
     void buildEditorButtons(QWidget *panel);
-    void recorderPresses();               // handles the presses seen since the last poll
+    void recorderPresses(); // handles the presses seen since the last poll
     struct RecordedPress {
         QPoint global;
         bool intoPage = false; // a press on the page (not a drag, not beside it)
@@ -296,11 +301,11 @@ private:
     bool FAufnahmeLaeuft = false;
     QDateTime FLetzteAufnahme;
     QList<RecordedPress> m_recordedPresses; // presses seen by the filter, not yet polled
-    QSet<int> m_keysDown;                 // keys whose press was written as EINGABE:
-    bool m_recordingPassword = false;     // the focused page element is a password field
-    bool m_passwordWritten = false;       // its EINFUEGEN:[TEXT2] is in the script
+    QSet<int> m_keysDown;                   // keys whose press was written as EINGABE:
+    bool m_recordingPassword = false;       // the focused page element is a password field
+    bool m_passwordWritten = false;         // its EINFUEGEN:[TEXT2] is in the script
     void checkRecordedFocus();
-    QPoint m_recorderCursor;              // the cursor as the filter last saw it
+    QPoint m_recorderCursor; // the cursor as the filter last saw it
     QObject *m_recorderFilter = nullptr;
     friend class RecorderFilter;
 

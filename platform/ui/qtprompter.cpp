@@ -27,7 +27,8 @@ QString windowTitle(const QString &title)
 
 } // namespace
 
-Button QtPrompter::ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton)
+Button QtPrompter::ask(const QString &title, const QString &text, Buttons buttons, Icon icon,
+                       Button defaultButton)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(windowTitle(title));
@@ -40,10 +41,14 @@ Button QtPrompter::ask(const QString &title, const QString &text, Buttons button
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    static const struct { Button ours; QMessageBox::StandardButton qt; } map[] = {
-        {Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes}, {No, QMessageBox::No},
-        {Abort, QMessageBox::Abort}, {Retry, QMessageBox::Retry}, {Ignore, QMessageBox::Ignore},
-        {YesToAll, QMessageBox::YesToAll}, {NoToAll, QMessageBox::NoToAll}};
+    static const struct {
+        Button ours;
+        QMessageBox::StandardButton qt;
+    } map[] = {{Ok, QMessageBox::Ok},          {Cancel, QMessageBox::Cancel},
+               {Yes, QMessageBox::Yes},        {No, QMessageBox::No},
+               {Abort, QMessageBox::Abort},    {Retry, QMessageBox::Retry},
+               {Ignore, QMessageBox::Ignore},  {YesToAll, QMessageBox::YesToAll},
+               {NoToAll, QMessageBox::NoToAll}};
     QMessageBox::StandardButtons qtButtons;
     for (const auto &m : map)
         if (buttons & m.ours)
@@ -73,7 +78,8 @@ bool QtPrompter::input(const QString &title, const QString &label, QString &valu
 
 QString QtPrompter::openFile(const FileDialogRequest &request)
 {
-    QFileDialog dlg(QApplication::activeWindow(), request.caption, request.startPath(), request.filter);
+    QFileDialog dlg(QApplication::activeWindow(), request.caption, request.startPath(),
+                    request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (!request.defaultSuffix.isEmpty())
@@ -85,7 +91,8 @@ QString QtPrompter::openFile(const FileDialogRequest &request)
 
 QString QtPrompter::saveFile(const FileDialogRequest &request)
 {
-    QFileDialog dlg(QApplication::activeWindow(), request.caption, request.startPath(), request.filter);
+    QFileDialog dlg(QApplication::activeWindow(), request.caption, request.startPath(),
+                    request.filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);

@@ -7,7 +7,8 @@ namespace platform {
 
 class QtPrompter : public Prompter {
 public:
-    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon, Button defaultButton) override;
+    Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon,
+               Button defaultButton) override;
     bool input(const QString &title, const QString &label, QString &value) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;

@@ -12,9 +12,10 @@ namespace crashfixture {
 // Eight Friday draws of 2012; the old draw file holds the first three.
 inline QList<pelkarun::TZiehung> draws()
 {
-    const int numbers[8][7] = {{5, 8, 21, 37, 46, 6, 8},   {5, 7, 12, 19, 26, 1, 5},  {7, 8, 34, 36, 38, 4, 5},
-                               {5, 11, 12, 27, 32, 1, 3},  {10, 16, 30, 41, 45, 2, 8}, {3, 9, 22, 30, 48, 3, 6},
-                               {1, 14, 25, 33, 40, 2, 7}, {6, 17, 28, 39, 50, 4, 8}};
+    const int numbers[8][7] = {{5, 8, 21, 37, 46, 6, 8},   {5, 7, 12, 19, 26, 1, 5},
+                               {7, 8, 34, 36, 38, 4, 5},   {5, 11, 12, 27, 32, 1, 3},
+                               {10, 16, 30, 41, 45, 2, 8}, {3, 9, 22, 30, 48, 3, 6},
+                               {1, 14, 25, 33, 40, 2, 7},  {6, 17, 28, 39, 50, 4, 8}};
     QList<pelkarun::TZiehung> out;
     for (int i = 0; i < 8; ++i) {
         pelkarun::TZiehung z;
@@ -60,12 +61,22 @@ inline QByteArray historyCsv()
     return csv;
 }
 
-inline QStringList oldTipLines() { return {QStringLiteral("1,2,3,4,5,1,2"), QStringLiteral("6,7,8,9,10,3,4")}; }
+inline QStringList oldTipLines()
+{
+    return {QStringLiteral("1,2,3,4,5,1,2"), QStringLiteral("6,7,8,9,10,3,4")};
+}
 inline QStringList newTipLines()
 {
     QStringList l;
     for (int i = 1; i <= 40; ++i)
-        l << QStringLiteral("%1,%2,%3,%4,%5,%6,%7").arg(i).arg(i + 1).arg(i + 2).arg(i + 3).arg(i + 4).arg(i % 12 + 1).arg((i + 5) % 12 + 1);
+        l << QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+                 .arg(i)
+                 .arg(i + 1)
+                 .arg(i + 2)
+                 .arg(i + 3)
+                 .arg(i + 4)
+                 .arg(i % 12 + 1)
+                 .arg((i + 5) % 12 + 1);
     return l;
 }
 
@@ -73,7 +84,8 @@ inline void writeSettings(platform::SettingsStore &s, int generation)
 {
     for (int n = 1; n <= 20; ++n)
         s.writeInt(QStringLiteral("UpDown%1").arg(n), n * 10 + generation);
-    s.writeString(QStringLiteral("URLEdit"), QStringLiteral("http://example.invalid/%1").arg(generation));
+    s.writeString(QStringLiteral("URLEdit"),
+                  QStringLiteral("http://example.invalid/%1").arg(generation));
     s.writeDouble(QStringLiteral("DateTimePicker2"), 40991.0 + generation);
 }
 

@@ -55,9 +55,9 @@ static void count_call(void)
         kill(getpid(), SIGKILL);
 }
 
-#define REAL(name, ret, ...)                                                                     \
-    static ret (*real_##name)(__VA_ARGS__);                                                         \
-    if (!real_##name)                                                                               \
+#define REAL(name, ret, ...)                                                                       \
+    static ret (*real_##name)(__VA_ARGS__);                                                        \
+    if (!real_##name)                                                                              \
     *(void **)(&real_##name) = dlsym(RTLD_NEXT, #name)
 
 static int after_open(int fd, const char *path)

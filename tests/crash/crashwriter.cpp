@@ -25,14 +25,20 @@ int main(int argc, char *argv[])
     const QDir folder(args.at(2));
     QString error;
     if (mode == QLatin1String("tipfile"))
-        return writeTipFile(folder.filePath(QStringLiteral("Tipps/20260101.ztp")), crashfixture::newTipLines(), &error) ? 0 : 1;
+        return writeTipFile(folder.filePath(QStringLiteral("Tipps/20260101.ztp")),
+                            crashfixture::newTipLines(), &error)
+                   ? 0
+                   : 1;
     if (mode == QLatin1String("tiplist")) {
-        const bool a = writeTipListFile(folder.filePath(kTipListFile), crashfixture::newTipLines(), &error);
-        const bool b = writeTipListFile(folder.filePath(kTipListTipFile), crashfixture::newTipLines(), &error);
+        const bool a =
+            writeTipListFile(folder.filePath(kTipListFile), crashfixture::newTipLines(), &error);
+        const bool b =
+            writeTipListFile(folder.filePath(kTipListTipFile), crashfixture::newTipLines(), &error);
         return a && b ? 0 : 1;
     }
     if (mode == QLatin1String("drawfile"))
-        return platform::writeFileAtomic(folder.filePath(QStringLiteral("ZahlenPN.dat")), crashfixture::newDrawBytes(), &error)
+        return platform::writeFileAtomic(folder.filePath(QStringLiteral("ZahlenPN.dat")),
+                                         crashfixture::newDrawBytes(), &error)
                    ? 0
                    : 1;
     if (mode == QLatin1String("settings") || mode == QLatin1String("settings-old")) {
@@ -55,7 +61,8 @@ int main(int argc, char *argv[])
         int code = 1;
         QObject::connect(&download, &DrawDownload::finished, &app, [&] {
             code = download.completed() && rebuild.commit(&error) ? 0 : 1;
-            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
         });
         if (!download.start(o))
             return 1;
@@ -73,7 +80,8 @@ int main(int argc, char *argv[])
         int code = 1;
         QObject::connect(&download, &DrawDownload::finished, &app, [&](bool appended) {
             code = appended ? 0 : 1;
-            QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::exit(); }, Qt::QueuedConnection);
         });
         if (!download.start(o))
             return 1;

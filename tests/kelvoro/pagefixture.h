@@ -3,12 +3,12 @@
 // echoed by /answer, and /slow answered after a delay.
 #include <QHostAddress>
 #include <QMap>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QPointer>
 
 class PageFixtureServer : public QObject {
 
@@ -48,8 +48,9 @@ private:
         int status = 200;
         int delay = 0;
         if (target.path() == QLatin1String("/answer")) {
-            body = "<html><body><p id=\"antwort\">Antwort: " +
-                   QUrlQuery(target).toString(QUrl::FullyDecoded).toHtmlEscaped().toUtf8() + "</p></body></html>";
+            body = "<html><body><p id=\"antwort\">Antwort: "
+                   + QUrlQuery(target).toString(QUrl::FullyDecoded).toHtmlEscaped().toUtf8()
+                   + "</p></body></html>";
         } else if (target.path() == QLatin1String("/slow")) {
             body = "<html><body><p>langsam</p></body></html>";
             delay = slowMs;
@@ -59,9 +60,11 @@ private:
             status = 404;
             body = "<html><body>404</body></html>";
         }
-        const QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found") +
-                                 "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                                 QByteArray::number(body.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body;
+        const QByteArray reply =
+            "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Not Found")
+            + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+            + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + body;
         QPointer<QTcpSocket> guard(s);
         QTimer::singleShot(delay, this, [guard, reply] {
             if (!guard)

@@ -37,15 +37,15 @@ inline void closeKelvoroWindow(kelvoro::TMainForm *&form)
 
 } // namespace testsupport
 
-#define KELVORO_WINDOW_TEST_MAIN(TestClass)                                                            \
-    int main(int argc, char *argv[])                                                                   \
-    {                                                                                                  \
-        QTemporaryDir home;                                                                            \
-        testsupport::useTemporaryHome(home, true);                                                     \
-        kelvoro::prepareKelvoroApplication();                                                          \
-        QApplication app(argc, argv);                                                                  \
-        kelvoro::setKelvoroIdentity();                                                                 \
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));                               \
-        TestClass t;                                                                                   \
-        return QTest::qExec(&t, argc, argv);                                                           \
+#define KELVORO_WINDOW_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QTemporaryDir home;                                                                        \
+        testsupport::useTemporaryHome(home, true);                                                 \
+        kelvoro::prepareKelvoroApplication();                                                      \
+        QApplication app(argc, argv);                                                              \
+        kelvoro::setKelvoroIdentity();                                                             \
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));                           \
+        TestClass t;                                                                               \
+        return QTest::qExec(&t, argc, argv);                                                       \
     }

@@ -21,7 +21,8 @@ inline QVector<pelkarun::TZiehung> drawsFromCsv(const QString &path)
         const QList<QByteArray> parts = f.readLine().trimmed().split(',');
         if (parts.size() < 8)
             continue;
-        const QDate d = QDate::fromString(QString::fromLatin1(parts[0]), QStringLiteral("yyyy-MM-dd"));
+        const QDate d =
+            QDate::fromString(QString::fromLatin1(parts[0]), QStringLiteral("yyyy-MM-dd"));
         if (!d.isValid())
             continue;
         pelkarun::TZiehung z;

@@ -1,6 +1,6 @@
 #pragma once
-// Draw records for Pelkarun's tests: one record from its date and numbers, the bytes of a draw file,
-// and the small hand-made histories several tests share.
+// Draw records for Pelkarun's tests: one record from its date and numbers, the bytes of a draw
+// file, and the small hand-made histories several tests share.
 #include "pelkarun/core/draws/drawrecord.h"
 #include "platform/regional.h"
 
@@ -12,7 +12,8 @@
 
 namespace testsupport {
 
-inline pelkarun::TZiehung draw(const QDate &date, std::initializer_list<int> main, int e1, int e2, int sixth = 0)
+inline pelkarun::TZiehung draw(const QDate &date, std::initializer_list<int> main, int e1, int e2,
+                               int sixth = 0)
 {
     pelkarun::TZiehung z;
     z.Ziehungsdatum = platform::dateToDayNumber(date);
@@ -42,11 +43,20 @@ inline QVector<pelkarun::TZiehung> threeFridayDraws()
 inline QVector<pelkarun::TZiehung> fourteenWeeklyDraws()
 {
     const std::array<std::array<int, 7>, 14> rows{{
-        {5, 12, 23, 34, 45, 1, 2},  {3, 14, 15, 27, 41, 3, 4},  {7, 8, 19, 30, 44, 5, 6},
-        {2, 11, 26, 33, 48, 7, 8},  {9, 17, 21, 38, 50, 9, 10}, {1, 6, 25, 36, 47, 1, 3},
-        {4, 13, 22, 31, 40, 2, 5},  {10, 16, 28, 39, 42, 4, 7}, {18, 20, 29, 35, 46, 6, 9},
-        {5, 14, 24, 32, 49, 8, 10}, {3, 12, 27, 37, 43, 1, 4},  {8, 15, 21, 33, 45, 2, 6},
-        {6, 11, 19, 30, 41, 3, 8},  {2, 17, 23, 36, 44, 5, 9},
+        {5, 12, 23, 34, 45, 1, 2},
+        {3, 14, 15, 27, 41, 3, 4},
+        {7, 8, 19, 30, 44, 5, 6},
+        {2, 11, 26, 33, 48, 7, 8},
+        {9, 17, 21, 38, 50, 9, 10},
+        {1, 6, 25, 36, 47, 1, 3},
+        {4, 13, 22, 31, 40, 2, 5},
+        {10, 16, 28, 39, 42, 4, 7},
+        {18, 20, 29, 35, 46, 6, 9},
+        {5, 14, 24, 32, 49, 8, 10},
+        {3, 12, 27, 37, 43, 1, 4},
+        {8, 15, 21, 33, 45, 2, 6},
+        {6, 11, 19, 30, 41, 3, 8},
+        {2, 17, 23, 36, 44, 5, 9},
     }};
     QVector<pelkarun::TZiehung> out;
     QDate d(2024, 1, 5);

@@ -31,7 +31,8 @@ public:
                     const qsizetype at = head.indexOf("content-length:");
                     if (at >= 0) {
                         const qsizetype eol = head.indexOf("\r\n", at);
-                        const int length = head.mid(at + 15, eol < 0 ? -1 : eol - at - 15).trimmed().toInt();
+                        const int length =
+                            head.mid(at + 15, eol < 0 ? -1 : eol - at - 15).trimmed().toInt();
                         if (buffer->size() < end + 4 + length)
                             return;
                     }
@@ -63,15 +64,20 @@ private:
         methods << first.value(0);
         const qsizetype headerEnd = request.indexOf("\r\n\r\n") + 4;
         bodies << request.mid(headerEnd);
-        const QByteArray plainPath = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
+        const QByteArray plainPath =
+            path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
         StubAnswer a = answers.value(plainPath, StubAnswer{404, "not found", {}, "text/plain"});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status == 200 ? " OK" : " Error") + "\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status)
+                          + (a.status == 200 ? " OK" : " Error") + "\r\n";
         head += "Content-Type: " + a.contentType + "\r\n";
         head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
         if (a.lastModified.isValid())
             head += "Last-Modified: "
-                + QLocale::c().toString(a.lastModified.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toLatin1()
-                + "\r\n";
+                    + QLocale::c()
+                          .toString(a.lastModified.toUTC(),
+                                    QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                          .toLatin1()
+                    + "\r\n";
         head += "Connection: close\r\n\r\n";
         s->write(head + a.body);
         s->disconnectFromHost();

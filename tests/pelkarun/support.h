@@ -19,12 +19,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <initializer_list>
 
@@ -46,7 +46,8 @@ inline void freshFolders()
     QDir().mkpath(base + QStringLiteral("/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, base + QStringLiteral("/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       base + QStringLiteral("/config"));
 }
 
 inline QString home()
@@ -56,7 +57,8 @@ inline QString home()
 
 inline QString settingsFile()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvelin"), QStringLiteral("Pelkarun"))
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvelin"),
+                     QStringLiteral("Pelkarun"))
         .fileName();
 }
 
@@ -176,14 +178,14 @@ inline void deleteHandoverForms()
 } // namespace testsupport
 
 // A main that creates the private folders before the application exists.
-#define PELKARUN_TEST_MAIN(TestClass)                                                                  \
-    int main(int argc, char *argv[])                                                                   \
-    {                                                                                                  \
-        qputenv("HOME", QFile::encodeName(testsupport::root().path()));                               \
-        testsupport::freshFolders();                                                                   \
-        QApplication app(argc, argv);                                                                  \
-        QApplication::setOrganizationName(QStringLiteral("Tarvelin"));                                 \
-        QApplication::setApplicationName(QStringLiteral("Pelkarun"));                                  \
-        TestClass t;                                                                                   \
-        return QTest::qExec(&t, argc, argv);                                                           \
+#define PELKARUN_TEST_MAIN(TestClass)                                                              \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        qputenv("HOME", QFile::encodeName(testsupport::root().path()));                            \
+        testsupport::freshFolders();                                                               \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setOrganizationName(QStringLiteral("Tarvelin"));                             \
+        QApplication::setApplicationName(QStringLiteral("Pelkarun"));                              \
+        TestClass t;                                                                               \
+        return QTest::qExec(&t, argc, argv);                                                       \
     }

@@ -3,12 +3,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimeZone>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 
 // A tiny HTTP server with fixed answers per path.
@@ -50,17 +50,21 @@ private:
             if (l.toLower().startsWith("user-agent:"))
                 lastUserAgent = l.mid(11).trimmed();
         if (path == "/ok") {
-            s->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLast-Modified: Wed, 21 Oct 2015 07:28:00 GMT\r\n"
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nLast-Modified: Wed, 21 Oct 2015 "
+                     "07:28:00 GMT\r\n"
                      "Connection: close\r\n\r\nhello");
             s->disconnectFromHost();
         } else if (path == "/missing") {
-            s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+            s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot "
+                     "found");
             s->disconnectFromHost();
         } else if (path == "/redirect") {
-            s->write("HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            s->write("HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: "
+                     "close\r\n\r\n");
             s->disconnectFromHost();
         } else if (path == "/loop") {
-            s->write("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            s->write("HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: "
+                     "close\r\n\r\n");
             s->disconnectFromHost();
         } else if (path == "/stall") {
             // Headers and part of the body, then silence.

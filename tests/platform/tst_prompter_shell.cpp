@@ -19,13 +19,15 @@ private slots:
         p.answer(platform::Yes);
         p.answer(QStringLiteral("4711"));
         p.cancel();
-        QCOMPARE(platform::prompter().ask("Titel", "Frage?", platform::Yes | platform::No), platform::Yes);
+        QCOMPARE(platform::prompter().ask("Titel", "Frage?", platform::Yes | platform::No),
+                 platform::Yes);
         QString value = "0";
         QVERIFY(platform::prompter().input("Glückszahl", "Zahl?", value));
         QCOMPARE(value, QStringLiteral("4711"));
         QCOMPARE(platform::prompter().openFile({"Öffnen", {}, "x.ztp", {}, {}}), QString());
         // Without a queued answer a question gets what closing the box gives.
-        QCOMPARE(platform::prompter().ask({}, "Noch eine?", platform::Yes | platform::No), platform::No);
+        QCOMPARE(platform::prompter().ask({}, "Noch eine?", platform::Yes | platform::No),
+                 platform::No);
         QCOMPARE(p.texts(), (QStringList{"Frage?", "Zahl?", "Öffnen", "Noch eine?"}));
         QCOMPARE(p.entries[1].proposal, QStringLiteral("0"));
         QCOMPARE(p.pendingAnswers(), 0);
@@ -81,11 +83,13 @@ private slots:
     {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("zeile.txt"));
-        const QByteArray secret = "geh eim\"" + QByteArray::number(QRandomGenerator::global()->generate());
+        const QByteArray secret =
+            "geh eim\"" + QByteArray::number(QRandomGenerator::global()->generate());
         platform::StartRequest r;
         r.program = QStringLiteral("/bin/sh");
-        r.arguments = {QStringLiteral("-c"), QStringLiteral("IFS= read -r line; printf %s \"$line\" > \"$1\"; "
-                                                            "read -r rest && echo more >> \"$1\"; exec sleep 30"),
+        r.arguments = {QStringLiteral("-c"),
+                       QStringLiteral("IFS= read -r line; printf %s \"$line\" > \"$1\"; "
+                                      "read -r rest && echo more >> \"$1\"; exec sleep 30"),
                        QStringLiteral("sh"), out};
         r.standardInput = secret + '\n';
         qint64 pid = 0;
@@ -97,10 +101,12 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(readFile(out), secret, 10000);
         // The end of input followed the line.
-        QTRY_VERIFY_WITH_TIMEOUT(readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("sleep"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("sleep"), 10000);
         QCOMPARE(readFile(out), secret);
         for (const char *what : {"cmdline", "environ"})
-            QVERIFY(!readFile(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(what))).contains(secret));
+            QVERIFY(!readFile(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(what)))
+                         .contains(secret));
         ::kill(pid_t(pid), SIGTERM);
     }
 
@@ -110,7 +116,8 @@ private slots:
         const QString marker = dir.filePath(QStringLiteral("lief"));
         platform::StartRequest r;
         r.program = QStringLiteral("/bin/sh");
-        r.arguments = {QStringLiteral("-c"), QStringLiteral("touch \"$1\""), QStringLiteral("sh"), marker};
+        r.arguments = {QStringLiteral("-c"), QStringLiteral("touch \"$1\""), QStringLiteral("sh"),
+                       marker};
         r.standardInput = QByteArray(4 * 1024 * 1024, 'x');
         QVERIFY(!platform::DesktopShell().startDetached(r, nullptr));
         QTest::qWait(300);

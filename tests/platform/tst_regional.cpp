@@ -10,11 +10,16 @@ private slots:
     {
         QTest::addColumn<QString>("codes");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("date") << "dd.mm.yyyy" << "dd.MM.yyyy";
-        QTest::newRow("time") << "hh:nn" << "hh:mm";
-        QTest::newRow("minutes after hour") << "hh:mm" << "hh:mm";
-        QTest::newRow("day name") << "DDD dd.mm.yy" << "ddd dd.MM.yy";
-        QTest::newRow("file stamp") << "yyyymmdd" << "yyyyMMdd";
+        QTest::newRow("date") << "dd.mm.yyyy"
+                              << "dd.MM.yyyy";
+        QTest::newRow("time") << "hh:nn"
+                              << "hh:mm";
+        QTest::newRow("minutes after hour") << "hh:mm"
+                                            << "hh:mm";
+        QTest::newRow("day name") << "DDD dd.mm.yy"
+                                  << "ddd dd.MM.yy";
+        QTest::newRow("file stamp") << "yyyymmdd"
+                                    << "yyyyMMdd";
     }
     void dateCodes()
     {
@@ -40,10 +45,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("encoding");
-        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF" "K\xC3\xB6ln") << QString::fromUtf8("Köln") << int(platform::TextEncoding::Utf8Bom);
-        QTest::newRow("utf8") << QByteArray("K\xC3\xB6ln") << QString::fromUtf8("Köln") << int(platform::TextEncoding::Utf8);
-        QTest::newRow("cp1252") << QByteArray("K\xF6ln \x80") << QString::fromUtf8("Köln €") << int(platform::TextEncoding::Windows1252);
-        QTest::newRow("utf16le") << QByteArray("\xFF\xFEK\0\xF6\0", 6) << QString::fromUtf8("Kö") << int(platform::TextEncoding::Utf16LE);
+        QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF"
+                                                "K\xC3\xB6ln")
+                                  << QString::fromUtf8("Köln")
+                                  << int(platform::TextEncoding::Utf8Bom);
+        QTest::newRow("utf8") << QByteArray("K\xC3\xB6ln") << QString::fromUtf8("Köln")
+                              << int(platform::TextEncoding::Utf8);
+        QTest::newRow("cp1252") << QByteArray("K\xF6ln \x80") << QString::fromUtf8("Köln €")
+                                << int(platform::TextEncoding::Windows1252);
+        QTest::newRow("utf16le") << QByteArray("\xFF\xFEK\0\xF6\0", 6) << QString::fromUtf8("Kö")
+                                 << int(platform::TextEncoding::Utf16LE);
     }
     void codecDetection()
     {
@@ -56,7 +67,8 @@ private slots:
     }
     void splitLines()
     {
-        QCOMPARE(platform::splitLines(QStringLiteral("a\r\nb\nc\rd\r\n")), (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(platform::splitLines(QStringLiteral("a\r\nb\nc\rd\r\n")),
+                 (QStringList{"a", "b", "c", "d"}));
         QCOMPARE(platform::splitLines(QString()), QStringList());
         QCOMPARE(platform::splitLines(QStringLiteral("\r\n")), QStringList{QString()});
     }

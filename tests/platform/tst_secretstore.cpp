@@ -45,11 +45,13 @@ private slots:
         QVERIFY(!store.lastWriteUsedKeyring());
         if (!secret.isEmpty())
             QVERIFY(!iniBytes().contains(secret.toUtf8()));
-        const auto back = SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"), &error);
+        const auto back =
+            SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"), &error);
         QVERIFY2(back.has_value(), qPrintable(error));
         QCOMPARE(*back, secret);
         QCOMPARE(QFile(SecretStore::keyFilePath()).permissions()
-                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                     & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                        | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
     }
 
@@ -69,14 +71,17 @@ private slots:
             platform::SettingsStore s(QStringLiteral("Drovanik"));
             s.writeString(QStringLiteral("PelkarunText2"), QStringLiteral("altesPasswort"));
         }
-        const auto v = SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"));
+        const auto v =
+            SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"));
         QVERIFY(v.has_value());
         QCOMPARE(*v, QStringLiteral("altesPasswort"));
     }
 
     void missingValueIsNothing()
     {
-        QVERIFY(!SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2")).has_value());
+        QVERIFY(!SecretStore(QStringLiteral("Drovanik"))
+                     .read(QStringLiteral("PelkarunText2"))
+                     .has_value());
     }
 
     void lostKeyOrTamperedValueIsRefused()
@@ -104,7 +109,8 @@ private slots:
     {
         SecretStore store(QStringLiteral("Drovanik"));
         QVERIFY(store.write(QStringLiteral("PelkarunText2"), QStringLiteral("abc")));
-        QFile::setPermissions(SecretStore::keyFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        QFile::setPermissions(SecretStore::keyFilePath(), QFileDevice::ReadOwner
+                                                              | QFileDevice::WriteOwner
                                                               | QFileDevice::ReadOther);
         QCOMPARE(*store.read(QStringLiteral("PelkarunText2")), QStringLiteral("abc"));
         QVERIFY(!(QFile(SecretStore::keyFilePath()).permissions() & QFileDevice::ReadOther));

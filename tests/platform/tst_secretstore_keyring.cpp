@@ -16,13 +16,16 @@ private slots:
     {
         SecretStore store(QStringLiteral("Drovanik"));
         QString error;
-        QVERIFY2(store.write(QStringLiteral("PelkarunText2"), QStringLiteral("imSchluesselbund"), &error), qPrintable(error));
+        QVERIFY2(store.write(QStringLiteral("PelkarunText2"), QStringLiteral("imSchluesselbund"),
+                             &error),
+                 qPrintable(error));
         QVERIFY(store.lastWriteUsedKeyring());
         QFile ini(platform::SettingsStore(QStringLiteral("Drovanik")).fileName());
         if (ini.open(QIODevice::ReadOnly))
             QVERIFY(!ini.readAll().contains("PelkarunText2"));
         QVERIFY(!QFile::exists(SecretStore::keyFilePath()));
-        const auto back = SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"));
+        const auto back =
+            SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"));
         QVERIFY(back.has_value());
         QCOMPARE(*back, QStringLiteral("imSchluesselbund"));
     }
@@ -38,7 +41,8 @@ private slots:
         QCOMPARE(*store.read(QStringLiteral("AltesPasswort")), QStringLiteral("klartext"));
         QVERIFY(store.write(QStringLiteral("AltesPasswort"), QStringLiteral("neu")));
         QVERIFY(store.lastWriteUsedKeyring());
-        QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik")).contains(QStringLiteral("AltesPasswort")));
+        QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik"))
+                     .contains(QStringLiteral("AltesPasswort")));
         QCOMPARE(*store.read(QStringLiteral("AltesPasswort")), QStringLiteral("neu"));
     }
 
@@ -65,9 +69,11 @@ private slots:
             s.remove(QStringLiteral("Leer"));
             s.remove(QStringLiteral("SecretInKeyring")); // as an earlier version left it
         } else {
-            platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("PelkarunText2"), QString());
+            platform::SettingsStore(QStringLiteral("Drovanik"))
+                .writeString(QStringLiteral("PelkarunText2"), QString());
         }
-        QCOMPARE(*SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2")), QStringLiteral("imBund"));
+        QCOMPARE(*SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2")),
+                 QStringLiteral("imBund"));
     }
 
     // A keyring that holds the secret but does not answer is said so, never read as "nothing".
@@ -78,7 +84,8 @@ private slots:
         QVERIFY(store.lastWriteUsedKeyring());
         SecretStore::setKeyringEnabled(false);
         QString error;
-        const auto v = SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"), &error);
+        const auto v =
+            SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2"), &error);
         SecretStore::setKeyringEnabled(true);
         QVERIFY(!v.has_value());
         QVERIFY(error.contains(QStringLiteral("Schlüsselbund")));

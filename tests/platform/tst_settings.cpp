@@ -14,15 +14,17 @@ class TestSettingsStore : public QObject {
     {
         const auto p = QFileInfo(path).permissions();
         return p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-               && !(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                         | QFileDevice::WriteOther | QFileDevice::ExeOther));
+               && !(p
+                    & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
     }
 
 private slots:
     void init()
     {
         static int n = 0;
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + QStringLiteral("/c%1").arg(++n));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           dir.path() + QStringLiteral("/c%1").arg(++n));
     }
 
     void roundTripIsPrivate()

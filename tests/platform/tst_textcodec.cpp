@@ -46,7 +46,8 @@ private slots:
         QVERIFY(!ok);
         QVERIFY(!error.isEmpty());
         QCOMPARE(contents(path), QByteArray("old content"));
-        QCOMPARE(QDir(own.path()).entryList(QDir::Files), QStringList{"b.txt"}); // no temporary left
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files),
+                 QStringList{"b.txt"}); // no temporary left
     }
 
     void failedCreateReportsAnError()
@@ -63,7 +64,9 @@ private slots:
         QVERIFY(platform::writeFileAtomic(path, "s", nullptr, true));
         const auto p = QFileInfo(path).permissions();
         QVERIFY(p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QVERIFY(!(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+        QVERIFY(!(p
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                     | QFileDevice::WriteOther)));
     }
 
     void appendStaysAnAppend()

@@ -19,7 +19,10 @@ public:
         });
     }
     bool isListening() const { return m_server.isListening(); }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
 
     QList<QTcpSocket *> held; // the connections in the order they came, owned by the server
 

@@ -26,7 +26,10 @@ public:
             }
         });
     }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    }
     QByteArray userAgent;
 
 protected:
@@ -49,11 +52,11 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buf;
 };
 
-// Answers each requested date from a table: "yyyymmdd" -> status and body. Unknown dates: empty 200.
+// Answers each requested date from a table: "yyyymmdd" -> status and body. Unknown dates: empty
+// 200.
 class ReplyServer : public RequestHeadServer {
 public:
-    explicit ReplyServer(const QHash<QString, QPair<int, QByteArray>> &replies)
-        : m_replies(replies)
+    explicit ReplyServer(const QHash<QString, QPair<int, QByteArray>> &replies) : m_replies(replies)
     {
     }
     QStringList requested;
@@ -69,9 +72,12 @@ protected:
         const QString date = q.queryItemValue(QStringLiteral("Datum"));
         requested << date;
         const QPair<int, QByteArray> r = m_replies.value(date, qMakePair(200, QByteArray()));
-        QByteArray out = "HTTP/1.1 " + QByteArray::number(r.first) + (r.first == 200 ? QByteArray(" OK") : r.first == 404 ? QByteArray(" Not Found") : QByteArray(" Error")) +
-                         "\r\nContent-Length: " + QByteArray::number(r.second.size()) +
-                         "\r\nConnection: close\r\n\r\n" + r.second;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(r.first)
+                         + (r.first == 200   ? QByteArray(" OK")
+                            : r.first == 404 ? QByteArray(" Not Found")
+                                             : QByteArray(" Error"))
+                         + "\r\nContent-Length: " + QByteArray::number(r.second.size())
+                         + "\r\nConnection: close\r\n\r\n" + r.second;
         s->write(out);
         s->disconnectFromHost();
     }

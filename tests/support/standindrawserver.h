@@ -17,7 +17,8 @@ public:
         m_process.start(tool(), {csvPath, QStringLiteral("0")});
         if (!m_process.waitForReadyRead(5000))
             return false;
-        m_address = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(m_process.readLine().trimmed()));
+        m_address = QStringLiteral("http://127.0.0.1:%1")
+                        .arg(QString::fromLatin1(m_process.readLine().trimmed()));
         return true;
     }
     QString address() const { return m_address; }

@@ -11,24 +11,15 @@ namespace pelkarun {
 const std::array<Language, 19> &languages()
 {
     static const std::array<Language, 19> table = {{
-        {1, "Deutsch1", "Deutsch", "de"},
-        {2, "Englich1", "Englisch", "en"},
-        {3, "Franz1", "Französisch", "fr"},
-        {4, "Spanisch1", "Spanisch", "es"},
-        {5, "Italenisch1", "Italienisch", "it"},
-        {6, "Russisch1", "Russisch", "ru"},
-        {7, "rkisch1", "Türkisch", "tr"},
-        {8, "Niederlndisch1", "Niederländisch", "nl"},
-        {9, "Polnisch1", "Polnisch", "pl"},
-        {10, "schechisch1", "Tschechisch", "cz"},
-        {11, "Ungarisch1", "Ungarisch", "hu"},
-        {12, "Grischisch1", "Griechisch", "gr"},
-        {13, "Schwedisch1", "Schwedisch", "se"},
-        {14, "Norwegisch1", "Norwegisch", "nor"},
-        {15, "Dnisch1", "Dänisch", "dae"},
-        {16, "Slowakisch1", "Slowakisch", "sk"},
-        {17, "Finnisch1", "Finnisch", "fi"},
-        {18, "Portugisisch1", "Portugiesisch", "pt"},
+        {1, "Deutsch1", "Deutsch", "de"},        {2, "Englich1", "Englisch", "en"},
+        {3, "Franz1", "Französisch", "fr"},      {4, "Spanisch1", "Spanisch", "es"},
+        {5, "Italenisch1", "Italienisch", "it"}, {6, "Russisch1", "Russisch", "ru"},
+        {7, "rkisch1", "Türkisch", "tr"},        {8, "Niederlndisch1", "Niederländisch", "nl"},
+        {9, "Polnisch1", "Polnisch", "pl"},      {10, "schechisch1", "Tschechisch", "cz"},
+        {11, "Ungarisch1", "Ungarisch", "hu"},   {12, "Grischisch1", "Griechisch", "gr"},
+        {13, "Schwedisch1", "Schwedisch", "se"}, {14, "Norwegisch1", "Norwegisch", "nor"},
+        {15, "Dnisch1", "Dänisch", "dae"},       {16, "Slowakisch1", "Slowakisch", "sk"},
+        {17, "Finnisch1", "Finnisch", "fi"},     {18, "Portugisisch1", "Portugiesisch", "pt"},
         {19, "Chinese1", "Chinese", "cn"},
     }};
     return table;
@@ -50,7 +41,10 @@ QString languageFolder(const QString &home)
     return h + QStringLiteral("land/");
 }
 
-QString baseFilePath(const QString &home) { return languageFolder(home) + QStringLiteral("Pelkarun.txt"); }
+QString baseFilePath(const QString &home)
+{
+    return languageFolder(home) + QStringLiteral("Pelkarun.txt");
+}
 
 QString optionFilePath(const QString &home, const QString &code)
 {
@@ -96,8 +90,7 @@ std::optional<QStringList> readLanguageFile(const QString &path)
 }
 
 LanguageLookup::LanguageLookup(QStringList baseLines, std::optional<QStringList> translationLines)
-    : m_base(std::move(baseLines))
-    , m_translation(std::move(translationLines))
+    : m_base(std::move(baseLines)), m_translation(std::move(translationLines))
 {
 }
 
@@ -144,8 +137,8 @@ QStringList baseFileLines(const QList<LanguageEntry> &entries)
     QStringList out;
     out.reserve(entries.size() * 5);
     for (const LanguageEntry &e : entries)
-        out << escapeLine(e.owner) << escapeLine(e.name) << escapeLine(e.caption) << escapeLine(e.hint)
-            << escapeLine(e.charset);
+        out << escapeLine(e.owner) << escapeLine(e.name) << escapeLine(e.caption)
+            << escapeLine(e.hint) << escapeLine(e.charset);
     return out;
 }
 
@@ -184,12 +177,13 @@ LanguageWriteResult writeLanguageFiles(const QString &path, const QList<Language
 {
     LanguageWriteResult r;
     r.baseWritten = platform::writeFileAtomic(path, encodeAnsiLines(baseFileLines(entries)));
-    r.translatorWritten =
-        platform::writeFileAtomic(path + QStringLiteral(".trans"), encodeUtf16Lines(translatorLines(entries)));
+    r.translatorWritten = platform::writeFileAtomic(path + QStringLiteral(".trans"),
+                                                    encodeUtf16Lines(translatorLines(entries)));
     return r;
 }
 
-QStringList mergedMessageTable(const QStringList &current, const QStringList &fileLines, int tableSize)
+QStringList mergedMessageTable(const QStringList &current, const QStringList &fileLines,
+                               int tableSize)
 {
     QStringList out = current;
     const qsizetype n = std::min<qsizetype>(fileLines.size(), tableSize);

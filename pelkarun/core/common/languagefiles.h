@@ -22,8 +22,8 @@ const std::array<Language, 19> &languages();
 const Language *languageByNumber(int number);
 
 // Names of the files, relative to the program folder.
-QString languageFolder(const QString &home);   // home + "land/"
-QString baseFilePath(const QString &home);      // .../land/Pelkarun.txt
+QString languageFolder(const QString &home); // home + "land/"
+QString baseFilePath(const QString &home);   // .../land/Pelkarun.txt
 QString optionFilePath(const QString &home, const QString &code);
 QString messageFilePath(const QString &home, const QString &code);
 
@@ -93,7 +93,8 @@ LanguageWriteResult writeLanguageFiles(const QString &path, const QList<Language
 
 // The message table after a message file: its lines replace the table's from the start, lines
 // it lacks keep their current text; lines beyond the table's indexes are ignored.
-QStringList mergedMessageTable(const QStringList &current, const QStringList &fileLines, int tableSize);
+QStringList mergedMessageTable(const QStringList &current, const QStringList &fileLines,
+                               int tableSize);
 
 // The chosen position of an option group after its items were replaced by count items.
 int keptOptionIndex(int index, int count);

@@ -7,11 +7,11 @@
 #include "platform/textcodec.h"
 
 #include <QFile>
+#include <QTimer>
+#include <QUrlQuery>
 #include <algorithm>
 #include <array>
 #include <utility>
-#include <QTimer>
-#include <QUrlQuery>
 
 namespace pelkarun {
 
@@ -62,7 +62,8 @@ QUrl drawRequestUrl(const QString &server, const QDate &date)
     return makeServerUrl(server, QStringLiteral("/lotto/pelkarun.asp"), date);
 }
 
-QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today)
+QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate,
+                             const QDate &today)
 {
     QVector<QDate> out;
     for (QDate d = firstRequestDate(lastStored, pickerDate); d <= today; d = nextDrawDay(d))
@@ -125,8 +126,7 @@ QString shortenedReplyText(const QString &text, int maxChars)
 }
 
 DrawDownload::DrawDownload(QObject *parent)
-    : QObject(parent)
-    , m_client(new platform::HttpClient(this))
+    : QObject(parent), m_client(new platform::HttpClient(this))
 {
     m_client->options().userAgent = QStringLiteral("Zifferon");
 }
@@ -254,7 +254,8 @@ void DrawDownload::onReply(const platform::HttpResult &result)
         for (const TZiehung &z : *records) {
             QString error;
             if (!appendRecord(z, &error)) {
-                endWithFailure(tr("Die Ziehungsdatei kann nicht geschrieben werden: %1").arg(error));
+                endWithFailure(
+                    tr("Die Ziehungsdatei kann nicht geschrieben werden: %1").arg(error));
                 return;
             }
             m_appended = true;

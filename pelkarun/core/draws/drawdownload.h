@@ -14,7 +14,7 @@ class QFile;
 namespace platform {
 class HttpClient;
 struct HttpResult;
-}
+} // namespace platform
 
 namespace pelkarun {
 
@@ -37,7 +37,8 @@ QUrl drawRequestUrl(const QString &server, const QDate &date);
 // The request dates: every draw day after the last stored draw (or after the picker's date when
 // the file holds no draw; from the first draw on when the picker shows that day) up to and
 // including today.
-QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate, const QDate &today);
+QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate &pickerDate,
+                             const QDate &today);
 QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pickerDate);
 
 // One reply: every line a draw of the requested date ("ignored,n1,n2,n3,n4,n5,e1,e2", blanks
@@ -79,7 +80,7 @@ public:
 
     bool appended() const { return m_appended; }
     int requestCount() const { return m_requests; }
-    QDate pickerDate() const { return m_date; }           // the date the picker advanced to
+    QDate pickerDate() const { return m_date; } // the date the picker advanced to
     QDate lastAppendedDate() const { return m_lastAppended; }
     // The last download ran up to today and every request got an answer of the server (a week
     // without a draw answers "not found"): not stopped, no unreadable reply, no failure, no
@@ -87,11 +88,11 @@ public:
     bool completed() const { return !m_endedEarly && m_unanswered == 0; }
 
 signals:
-    void requesting(const QDate &date);           // a request goes out ("Loading")
-    void replied(const QString &statusLine);      // its status line, or the failure's text
+    void requesting(const QDate &date);      // a request goes out ("Loading")
+    void replied(const QString &statusLine); // its status line, or the failure's text
     void recordAppended(const pelkarun::TZiehung &record);
     void unreadableReply(const QString &shownText); // the download ends after it
-    void failed(const QString &message);          // a failure that ended the download; after finished()
+    void failed(const QString &message); // a failure that ended the download; after finished()
     void finished(bool appended);
 
 private:

@@ -99,8 +99,8 @@ QString drawLineText(double date, const std::array<int, 9> &zahl, int firstGap, 
     for (int i = 1; i <= 5; ++i)
         line += QStringLiteral("  ") + QString::number(zahl[i]);
     line += QString(secondGap, QLatin1Char(' '));
-    line += euro1Name + QStringLiteral(": ") + QString::number(zahl[7]) + QLatin1Char(' ') + euro2Name
-            + QStringLiteral(": ") + QString::number(zahl[8]);
+    line += euro1Name + QStringLiteral(": ") + QString::number(zahl[7]) + QLatin1Char(' ')
+            + euro2Name + QStringLiteral(": ") + QString::number(zahl[8]);
     return line;
 }
 

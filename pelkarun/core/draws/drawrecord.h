@@ -39,9 +39,9 @@ QByteArray drawRecordsToBytes(const QVector<TZiehung> &records);
 
 // A draw file as read: the one reader of "ZahlenPN.dat" for every part of the program.
 struct DrawFileContents {
-    bool ok = false;          // false: the file could not be opened or read
-    QString error;            // the file's error text when not ok
-    qint64 bytesRead = 0;     // the file's size as read (a cut-off record included)
+    bool ok = false;      // false: the file could not be opened or read
+    QString error;        // the file's error text when not ok
+    qint64 bytesRead = 0; // the file's size as read (a cut-off record included)
     QVector<TZiehung> records;
 };
 DrawFileContents readDrawFile(const QString &path);

@@ -15,7 +15,11 @@ QDate nextDrawDay(const QDate &day);
 
 // The prize-class table a draw was paid by (the twelve classes kept their quota positions, but
 // some classes changed places).
-enum class PrizeTable { Until2014, From2014, From2022 };
+enum class PrizeTable {
+    Until2014,
+    From2014,
+    From2022
+};
 PrizeTable prizeTableOn(const QDate &drawDay);
 
 } // namespace pelkarun

@@ -38,13 +38,16 @@ QVector<TZiehung> withDrawEntered(const QVector<TZiehung> &records, const TZiehu
 bool storeEnteredDraw(const QString &path, const DrawFileForUpkeep &file, const TZiehung &z,
                       QString *error)
 {
-    const bool append = !file.partialTail
-                        && (file.records.isEmpty() || z.Ziehungsdatum > file.records.last().Ziehungsdatum);
+    const bool append =
+        !file.partialTail
+        && (file.records.isEmpty() || z.Ziehungsdatum > file.records.last().Ziehungsdatum);
     return append ? platform::appendToFile(path, z.toBytes(), error)
-                  : platform::writeFileAtomic(path, drawRecordsToBytes(withDrawEntered(file.records, z)), error);
+                  : platform::writeFileAtomic(
+                      path, drawRecordsToBytes(withDrawEntered(file.records, z)), error);
 }
 
-bool deleteDrawsOn(const QString &path, const QVector<TZiehung> &records, double day, QString *error)
+bool deleteDrawsOn(const QString &path, const QVector<TZiehung> &records, double day,
+                   QString *error)
 {
     QVector<TZiehung> kept;
     kept.reserve(records.size());

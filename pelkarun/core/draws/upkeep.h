@@ -11,7 +11,7 @@ namespace pelkarun {
 
 // The draw file as upkeep finds it: its whole records and whether a cut-off record follows.
 struct DrawFileForUpkeep {
-    bool ok = true;           // false: the file exists but cannot be read
+    bool ok = true; // false: the file exists but cannot be read
     QVector<TZiehung> records;
     bool partialTail = false; // a damaged tail would misalign an appended record
 };
@@ -28,6 +28,7 @@ bool storeEnteredDraw(const QString &path, const DrawFileForUpkeep &file, const 
                       QString *error);
 
 // Writes the file anew without the records of the given day.
-bool deleteDrawsOn(const QString &path, const QVector<TZiehung> &records, double day, QString *error);
+bool deleteDrawsOn(const QString &path, const QVector<TZiehung> &records, double day,
+                   QString *error);
 
 } // namespace pelkarun

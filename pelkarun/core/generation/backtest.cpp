@@ -17,17 +17,21 @@ QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const Messa
     const QChar tab = QLatin1Char('\t');
     QStringList lines;
     lines << message(Msg::BacktestResult) << QString();
-    lines << message(Msg::BacktestCountWithoutEuro) + tab + QStringLiteral("1x ") + message(Msg::EuroNumber) + tab + QStringLiteral("2x ") + message(Msg::EuroNumber);
+    lines << message(Msg::BacktestCountWithoutEuro) + tab + QStringLiteral("1x ")
+                 + message(Msg::EuroNumber) + tab + QStringLiteral("2x ")
+                 + message(Msg::EuroNumber);
     for (int g = 0; g <= 5; ++g) {
         const auto &row = totals.cells[std::size_t(g)];
-        lines << QString::number(g) + QStringLiteral("x") + tab + QStringLiteral("=> ") + QString::number(row[0]) + tab
-                     + tab + QStringLiteral("=> ") + QString::number(row[1]) + tab + tab + QStringLiteral("=> ")
+        lines << QString::number(g) + QStringLiteral("x") + tab + QStringLiteral("=> ")
+                     + QString::number(row[0]) + tab + tab + QStringLiteral("=> ")
+                     + QString::number(row[1]) + tab + tab + QStringLiteral("=> ")
                      + QString::number(row[2]);
     }
     lines << QString();
-    lines << message(Msg::DrawsLabel) + QString::number(totals.weeks) + QStringLiteral("      ") + message(Msg::Tip) + QStringLiteral(": ")
-                 + QString::number(tipsPerRun) + QStringLiteral(" => ")
-                 + QString::number(qint64(tipsPerRun) * totals.weeks) + message(Msg::BacktestRows);
+    lines << message(Msg::DrawsLabel) + QString::number(totals.weeks) + QStringLiteral("      ")
+                 + message(Msg::Tip) + QStringLiteral(": ") + QString::number(tipsPerRun)
+                 + QStringLiteral(" => ") + QString::number(qint64(tipsPerRun) * totals.weeks)
+                 + message(Msg::BacktestRows);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -16,7 +16,8 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
     m_repeated.resize(std::size_t(m_count));
     m_main.assign(51 * words, 0);
     for (const TZiehung &z : records)
-        m_euroValues = std::max({m_euroValues, int(z.Ziehungszahlen[6]) + 1, int(z.Ziehungszahlen[7]) + 1});
+        m_euroValues =
+            std::max({m_euroValues, int(z.Ziehungszahlen[6]) + 1, int(z.Ziehungszahlen[7]) + 1});
     m_euro.assign(2 * std::size_t(m_euroValues) * words, 0);
 
     for (int i = 0; i < m_count; ++i) {
@@ -50,12 +51,14 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
         }
         for (int k = 0; k < 2; ++k) {
             const int v = z.Ziehungszahlen[std::size_t(6 + k)];
-            m_euro[(std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v)) * words + word] |= bit;
+            m_euro[(std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v)) * words + word] |=
+                bit;
         }
     }
 }
 
-void DrawBits::windowBits(double start, double end, bool startInclusive, std::vector<std::uint64_t> &out) const
+void DrawBits::windowBits(double start, double end, bool startInclusive,
+                          std::vector<std::uint64_t> &out) const
 {
     out.assign(std::size_t(m_words), 0);
     auto passes = [&](double d) { return (startInclusive ? start <= d : start < d) && d <= end; };

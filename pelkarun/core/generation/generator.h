@@ -35,7 +35,7 @@ struct StatisticBars {
     std::vector<double> bars;
     double min = 0.0;
     double max = 0.0;
-    bool ok = true;  // false: the statistic could not be computed (error says why)
+    bool ok = true; // false: the statistic could not be computed (error says why)
     QString error;
 };
 
@@ -49,8 +49,8 @@ using StatisticsProvider = std::function<StatisticBars(StatisticKind, const Gene
 using DrawNumbers = std::array<int, 8>;
 
 struct TipRowInput {
-    bool locked = false;            // the row label is red
-    std::array<QString, 7> texts;   // five main numbers, euro 1, euro 2 as the edits hold them
+    bool locked = false;          // the row label is red
+    std::array<QString, 7> texts; // five main numbers, euro 1, euro 2 as the edits hold them
 };
 
 // Every setting a run reads. The main window fills it from its controls in one place
@@ -85,30 +85,30 @@ struct GeneratorParams {
     int thirdLastDrawMaxHits = 2;
 
     // Rules on each tip.
-    int attemptThousands = 50;             // the attempt limit, in thousands
-    int tipCount = 5;                      // how many tips to draw
-    bool overlapAgainstEveryTip = true;    // the overlap bounds hold against every earlier tip
-    bool overlapMaxOn = true;              // some earlier tip shares at most overlapMax numbers
+    int attemptThousands = 50;          // the attempt limit, in thousands
+    int tipCount = 5;                   // how many tips to draw
+    bool overlapAgainstEveryTip = true; // the overlap bounds hold against every earlier tip
+    bool overlapMaxOn = true;           // some earlier tip shares at most overlapMax numbers
     int overlapMax = 2;
-    bool overlapMinOn = true;              // some earlier tip shares at least overlapMin numbers
+    bool overlapMinOn = true; // some earlier tip shares at least overlapMin numbers
     int overlapMin = 2;
-    bool requirePair = false;              // two consecutive numbers
-    bool forbidRuns = true;                // no three consecutive numbers, no pair at the end
-    int sumMin = 50;                       // the sum of the five main numbers lies in
-    int sumMax = 200;                      // sumMin..sumMax
-    bool euroHitsCount = false;            // euro hits count in the draw rules
+    bool requirePair = false;   // two consecutive numbers
+    bool forbidRuns = true;     // no three consecutive numbers, no pair at the end
+    int sumMin = 50;            // the sum of the five main numbers lies in
+    int sumMax = 200;           // sumMin..sumMax
+    bool euroHitsCount = false; // euro hits count in the draw rules
     bool minEvenOn = false;
-    int minEven = 2;                       // at least this many even numbers
+    int minEven = 2; // at least this many even numbers
     bool minOddOn = false;
-    int minOdd = 2;                        // at least this many odd numbers
+    int minOdd = 2; // at least this many odd numbers
     bool historyHitLimitOn = true;
-    int historyHitLimit = 4;               // no draw of the statistics window with this many hits
-    int historyHitLimitMax = 5;            // its largest setting (7 when euro hits count, else 5)
+    int historyHitLimit = 4;    // no draw of the statistics window with this many hits
+    int historyHitLimitMax = 5; // its largest setting (7 when euro hits count, else 5)
     bool recentHitLimitOn = true;
-    int recentHitLimit = 3;                // no draw of the recent window with this many hits
-    int recentFortnights = 50;             // the recent window, in fortnights
+    int recentHitLimit = 3;    // no draw of the recent window with this many hits
+    int recentFortnights = 50; // the recent window, in fortnights
     bool minPrimesOn = false;
-    int minPrimes = 2;                     // at least this many primes
+    int minPrimes = 2; // at least this many primes
 
     // Euro numbers: 0 random, 1 the rarest, 2 the longest overdue; a number drawn within the
     // last euroNSkipRecent draws is skipped when asked.
@@ -118,7 +118,7 @@ struct GeneratorParams {
     int euro2Choice = 0;
     bool euro2SkipRecentOn = false;
     int euro2SkipRecent = 1;
-    int euroMax = 10;                      // the highest euro number
+    int euroMax = 10; // the highest euro number
 
     // The statistics window: after windowStart (or on it), up to windowEnd.
     QDate windowEnd;
@@ -126,8 +126,8 @@ struct GeneratorParams {
 
     // The tip rows and the tip list.
     std::array<TipRowInput, 12> rows{};
-    bool listMode = false;     // the tip list is shown
-    QStringList listLines;     // Gewinnzahlen
+    bool listMode = false; // the tip list is shown
+    QStringList listLines; // Gewinnzahlen
 
     // LetzteZiehung, VorletzteZiehung, VorvorletzteZiehung.
     std::array<DrawNumbers, 3> lastDraws{};
@@ -172,8 +172,8 @@ private:
 // One finished tip row: the seven numbers (0 = empty) and how it came about.
 struct TipRowResult {
     std::array<int, 7> numbers{};
-    bool kept = false;          // a locked full row, written back unchanged
-    int sum = 0;                // the sum label of a drawn row (0 for an empty one)
+    bool kept = false; // a locked full row, written back unchanged
+    int sum = 0;       // the sum label of a drawn row (0 for an empty one)
     bool empty() const { return numbers[0] == 0; }
 };
 
@@ -218,7 +218,8 @@ public:
     bool stopped() const { return m_stopped; }
     bool finished() const { return m_phase == Phase::Finished; }
 
-    // The controls as the run sees them now (the relaxation changes requirePair, lastDrawMaxHits..6).
+    // The controls as the run sees them now (the relaxation changes requirePair,
+    // lastDrawMaxHits..6).
     GeneratorParams &params() { return m_p; }
     const GeneratorParams &params() const { return m_p; }
     // Replaces the control values between steps (the window reads its controls anew).
@@ -237,7 +238,10 @@ public:
     QString statusText() const;
     // Msg::TipsNeedOtherSettings when the attempts ran out, else Msg::TipsComputed; valid once
     // finished.
-    int endMessage() const { return m_counter < m_laufMax ? Msg::TipsComputed : Msg::TipsNeedOtherSettings; }
+    int endMessage() const
+    {
+        return m_counter < m_laufMax ? Msg::TipsComputed : Msg::TipsNeedOtherSettings;
+    }
     QString error() const { return m_error; }
 
     // The rules on one tip as the tip at position tipPosition (1..12) would meet them now.
@@ -247,7 +251,12 @@ public:
     void chooseEuroNumbers(std::array<int, 7> &aktTipp);
 
 private:
-    enum class Phase { Start, AttemptHead, AfterEvents, Finished };
+    enum class Phase {
+        Start,
+        AttemptHead,
+        AfterEvents,
+        Finished
+    };
 
     QString message(int index) const { return m_messages ? m_messages(index) : QString(); }
     void status(const QString &text);
@@ -257,9 +266,9 @@ private:
     void prepareWindows();
     const StatisticBars &euroStatistic(StatisticKind kind);
 
-    bool beginRow();           // true: the row needs attempts
+    bool beginRow(); // true: the row needs attempts
     void finishRow();
-    bool runAttemptTail();     // steps 3 to 17 after the events; true when the tip passed
+    bool runAttemptTail(); // steps 3 to 17 after the events; true when the tip passed
     bool checkRules(const std::array<int, 7> &tip, int sum, int tipIndex) const;
     bool databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window, int x) const;
     void emptyTip();
@@ -273,25 +282,25 @@ private:
     NumberPool m_pool;
     std::array<bool, 51> m_inPool{};
     int m_poolDistinct = 0;
-    std::vector<std::array<int, 5>> m_table;  // TippTabelle
-    int m_listLines = 0;                      // d
+    std::vector<std::array<int, 5>> m_table; // TippTabelle
+    int m_listLines = 0;                     // d
 
-    DrawHitIndex m_statWindow;    // draws of the statistics window
-    DrawHitIndex m_recentWindow;  // draws of the recent window
+    DrawHitIndex m_statWindow;   // draws of the statistics window
+    DrawHitIndex m_recentWindow; // draws of the recent window
     QDate m_windowEnd, m_windowStart;
     int m_recentFortnights = -1;
     int m_euroMax = -1;
     StatisticBars m_euroAge, m_euroCount;
     bool m_euroCached = false;
-    std::vector<int> m_euroAgeBase, m_euroCountBase;  // rounded bars, index = euro number
+    std::vector<int> m_euroAgeBase, m_euroCountBase; // rounded bars, index = euro number
     int m_euroLongestOverdue = 1;
-    std::vector<int> m_euroAge1, m_euroCount1;        // one attempt's working copies
+    std::vector<int> m_euroAge1, m_euroCount1; // one attempt's working copies
 
     Phase m_phase = Phase::Start;
     int m_laufMax = 0;
     int m_counter = 0;
-    int m_tip = 0;            // 0-based tip position t - 1
-    int m_fill = 1;           // next main-number position (1..6)
+    int m_tip = 0;  // 0-based tip position t - 1
+    int m_fill = 1; // next main-number position (1..6)
     std::array<int, 7> m_akt{};
     std::array<TipRowResult, 12> m_rows{};
     int m_rowsWritten = 0;

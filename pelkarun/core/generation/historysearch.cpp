@@ -23,8 +23,9 @@ std::array<int, 9> drawNumbers(const TZiehung &record)
     return zahl;
 }
 
-SearchRowOutcome searchRow(const std::array<int, 9> &zahl, const TipTexts &texts, bool countEuroHits,
-                           int threshold, const QString &euroWord1, const QString &euroWord2)
+SearchRowOutcome searchRow(const std::array<int, 9> &zahl, const TipTexts &texts,
+                           bool countEuroHits, int threshold, const QString &euroWord1,
+                           const QString &euroWord2)
 {
     const ZettelResult r = zettelcheck(DrawView(zahl.data() + 1, 8), texts);
     SearchRowOutcome out;

@@ -19,12 +19,13 @@ std::array<int, 9> drawNumbers(const TZiehung &record);
 // One tip row against one draw of the search.
 struct SearchRowOutcome {
     int mainHits = 0;
-    int Gewinn = 0;      // main hits, plus the euro hits when they count
-    QString labelText;   // main hits, then " + " and the euro word per euro hit
-    bool red = false;    // three main hits or more
+    int Gewinn = 0;       // main hits, plus the euro hits when they count
+    QString labelText;    // main hits, then " + " and the euro word per euro hit
+    bool red = false;     // three main hits or more
     bool reached = false; // Gewinn is at least the threshold: the search asks whether to go on
 };
-SearchRowOutcome searchRow(const std::array<int, 9> &zahl, const TipTexts &texts, bool countEuroHits,
-                           int threshold, const QString &euroWord1, const QString &euroWord2);
+SearchRowOutcome searchRow(const std::array<int, 9> &zahl, const TipTexts &texts,
+                           bool countEuroHits, int threshold, const QString &euroWord1,
+                           const QString &euroWord2);
 
 } // namespace pelkarun

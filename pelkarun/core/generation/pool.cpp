@@ -25,7 +25,8 @@ void NumberPool::appendWeighted(int number, int weight)
 
 int NumberPool::count(int number) const
 {
-    return int(std::count(m_entries.begin(), m_entries.end(), std::uint8_t(number < 0 || number > 255 ? 0 : number)));
+    return int(std::count(m_entries.begin(), m_entries.end(),
+                          std::uint8_t(number < 0 || number > 255 ? 0 : number)));
 }
 
 void NumberPool::compact(const std::vector<bool> &remove)
@@ -75,8 +76,10 @@ bool GeneratorRun::buildPhases()
     };
     const Group groups[] = {
         {m_p.poolFrequentPairs, m_p.poolRarestPairs, StatisticKind::Pairs, Msg::ComputingPairs, 2},
-        {m_p.poolFrequentRunsOf3, m_p.poolRarestRunsOf3, StatisticKind::Runs3, Msg::ComputingRunsOf3, 3},
-        {m_p.poolFrequentRunsOf4, m_p.poolRarestRunsOf4, StatisticKind::Runs4, Msg::ComputingRunsOf4, 4},
+        {m_p.poolFrequentRunsOf3, m_p.poolRarestRunsOf3, StatisticKind::Runs3,
+         Msg::ComputingRunsOf3, 3},
+        {m_p.poolFrequentRunsOf4, m_p.poolRarestRunsOf4, StatisticKind::Runs4,
+         Msg::ComputingRunsOf4, 4},
     };
     for (const Group &g : groups) {
         if (!g.frequent && !g.rarest)

@@ -47,10 +47,8 @@ const std::array<const char *, kPrizeClassCount> kAverageQuota = {
 std::array<PrizeClass, kPrizeClassCount> prizeClassesFor(const QDate &drawDate)
 {
     switch (prizeTableOn(drawDate)) {
-    case PrizeTable::Until2014:
-        return kPrizeClassesBefore2014;
-    case PrizeTable::From2014:
-        break;
+    case PrizeTable::Until2014: return kPrizeClassesBefore2014;
+    case PrizeTable::From2014: break;
     case PrizeTable::From2022: {
         // With twelve euro numbers 3 + E + E became rarer than 4 and took its prize class: the
         // quota positions 7 and 6 change their hit classes.
@@ -97,8 +95,8 @@ std::optional<double> germanNumber(const QString &text)
 
 QString prizeOddsText(int main, int euro)
 {
-    const double p = choose(5, main) * choose(45, 5 - main) / choose(50, 5) * choose(2, euro) *
-                     choose(6, 2 - euro) / choose(8, 2);
+    const double p = choose(5, main) * choose(45, 5 - main) / choose(50, 5) * choose(2, euro)
+                     * choose(6, 2 - euro) / choose(8, 2);
     const double odds = std::nearbyint(1.0 / p);
     if (odds < 1000)
         return QStringLiteral("1:%1").arg(qint64(odds));

@@ -55,7 +55,8 @@ bool noRunsPasses(const std::array<int, 5> &z, const GeneratorParams &p)
     if (!p.forbidRuns)
         return true;
     for (int i = 0; i < 3; ++i)
-        if (z[std::size_t(i)] + 1 == z[std::size_t(i + 1)] && z[std::size_t(i)] + 2 == z[std::size_t(i + 2)])
+        if (z[std::size_t(i)] + 1 == z[std::size_t(i + 1)]
+            && z[std::size_t(i)] + 2 == z[std::size_t(i + 2)])
             return false;
     return z[3] + 1 != z[4];
 }
@@ -110,7 +111,8 @@ int primeCount(const std::array<int, 7> &tip)
 
 } // namespace rules
 
-bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window, int x) const
+bool GeneratorRun::databasePasses(const std::array<int, 7> &tip, const DrawHitIndex &window,
+                                  int x) const
 {
     if (onHistoryRule)
         onHistoryRule();

@@ -55,7 +55,8 @@ StatisticsProvider makeStatisticsProvider(DrawSource source)
         }
         StatisticsOptions o;
         o.sternenzahlMax = p.euroMax;
-        const StatisticsResult r = computeStatistic(s, source, DateWindow{p.windowStart, p.windowEnd}, o);
+        const StatisticsResult r =
+            computeStatistic(s, source, DateWindow{p.windowStart, p.windowEnd}, o);
         StatisticBars out;
         out.bars.reserve(std::size_t(r.count()));
         for (const StatisticBar &b : r.bars)
@@ -89,8 +90,8 @@ std::array<DrawNumbers, 3> lastThreeDraws(const QVector<TZiehung> &draws, const 
     return out;
 }
 
-GeneratorRun::GeneratorRun(GeneratorParams params, QVector<TZiehung> draws, StatisticsProvider statistics,
-                           MessageLookup messages)
+GeneratorRun::GeneratorRun(GeneratorParams params, QVector<TZiehung> draws,
+                           StatisticsProvider statistics, MessageLookup messages)
     : m_p(std::move(params)), m_draws(std::move(draws)), m_statistics(std::move(statistics)),
       m_messages(std::move(messages))
 {
@@ -128,7 +129,8 @@ bool GeneratorRun::statistic(StatisticKind kind, StatisticBars &out)
 void GeneratorRun::prepareWindows()
 {
     if (m_windowEnd == m_p.windowEnd && m_windowStart == m_p.windowStart
-        && m_recentFortnights == m_p.recentFortnights && m_euroMax == m_p.euroMax && m_recentFortnights >= 0)
+        && m_recentFortnights == m_p.recentFortnights && m_euroMax == m_p.euroMax
+        && m_recentFortnights >= 0)
         return;
     m_euroMax = m_p.euroMax;
     m_windowEnd = m_p.windowEnd;
@@ -160,7 +162,8 @@ const StatisticBars &GeneratorRun::euroStatistic(StatisticKind kind)
     // parameter changes, so one computation serves every attempt.
     if (!m_euroCached) {
         m_euroAge = m_statistics ? m_statistics(StatisticKind::EuroOverdue, m_p) : StatisticBars{};
-        m_euroCount = m_statistics ? m_statistics(StatisticKind::EuroFrequency, m_p) : StatisticBars{};
+        m_euroCount =
+            m_statistics ? m_statistics(StatisticKind::EuroFrequency, m_p) : StatisticBars{};
         m_euroCached = true;
         // A draw file the euro statistics cannot read ends the run instead of choosing from
         // bars that are not there.
@@ -186,19 +189,11 @@ QString GeneratorRun::statusText() const
                     .arg(m_statusZ[4]);
     switch (t) {
     case 2:
-    case 4:
-        s += QStringLiteral("   QS: ");
-        break;
-    case 3:
-        s += QStringLiteral("    QS: ");
-        break;
+    case 4: s += QStringLiteral("   QS: "); break;
+    case 3: s += QStringLiteral("    QS: "); break;
     case 7:
-    case 9:
-        s += QStringLiteral("  %1  QS: ").arg(m_statusE1);
-        break;
-    default:
-        s += QStringLiteral("  QS: ");
-        break;
+    case 9: s += QStringLiteral("  %1  QS: ").arg(m_statusE1); break;
+    default: s += QStringLiteral("  QS: "); break;
     }
     return s + QString::number(m_statusSum);
 }
@@ -232,10 +227,12 @@ bool GeneratorRun::beginRow()
         if (in.locked && !in.texts[4].isEmpty()) {
             TipRowResult &r = m_rows[std::size_t(m_tip)];
             for (int k = 0; k < 7; ++k)
-                r.numbers[std::size_t(k)] = editValue(in.texts[std::size_t(k)], k < 5 ? 50 : m_p.euroMax);
+                r.numbers[std::size_t(k)] =
+                    editValue(in.texts[std::size_t(k)], k < 5 ? 50 : m_p.euroMax);
             r.kept = true;
             r.sum = 0;
-            m_table.push_back({r.numbers[0], r.numbers[1], r.numbers[2], r.numbers[3], r.numbers[4]});
+            m_table.push_back(
+                {r.numbers[0], r.numbers[1], r.numbers[2], r.numbers[3], r.numbers[4]});
             m_rowsWritten = m_tip + 1;
             emptyTip();
             ++m_tip;
@@ -380,15 +377,9 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
 
     while (akt[5] == 0) {
         switch (m_p.euro1Choice) {
-        case 1:
-            akt[5] = rarest(m);
-            break;
-        case 2:
-            akt[5] = b;
-            break;
-        default:
-            akt[5] = int(Random::choose(std::uint32_t(smax))) + 1;
-            break;
+        case 1: akt[5] = rarest(m); break;
+        case 2: akt[5] = b; break;
+        default: akt[5] = int(Random::choose(std::uint32_t(smax))) + 1; break;
         }
         if (m_p.euro1SkipRecentOn && m_p.euro1SkipRecent >= age[std::size_t(akt[5])]) {
             count[std::size_t(akt[5])] = 999999;
@@ -414,15 +405,9 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
     akt[6] = 0;
     while (akt[6] == 0 || akt[6] == e1) {
         switch (m_p.euro2Choice) {
-        case 1:
-            akt[6] = rarest(m);
-            break;
-        case 2:
-            akt[6] = a;
-            break;
-        default:
-            akt[6] = int(Random::choose(std::uint32_t(smax))) + 1;
-            break;
+        case 1: akt[6] = rarest(m); break;
+        case 2: akt[6] = a; break;
+        default: akt[6] = int(Random::choose(std::uint32_t(smax))) + 1; break;
         }
         if (m_p.euro2SkipRecentOn && m_p.euro2SkipRecent >= age[std::size_t(akt[6])]) {
             count[std::size_t(akt[6])] = 999999;
@@ -439,8 +424,7 @@ void GeneratorRun::chooseEuroNumbers(std::array<int, 7> &akt)
 bool GeneratorRun::step()
 {
     switch (m_phase) {
-    case Phase::Finished:
-        return false;
+    case Phase::Finished: return false;
     case Phase::Start: {
         m_inPool.fill(false);
         m_poolDistinct = 0;
@@ -475,8 +459,7 @@ bool GeneratorRun::step()
                 return false;
         }
         break;
-    case Phase::AttemptHead:
-        break;
+    case Phase::AttemptHead: break;
     }
     for (;;) {
         if (m_counter >= m_laufMax || m_stopped) {

@@ -31,11 +31,22 @@ constexpr int kEuroTableSize = 256; // any euro limit a byte can name
 bool isPrime(int n)
 {
     switch (n) {
-    case 2: case 3: case 5: case 7: case 11: case 13: case 17: case 19: case 23: case 29:
-    case 31: case 37: case 41: case 43: case 47:
-        return true;
-    default:
-        return false;
+    case 2:
+    case 3:
+    case 5:
+    case 7:
+    case 11:
+    case 13:
+    case 17:
+    case 19:
+    case 23:
+    case 29:
+    case 31:
+    case 37:
+    case 41:
+    case 43:
+    case 47: return true;
+    default: return false;
     }
 }
 
@@ -369,8 +380,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
         finishPairsWith(m, chosen, r, td);
         break;
     }
-    case Statistic::TipDistribution:
-        break;
+    case Statistic::TipDistribution: break;
     }
     return r;
 }
@@ -397,7 +407,9 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
     const std::size_t words = window.size();
     for (std::uint64_t bits : window)
         r.draws += std::popcount(bits);
-    const auto inWindow = [&](int record) { return (window[std::size_t(record / 64)] >> (record % 64)) & 1; };
+    const auto inWindow = [&](int record) {
+        return (window[std::size_t(record / 64)] >> (record % 64)) & 1;
+    };
     // window records after the given one
     const auto windowAfter = [&](int record) {
         const std::size_t word = std::size_t(record / 64);
@@ -575,8 +587,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         finishPairsWith(m, std::clamp(o.chosenNumber, 1, kMaxNumber), r, td);
         break;
     }
-    case Statistic::TipDistribution:
-        break;
+    case Statistic::TipDistribution: break;
     }
     return r;
 }
@@ -607,49 +618,45 @@ void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOption
             r.titleSet = false;
             return;
         }
-        const long long average =
-            static_cast<long long>(std::nearbyint(double(td.crossSumTotal) / double(td.crossSumDraws)));
+        const long long average = static_cast<long long>(
+            std::nearbyint(double(td.crossSumTotal) / double(td.crossSumDraws)));
         if (r.kind == Statistic::Distribution)
-            r.title = msg(o, Msg::DistributionTitle) + blanks5 + msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks4
-                      + msg(o, Msg::CrossSumLabel) + num(average);
+            r.title = msg(o, Msg::DistributionTitle) + blanks5 + msg(o, Msg::DrawsLabel)
+                      + num(static_cast<long long>(r.draws)) + blanks4 + msg(o, Msg::CrossSumLabel)
+                      + num(average);
         else
-            r.title = msg(o, Msg::CrossSumDistributionTitle) + blanks4 + msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks5
-                      + msg(o, Msg::CrossSumLabel) + num(average);
+            r.title = msg(o, Msg::CrossSumDistributionTitle) + blanks4 + msg(o, Msg::DrawsLabel)
+                      + num(static_cast<long long>(r.draws)) + blanks5 + msg(o, Msg::CrossSumLabel)
+                      + num(average);
         return;
     }
     case Statistic::Pairs:
     case Statistic::RunsOfThree:
     case Statistic::RunsOfFour: {
-        const int m = r.kind == Statistic::Pairs ? Msg::PairsFound
+        const int m = r.kind == Statistic::Pairs         ? Msg::PairsFound
                       : r.kind == Statistic::RunsOfThree ? Msg::RunsOf3Found
                                                          : Msg::RunsOf4Found;
-        r.title = msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks8 + msg(o, m) + num(r.total);
+        r.title = msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks8
+                  + msg(o, m) + num(r.total);
         return;
     }
-    case Statistic::Overdue:
-        r.title = msg(o, Msg::OverdueTitle);
-        return;
-    case Statistic::EuroFrequency:
-        r.title = msg(o, Msg::EuroFrequencyTitle);
-        return;
-    case Statistic::EuroOverdue:
-        r.title = msg(o, Msg::EuroOverdueTitle);
-        return;
-    case Statistic::TipDistribution:
-        r.title = msg(o, Msg::TipDistributionTitle);
-        return;
+    case Statistic::Overdue: r.title = msg(o, Msg::OverdueTitle); return;
+    case Statistic::EuroFrequency: r.title = msg(o, Msg::EuroFrequencyTitle); return;
+    case Statistic::EuroOverdue: r.title = msg(o, Msg::EuroOverdueTitle); return;
+    case Statistic::TipDistribution: r.title = msg(o, Msg::TipDistributionTitle); return;
     case Statistic::PairsWith: {
         const QString c = num(static_cast<long long>(chosenOf(o)));
-        r.title = QStringLiteral("Max (") + num(static_cast<long long>(td.maxX)) + QLatin1Char(',')
-                  + num(static_cast<long long>(td.maxY)) + QStringLiteral("): ") + num(td.overallMax)
-                  + QStringLiteral("   Min (") + num(static_cast<long long>(td.minX)) + QLatin1Char(',')
-                  + num(static_cast<long long>(td.minY)) + QStringLiteral("): ") + num(td.overallMin)
-                  + QStringLiteral("   Paare gesamt:") + num(r.total) + QStringLiteral("  Max (") + c
-                  + QLatin1Char(',') + num(static_cast<long long>(td.chosenMaxPartner)) + QStringLiteral("): ")
-                  + num(r.chosenMaximum) + QStringLiteral("  Min (") + c + QLatin1Char(',')
-                  + num(static_cast<long long>(td.chosenMinPartner)) + QStringLiteral("): ")
-                  + num(r.chosenMinimum) + QStringLiteral("  Paare mit ") + c + QStringLiteral(": ")
-                  + num(td.chosenTotal);
+        r.title =
+            QStringLiteral("Max (") + num(static_cast<long long>(td.maxX)) + QLatin1Char(',')
+            + num(static_cast<long long>(td.maxY)) + QStringLiteral("): ") + num(td.overallMax)
+            + QStringLiteral("   Min (") + num(static_cast<long long>(td.minX)) + QLatin1Char(',')
+            + num(static_cast<long long>(td.minY)) + QStringLiteral("): ") + num(td.overallMin)
+            + QStringLiteral("   Paare gesamt:") + num(r.total) + QStringLiteral("  Max (") + c
+            + QLatin1Char(',') + num(static_cast<long long>(td.chosenMaxPartner))
+            + QStringLiteral("): ") + num(r.chosenMaximum) + QStringLiteral("  Min (") + c
+            + QLatin1Char(',') + num(static_cast<long long>(td.chosenMinPartner))
+            + QStringLiteral("): ") + num(r.chosenMinimum) + QStringLiteral("  Paare mit ") + c
+            + QStringLiteral(": ") + num(td.chosenTotal);
         // the axis refuses a maximum below the floor of 1: the handler ends before its title
         r.titleSet = r.chosenMaximum >= 1;
         return;
@@ -674,41 +681,49 @@ StatisticTraits statisticTraits(Statistic kind)
     StatisticTraits t;
     switch (kind) {
     case Statistic::Distribution:
-        t.startInclusive = true; t.setsDfb = true; t.animationCode = 1; t.setsStatusDate = true;
+        t.startInclusive = true;
+        t.setsDfb = true;
+        t.animationCode = 1;
+        t.setsStatusDate = true;
         break;
-    case Statistic::Pairs:
-        t.switchesToChartPage = true;
-        break;
+    case Statistic::Pairs: t.switchesToChartPage = true; break;
     case Statistic::RunsOfThree:
     case Statistic::RunsOfFour:
-        t.setsDfb = true; t.switchesToChartPage = true;
+        t.setsDfb = true;
+        t.switchesToChartPage = true;
         break;
     case Statistic::CrossSums:
-        t.setsDfb = true; t.animationCode = 2; t.setsStatusDate = true;
+        t.setsDfb = true;
+        t.animationCode = 2;
+        t.setsStatusDate = true;
         break;
     case Statistic::Overdue:
-        t.setsDfb = true; t.animationCode = 3; t.switchesToChartPage = true; t.setsStatusDate = true;
+        t.setsDfb = true;
+        t.animationCode = 3;
+        t.switchesToChartPage = true;
+        t.setsStatusDate = true;
         break;
-    case Statistic::EuroFrequency:
-        t.startInclusive = true;
-        break;
+    case Statistic::EuroFrequency: t.startInclusive = true; break;
     case Statistic::EuroOverdue:
-        t.animationCode = 5; t.switchesToChartPage = true; t.setsStatusDate = true;
+        t.animationCode = 5;
+        t.switchesToChartPage = true;
+        t.setsStatusDate = true;
         break;
     case Statistic::PairsWith:
-        t.startInclusive = true; t.setsDfb = true; t.animationCode = 6; t.setsStatusDate = true;
+        t.startInclusive = true;
+        t.setsDfb = true;
+        t.animationCode = 6;
+        t.setsStatusDate = true;
         break;
     case Statistic::TipDistribution:
-        t.switchesToChartPage = true; t.readsDrawFile = false;
+        t.switchesToChartPage = true;
+        t.readsDrawFile = false;
         break;
     }
     return t;
 }
 
-DrawSource::DrawSource(const QString &path)
-    : m_path(path)
-{
-}
+DrawSource::DrawSource(const QString &path) : m_path(path) {}
 
 DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
 {
@@ -754,7 +769,8 @@ FileEntry entryLocked(const QString &path, QString *errorText)
     auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
     // Re-check after reading: a file replaced meanwhile is not cached under the old identity.
     const FileIdentity after = identityOf(path);
-    FileEntry entry{id, records, std::make_shared<const DrawBits>(*records), g_nextSourceId.fetch_add(1)};
+    FileEntry entry{id, records, std::make_shared<const DrawBits>(*records),
+                    g_nextSourceId.fetch_add(1)};
     if (after == id && id.exists && qint64(id.size) == read.bytesRead) {
         if (c.files.size() >= kMaxCachedFiles)
             c.files.clear();
@@ -822,11 +838,13 @@ StatisticsResult computeStatisticUncached(Statistic kind, const QVector<TZiehung
     return r;
 }
 
-StatisticsResult numberDistribution(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+StatisticsResult numberDistribution(const DrawSource &s, const DateWindow &w,
+                                    const StatisticsOptions &o)
 {
     return computeStatistic(Statistic::Distribution, s, w, o);
 }
-StatisticsResult neighbourPairs(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+StatisticsResult neighbourPairs(const DrawSource &s, const DateWindow &w,
+                                const StatisticsOptions &o)
 {
     return computeStatistic(Statistic::Pairs, s, w, o);
 }
@@ -842,7 +860,8 @@ StatisticsResult crossSums(const DrawSource &s, const DateWindow &w, const Stati
 {
     return computeStatistic(Statistic::CrossSums, s, w, o);
 }
-StatisticsResult overdueNumbers(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+StatisticsResult overdueNumbers(const DrawSource &s, const DateWindow &w,
+                                const StatisticsOptions &o)
 {
     return computeStatistic(Statistic::Overdue, s, w, o);
 }
@@ -850,11 +869,13 @@ StatisticsResult euroFrequency(const DrawSource &s, const DateWindow &w, const S
 {
     return computeStatistic(Statistic::EuroFrequency, s, w, o);
 }
-StatisticsResult overdueEuroNumbers(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+StatisticsResult overdueEuroNumbers(const DrawSource &s, const DateWindow &w,
+                                    const StatisticsOptions &o)
 {
     return computeStatistic(Statistic::EuroOverdue, s, w, o);
 }
-StatisticsResult pairsWithNumber(const DrawSource &s, const DateWindow &w, const StatisticsOptions &o)
+StatisticsResult pairsWithNumber(const DrawSource &s, const DateWindow &w,
+                                 const StatisticsOptions &o)
 {
     return computeStatistic(Statistic::PairsWith, s, w, o);
 }

@@ -37,11 +37,16 @@ enum class Statistic {
     TipDistribution // main numbers of the tip rows or the tip list
 };
 
-enum class BarColour { Red, Green, Blue, Series };
+enum class BarColour {
+    Red,
+    Green,
+    Blue,
+    Series
+};
 
 struct StatisticBar {
-    int x = 0;       // the number, or the first number of a group
-    double y = 0.0;  // a whole count carried as a double
+    int x = 0;      // the number, or the first number of a group
+    double y = 0.0; // a whole count carried as a double
     BarColour colour = BarColour::Series;
     bool operator==(const StatisticBar &o) const = default;
 };
@@ -54,11 +59,10 @@ struct DateWindow {
     bool operator==(const DateWindow &o) const = default;
 };
 
-
 struct StatisticsOptions {
-    int sternenzahlMax = 10;   // highest euro number (8 or 10)
-    int chosenNumber = 1;      // PairsWith: the number the pairs are counted with, 1..50
-    MessageLookup message;     // empty: the built-in table
+    int sternenzahlMax = 10; // highest euro number (8 or 10)
+    int chosenNumber = 1;    // PairsWith: the number the pairs are counted with, 1..50
+    MessageLookup message;   // empty: the built-in table
 };
 
 struct StatisticsResult {
@@ -68,7 +72,7 @@ struct StatisticsResult {
     bool fileError = false;
     QString errorText;
 
-    QVector<StatisticBar> bars;  // ascending x without gaps
+    QVector<StatisticBar> bars; // ascending x without gaps
 
     // The statistics channel: smallest and largest bar (for RunsOfFour 0 and the largest bar,
     // as the chart's automatic scaling of bars starting at 0 gives). Exact whole numbers.
@@ -85,19 +89,19 @@ struct StatisticsResult {
     QString title;
     bool titleSet = false;
 
-    int draws = 0;   // draws inside the window
-    long long total = 0;  // pairs/runs found, or the grand total of PairsWith
+    int draws = 0;       // draws inside the window
+    long long total = 0; // pairs/runs found, or the grand total of PairsWith
 
     // PairsWith only: the chosen number's own maximum and minimum (the axis limits it sets).
     double chosenMaximum = 0.0;
     double chosenMinimum = 0.0;
 
     int count() const { return int(bars.size()); }
-    double value(int index) const  // y of bar index i (0-based); 0 outside
+    double value(int index) const // y of bar index i (0-based); 0 outside
     {
         return index >= 0 && index < bars.size() ? bars[index].y : 0.0;
     }
-    bool sameData(const StatisticsResult &o) const;  // everything but the error text
+    bool sameData(const StatisticsResult &o) const; // everything but the error text
 };
 
 // What a statistic's handler does beside its bars (for the chart view).
@@ -133,15 +137,24 @@ private:
     quint64 m_fixedId = 0;
 };
 
-StatisticsResult numberDistribution(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult neighbourPairs(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult runsOfThree(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult runsOfFour(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult crossSums(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult overdueNumbers(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult euroFrequency(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult overdueEuroNumbers(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
-StatisticsResult pairsWithNumber(const DrawSource &src, const DateWindow &w, const StatisticsOptions &o = {});
+StatisticsResult numberDistribution(const DrawSource &src, const DateWindow &w,
+                                    const StatisticsOptions &o = {});
+StatisticsResult neighbourPairs(const DrawSource &src, const DateWindow &w,
+                                const StatisticsOptions &o = {});
+StatisticsResult runsOfThree(const DrawSource &src, const DateWindow &w,
+                             const StatisticsOptions &o = {});
+StatisticsResult runsOfFour(const DrawSource &src, const DateWindow &w,
+                            const StatisticsOptions &o = {});
+StatisticsResult crossSums(const DrawSource &src, const DateWindow &w,
+                           const StatisticsOptions &o = {});
+StatisticsResult overdueNumbers(const DrawSource &src, const DateWindow &w,
+                                const StatisticsOptions &o = {});
+StatisticsResult euroFrequency(const DrawSource &src, const DateWindow &w,
+                               const StatisticsOptions &o = {});
+StatisticsResult overdueEuroNumbers(const DrawSource &src, const DateWindow &w,
+                                    const StatisticsOptions &o = {});
+StatisticsResult pairsWithNumber(const DrawSource &src, const DateWindow &w,
+                                 const StatisticsOptions &o = {});
 
 // Any draw-file statistic by kind (TipDistribution gives an empty result: use tipDistribution).
 StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const DateWindow &w,
@@ -149,7 +162,8 @@ StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const D
 
 // The main numbers of the tips in order (row by row, five per tip; list lines already split).
 // Counting stops at the first text that is not a whole number; numbers outside 1..50 are skipped.
-StatisticsResult tipDistribution(const QStringList &mainNumberTexts, const StatisticsOptions &o = {});
+StatisticsResult tipDistribution(const QStringList &mainNumberTexts,
+                                 const StatisticsOptions &o = {});
 
 // The same statistics by a plain walk of the records, without any cache (for checks).
 StatisticsResult computeStatisticUncached(Statistic kind, const QVector<TZiehung> &records,

@@ -17,7 +17,10 @@ QString settingOr(const platform::SettingsStore &s, const char *name, const char
     return v && !v->trimmed().isEmpty() ? v->trimmed() : QLatin1String(fallback);
 }
 
-QString encoded(const QString &value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+QString encoded(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
 
 // A value inside the broker's address, which itself is the value of the affiliate's "diurl".
 QString encodedTwice(const QString &value) { return encoded(encoded(value)); }
@@ -67,8 +70,8 @@ bool isOpenableAddress(const QString &address)
 {
     const QUrl url(address, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
 }
 
 } // namespace
@@ -96,7 +99,8 @@ bool isPlaceholderHost(const QString &addressOrHost)
     host = host.toLower();
     while (host.endsWith(QLatin1Char('.')))
         host.chop(1);
-    return host.isEmpty() || host == QLatin1String("example") || host.endsWith(QLatin1String(".example"));
+    return host.isEmpty() || host == QLatin1String("example")
+           || host.endsWith(QLatin1String(".example"));
 }
 
 QUrl cartTemplateRequestUrl(const QString &productServer, const QString &broker, int tipCount)
@@ -106,18 +110,18 @@ QUrl cartTemplateRequestUrl(const QString &productServer, const QString &broker,
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     url.setPath(base + QStringLiteral("/lotto/lotto.asp"));
-    url.setQuery(QStringLiteral("Spiel=Pelkarun&Wo=") + encoded(broker) + QStringLiteral("&Tipps=") +
-                 QString::number(tipCount));
+    url.setQuery(QStringLiteral("Spiel=Pelkarun&Wo=") + encoded(broker) + QStringLiteral("&Tipps=")
+                 + QString::number(tipCount));
     return url;
 }
 
 QString builtInCartTemplate(const BrokerCartSettings &s)
 {
-    return withoutTrailingSlashes(s.affiliateServer) + QStringLiteral("/click.asp?ref=") + encoded(s.affiliateRef) +
-           QStringLiteral("&site=") + encoded(s.affiliateSite) +
-           QStringLiteral("&type=text&tnb=60&diurl=https%3A%2F%2F") + encodedTwice(s.brokerHost) +
-           QStringLiteral("%2Feurojackpot%2Fin-den-warenkorb-legen?mc=") + encodedTwice(s.brokerPartnerCode) +
-           QStringLiteral("%26");
+    return withoutTrailingSlashes(s.affiliateServer) + QStringLiteral("/click.asp?ref=")
+           + encoded(s.affiliateRef) + QStringLiteral("&site=") + encoded(s.affiliateSite)
+           + QStringLiteral("&type=text&tnb=60&diurl=https%3A%2F%2F") + encodedTwice(s.brokerHost)
+           + QStringLiteral("%2Feurojackpot%2Fin-den-warenkorb-legen?mc=")
+           + encodedTwice(s.brokerPartnerCode) + QStringLiteral("%26");
 }
 
 QString prepareCartTemplate(const QString &templateText, int tipCount)
@@ -145,24 +149,33 @@ QString cartSeparator(CartForm form)
 QString cartParameterList(CartForm form, const QString &partnerCode)
 {
     if (form == CartForm::Plain)
-        return QStringLiteral("spielscheinnummer=[SCHEINNR]&"
-                              "spiel77_teilnahme=[SPIEL77]&super6_teilnahme=[SUPER6]&gs_teilnahme=[GLUECK]&kasten1=[KASTEN1]&"
-                              "kasten2=[KASTEN2]&kasten3=[KASTEN3]&kasten4=[KASTEN4]&kasten5=[KASTEN5]&"
-                              "kasten6=[KASTEN6]");
+        return QStringLiteral(
+            "spielscheinnummer=[SCHEINNR]&"
+            "spiel77_teilnahme=[SPIEL77]&super6_teilnahme=[SUPER6]&gs_teilnahme=[GLUECK]&kasten1=["
+            "KASTEN1]&"
+            "kasten2=[KASTEN2]&kasten3=[KASTEN3]&kasten4=[KASTEN4]&kasten5=[KASTEN5]&"
+            "kasten6=[KASTEN6]");
     return QStringLiteral("spielscheinnummer%3D[SCHEINNR]%26"
-                          "spiel77_teilnahme%3D[SPIEL77]%26super6_teilnahme%3D[SUPER6]%26gs_teilnahme%3D[GLUECK]%26kasten1%3D[KASTEN1]%26"
-                          "kasten2%3D[KASTEN2]%26kasten3%3D[KASTEN3]%26kasten4%3D[KASTEN4]%26kasten5%3D[KASTEN5]%26"
-                          "kasten6%3D[KASTEN6]%26kasten7%3D[KASTEN7]%26kasten8%3D[KASTEN8]%26laufzeit%3D1%26is_dauerspiel%3D0%26dauerspiel_name%3D0%26"
-                          "name%3D0%26mc%3D") +
-           encodedTwice(partnerCode) + QStringLiteral("%26redirect_warenkorb%3D1%26jackpot-knacker%3D0%26ref%3D%24ref%24");
+                          "spiel77_teilnahme%3D[SPIEL77]%26super6_teilnahme%3D[SUPER6]%26gs_"
+                          "teilnahme%3D[GLUECK]%26kasten1%3D[KASTEN1]%26"
+                          "kasten2%3D[KASTEN2]%26kasten3%3D[KASTEN3]%26kasten4%3D[KASTEN4]%"
+                          "26kasten5%3D[KASTEN5]%26"
+                          "kasten6%3D[KASTEN6]%26kasten7%3D[KASTEN7]%26kasten8%3D[KASTEN8]%"
+                          "26laufzeit%3D1%26is_dauerspiel%3D0%26dauerspiel_name%3D0%26"
+                          "name%3D0%26mc%3D")
+           + encodedTwice(partnerCode)
+           + QStringLiteral("%26redirect_warenkorb%3D1%26jackpot-knacker%3D0%26ref%3D%24ref%24");
 }
 
-QString emptyTipText(CartForm form) { return QStringLiteral(",,,,") + cartSeparator(form) + QStringLiteral(","); }
+QString emptyTipText(CartForm form)
+{
+    return QStringLiteral(",,,,") + cartSeparator(form) + QStringLiteral(",");
+}
 
 QString tipTextFromRow(const CartRowTexts &row, CartForm form)
 {
-    return joinedFields({row[0], row[1], row[2], row[3], row[4]}, form) + cartSeparator(form) +
-           joinedFields({row[5], row[6]}, form);
+    return joinedFields({row[0], row[1], row[2], row[3], row[4]}, form) + cartSeparator(form)
+           + joinedFields({row[5], row[6]}, form);
 }
 
 QString tipTextFromListLine(const QString &line, CartForm form)
@@ -171,8 +184,8 @@ QString tipTextFromListLine(const QString &line, CartForm form)
     const qsizetype at = line.indexOf(run);
     if (at < 0)
         return joinedFields(line.split(QLatin1Char('\t')), form);
-    return joinedFields(line.left(at).split(QLatin1Char('\t')), form) + cartSeparator(form) +
-           joinedFields(line.mid(at + run.size()).split(QLatin1Char('\t')), form);
+    return joinedFields(line.left(at).split(QLatin1Char('\t')), form) + cartSeparator(form)
+           + joinedFields(line.mid(at + run.size()).split(QLatin1Char('\t')), form);
 }
 
 CartPlan planCart(const CartInput &in)
@@ -200,7 +213,9 @@ CartPlan planCart(const CartInput &in)
             address += cartParameterList(form, in.partnerCode);
             replaceFirst(address, QStringLiteral("[ANZAHL]"), QString::number(qMin(6, n - i)));
             for (int k = 1; k <= 6; ++k, ++i)
-                replaceFirst(address, kasten(k), i < n ? tipTextFromListLine(in.listLines.at(i), form) : emptyTipText(form));
+                replaceFirst(address, kasten(k),
+                             i < n ? tipTextFromListLine(in.listLines.at(i), form)
+                                   : emptyTipText(form));
             fillCommon(address, in.extras, ticket);
             plan.addresses << address;
             nextTicket();
@@ -254,7 +269,8 @@ CartExtras normalizedExtras(CartExtras extras)
 
 double cartCost(int tips, const CartExtras &extras)
 {
-    return tips * 2.0 + (extras.spiel77 ? 1.5 : 0.0) + (extras.super6 ? 1.25 : 0.0) + (extras.glueck ? 5.0 : 0.0);
+    return tips * 2.0 + (extras.spiel77 ? 1.5 : 0.0) + (extras.super6 ? 1.25 : 0.0)
+           + (extras.glueck ? 5.0 : 0.0);
 }
 
 QString cartCostText(double cost, const QLocale &locale)
@@ -280,8 +296,8 @@ TicketDigits randomTicketDigits()
 
 QString extraGameHistoryFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Tarvelin/Zifferon/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/Tarvelin/Zifferon/");
 }
 
 bool ticketHitsRecord(const TicketDigits &ticket, const TZiehung &record, int lastDigits)
@@ -353,8 +369,8 @@ QString ticketSearchMessage(const TicketSearchResult &r)
     TZiehung z;
     z.Ziehungsdatum = r.date;
     const QString date = platform::formatRegionalDate(z.date());
-    return QString::fromUtf8(kTicketDrawnOnText) + date +
-           QString::fromUtf8(r.super6 ? kTicketDrawnInSuper6Text : kTicketDrawnInSpiel77Text);
+    return QString::fromUtf8(kTicketDrawnOnText) + date
+           + QString::fromUtf8(r.super6 ? kTicketDrawnInSuper6Text : kTicketDrawnInSpiel77Text);
 }
 
 } // namespace pelkarun

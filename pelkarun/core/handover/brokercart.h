@@ -25,7 +25,8 @@ inline constexpr const char *kAffiliateSiteSetting = "AffiliateSite";
 inline constexpr const char *kStatePortalBrokerSetting = "StatePortalBroker";
 inline constexpr const char *kDefaultAffiliateServer = "http://partnernetz.tarvelin.example";
 inline constexpr const char *kDefaultBrokerHost = "www.lottomakler.example";
-inline constexpr const char *kDefaultBrokerPartnerCode = "TARVELINPARTNER00"; // 17 letters and digits
+inline constexpr const char *kDefaultBrokerPartnerCode =
+    "TARVELINPARTNER00"; // 17 letters and digits
 inline constexpr const char *kDefaultAffiliateRef = "0";
 inline constexpr const char *kDefaultAffiliateSite = "0";
 inline constexpr const char *kDefaultStatePortalBroker = "Lottohelden";
@@ -35,9 +36,9 @@ inline constexpr const char *kDialoglessBroker = "Lottoland";
 inline constexpr const char *kCartTicketNumberSetting = "WarenkorbLosNr";
 
 struct BrokerCartSettings {
-    QString productServer;     // base address, such as "http://host"
-    QString affiliateServer;   // base address of the affiliate network
-    QString brokerHost;        // host name of the broker's shop
+    QString productServer;   // base address, such as "http://host"
+    QString affiliateServer; // base address of the affiliate network
+    QString brokerHost;      // host name of the broker's shop
     QString brokerPartnerCode;
     QString affiliateRef;
     QString affiliateSite;
@@ -50,7 +51,8 @@ struct BrokerCartSettings {
 bool isPlaceholderHost(const QString &addressOrHost);
 
 // ---- template ----
-// GET server + "/lotto/lotto.asp" with Spiel=Pelkarun, Wo=broker, Tipps=count (all percent-encoded).
+// GET server + "/lotto/lotto.asp" with Spiel=Pelkarun, Wo=broker, Tipps=count (all
+// percent-encoded).
 QUrl cartTemplateRequestUrl(const QString &productServer, const QString &broker, int tipCount);
 // The affiliate click address that opens the broker's cart; left open at its end.
 QString builtInCartTemplate(const BrokerCartSettings &settings);
@@ -60,10 +62,13 @@ QString prepareCartTemplate(const QString &templateText, int tipCount);
 bool isMakerMessage(const QString &body);
 
 // ---- addresses ----
-enum class CartForm { Plain, Encoded };
-QString cartSeparator(CartForm form);                                   // "," or "%2F"
-QString cartParameterList(CartForm form, const QString &partnerCode);  // the appended keys
-QString emptyTipText(CartForm form);                                    // ",,,," sep ","
+enum class CartForm {
+    Plain,
+    Encoded
+};
+QString cartSeparator(CartForm form);                                 // "," or "%2F"
+QString cartParameterList(CartForm form, const QString &partnerCode); // the appended keys
+QString emptyTipText(CartForm form);                                  // ",,,," sep ","
 using CartRowTexts = std::array<QString, 7>;
 // Each field is percent-encoded (twice in the encoded form, which lives inside another
 // address's value), so no text can add a key or end the query.
@@ -80,25 +85,30 @@ inline constexpr int kMaxCartAddressLength = 2048;
 inline constexpr int kMaxRowTipTextLength = 255;
 
 struct CartInput {
-    QString templateText;   // as prepared by prepareCartTemplate
+    QString templateText; // as prepared by prepareCartTemplate
     QString broker;
     QString statePortalBroker;
     QString partnerCode;
     bool listView = false;
-    QStringList listLines;  // list view
+    QStringList listLines;      // list view
     QVector<CartRowTexts> rows; // row view: the twelve rows
     CartExtras extras;
-    QString ticketNumber;   // the first batch's
+    QString ticketNumber; // the first batch's
     // A new ticket number between batches (and, in the list view, after the last one).
     std::function<QString()> nextTicketNumber;
 };
 
-enum class CartRefusal { None, TipTextTooLong, AddressTooLong, NotWebAddress };
+enum class CartRefusal {
+    None,
+    TipTextTooLong,
+    AddressTooLong,
+    NotWebAddress
+};
 
 struct CartPlan {
-    QStringList addresses;        // in opening order; empty when refused
+    QStringList addresses; // in opening order; empty when refused
     CartRefusal refusal = CartRefusal::None;
-    int refusedIndex = -1;        // the batch (or row, for a tip text) that was refused
+    int refusedIndex = -1; // the batch (or row, for a tip text) that was refused
 };
 
 // Fills the batches: the list view six lines a batch, the row view rows 1-6 and, when row 7 is
@@ -130,19 +140,21 @@ bool ticketHitsRecord(const TicketDigits &ticket, const TZiehung &record, int la
 // reading starts over; after more than 1000 redraws the level drops by one, at 0 the number
 // stands. Returns the number that stood; redraws counts the new numbers drawn.
 TicketDigits checkedTicketNumber(TicketDigits ticket, int level, const QVector<TZiehung> &history,
-                                 const std::function<TicketDigits()> &redraw, int *redraws = nullptr);
+                                 const std::function<TicketDigits()> &redraw,
+                                 int *redraws = nullptr);
 
 struct TicketSearchResult {
     bool found = false;
-    bool super6 = false;   // the match names the Super 6 drawing
-    double date = 0.0;     // day number of the matching record
+    bool super6 = false; // the match names the Super 6 drawing
+    double date = 0.0;   // day number of the matching record
 };
 // The first record whose Spiel 77 equals all seven digits or whose Super 6 equals the last six.
 TicketSearchResult searchTicketNumber(const TicketDigits &ticket, const QVector<TZiehung> &history);
 inline constexpr const char *kTicketDrawnOnText = "LosNr. wurde am ";
 inline constexpr const char *kTicketDrawnInSuper6Text = " bei der Super 6 gezogen";
 inline constexpr const char *kTicketDrawnInSpiel77Text = " im Spiel 77 gezogen";
-inline constexpr const char *kTicketNeverDrawnText = "Losnummer noch nie als Super6 oder Spiel 77 Gewinnzahl gezogen";
+inline constexpr const char *kTicketNeverDrawnText =
+    "Losnummer noch nie als Super6 oder Spiel 77 Gewinnzahl gezogen";
 // The search's answer: the match's date in the regional short format and its game.
 QString ticketSearchMessage(const TicketSearchResult &result);
 

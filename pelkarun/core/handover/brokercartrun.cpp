@@ -10,9 +10,7 @@
 namespace pelkarun {
 
 BrokerCartRun::BrokerCartRun(QObject *parent)
-    : QObject(parent)
-    , m_client(new platform::HttpClient(this))
-    , m_delay(new QTimer(this))
+    : QObject(parent), m_client(new platform::HttpClient(this)), m_delay(new QTimer(this))
 {
     m_delay->setSingleShot(true);
     connect(m_delay, &QTimer::timeout, this, &BrokerCartRun::openNext);
@@ -46,8 +44,9 @@ bool BrokerCartRun::start(const Request &request)
     o.proxyPort = quint16(port);
     o.connectTimeoutMs = request.timeoutMs;
     o.readTimeoutMs = request.timeoutMs;
-    m_client->get(cartTemplateRequestUrl(request.settings.productServer, request.broker, request.tipCount),
-                  [this](const platform::HttpResult &r) { onReply(r); });
+    m_client->get(
+        cartTemplateRequestUrl(request.settings.productServer, request.broker, request.tipCount),
+        [this](const platform::HttpResult &r) { onReply(r); });
     return true;
 }
 
@@ -90,17 +89,12 @@ void BrokerCartRun::onReply(const platform::HttpResult &r)
     in.nextTicketNumber = m_request.nextTicketNumber;
     const CartPlan plan = planCart(in);
     switch (plan.refusal) {
-    case CartRefusal::None:
-        break;
+    case CartRefusal::None: break;
     case CartRefusal::TipTextTooLong:
         fail(QString::fromUtf8(kCartTipTooLongText).arg(plan.refusedIndex + 1));
         return;
-    case CartRefusal::AddressTooLong:
-        fail(QString::fromUtf8(kCartAddressTooLongText));
-        return;
-    case CartRefusal::NotWebAddress:
-        fail(QString::fromUtf8(kCartNotWebAddressText));
-        return;
+    case CartRefusal::AddressTooLong: fail(QString::fromUtf8(kCartAddressTooLongText)); return;
+    case CartRefusal::NotWebAddress: fail(QString::fromUtf8(kCartNotWebAddressText)); return;
     }
     m_addresses = plan.addresses;
     openNext();

@@ -12,13 +12,14 @@ class QTimer;
 namespace platform {
 class HttpClient;
 struct HttpResult;
-}
+} // namespace platform
 
 namespace pelkarun {
 
 // The run's own texts.
 inline constexpr const char *kCartNotConfiguredText =
-    "Die Adressen für den Warenkorb sind noch nicht eingerichtet (Einstellung %1 in Pelkarun.ini). Es wurde nichts übergeben.";
+    "Die Adressen für den Warenkorb sind noch nicht eingerichtet (Einstellung %1 in Pelkarun.ini). "
+    "Es wurde nichts übergeben.";
 inline constexpr const char *kCartBadPortText = "'%1' ist keine gültige Portnummer.";
 inline constexpr const char *kCartTipTooLongText =
     "Der %1. Tipp ist länger als 255 Zeichen. Es wurde nichts übergeben.";
@@ -36,14 +37,14 @@ public:
         bool listView = false;
         QStringList listLines;
         QVector<CartRowTexts> rows;
-        int tipCount = 0;          // the request's "Tipps"
+        int tipCount = 0; // the request's "Tipps"
         CartExtras extras;
         QString ticketNumber;
         std::function<QString()> nextTicketNumber;
         QString proxyHost;
-        QString proxyPort;         // text of the proxy port field
-        int timeoutMs = 5000;      // connect and read time-outs each
-        int batchDelayMs = 2000;   // between two opened addresses
+        QString proxyPort;       // text of the proxy port field
+        int timeoutMs = 5000;    // connect and read time-outs each
+        int batchDelayMs = 2000; // between two opened addresses
     };
 
     explicit BrokerCartRun(QObject *parent = nullptr);

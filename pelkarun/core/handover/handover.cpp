@@ -25,10 +25,7 @@ QString programFolder()
 QString tipsFolder() { return programFolder() + QStringLiteral("Tipps"); }
 QString scriptFolder() { return programFolder() + QStringLiteral("Script"); }
 
-QString defaultTemplatePath()
-{
-    return scriptFolder() + QStringLiteral("/BrokerOrderForm.zcr");
-}
+QString defaultTemplatePath() { return scriptFolder() + QStringLiteral("/BrokerOrderForm.zcr"); }
 
 void installShippedScripts()
 {

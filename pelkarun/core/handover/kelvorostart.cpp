@@ -24,8 +24,12 @@ platform::StartRequest kelvoroStartRequest(const QString &program, const QString
 {
     platform::StartRequest r;
     r.program = program;
-    r.arguments = {QString::fromLatin1(kKelvoroText2InputOption), QStringLiteral("START"), script, zahl1,
-                   text1, zahl2};
+    r.arguments = {QString::fromLatin1(kKelvoroText2InputOption),
+                   QStringLiteral("START"),
+                   script,
+                   zahl1,
+                   text1,
+                   zahl2};
     r.standardInput = text2.toUtf8() + '\n';
     return r;
 }
@@ -34,7 +38,9 @@ QString kelvoroInstallerUrl()
 {
     const platform::SettingsStore s(QStringLiteral("Pelkarun"));
     const auto v = s.readString(QStringLiteral("KelvoroInstallerUrl"));
-    return v && !v->isEmpty() ? *v : QStringLiteral("https://www.tarvelin.example/download/valdrix-setup.html");
+    return v && !v->isEmpty()
+               ? *v
+               : QStringLiteral("https://www.tarvelin.example/download/valdrix-setup.html");
 }
 
 } // namespace pelkarun

@@ -44,7 +44,10 @@ std::optional<Tip> parseTipLine(const QString &line, int euroMax, QString *why)
         const int max = k < 5 ? 50 : euroMax;
         if (!v || *v < 1 || *v > max) {
             if (why)
-                *why = QStringLiteral("Feld %1 ('%2') ist keine Zahl von 1 bis %3").arg(k + 1).arg(fields[k]).arg(max);
+                *why = QStringLiteral("Feld %1 ('%2') ist keine Zahl von 1 bis %3")
+                           .arg(k + 1)
+                           .arg(fields[k])
+                           .arg(max);
             return std::nullopt;
         }
         if (k < 5)
@@ -107,7 +110,8 @@ QString fillTemplate(const QString &templ, const QList<Tip> &batch, const FillFl
 
 QString batchScriptName(const QDate &today, int batch)
 {
-    return platform::formatDate(today, QStringLiteral("yyyymmdd")) + QStringLiteral("_%1.zcr").arg(batch);
+    return platform::formatDate(today, QStringLiteral("yyyymmdd"))
+           + QStringLiteral("_%1.zcr").arg(batch);
 }
 
 void drawDayFlagsFor(const QDate &today, bool *tuesday, bool *friday)

@@ -11,15 +11,25 @@ namespace pelkarun {
 namespace {
 
 // The block's column and row (1-based) on the slip.
-int blockColumn(const SlipGrid &grid, int block) { return (block - 1) % std::max(grid.slipColumns, 1) + 1; }
-int blockRow(const SlipGrid &grid, int block) { return (block - 1) / std::max(grid.slipColumns, 1) + 1; }
+int blockColumn(const SlipGrid &grid, int block)
+{
+    return (block - 1) % std::max(grid.slipColumns, 1) + 1;
+}
+int blockRow(const SlipGrid &grid, int block)
+{
+    return (block - 1) / std::max(grid.slipColumns, 1) + 1;
+}
 
 // Row and column of a cell counted row by row; the division truncates toward zero and the
 // remainder keeps the sign of value - 1, as for numbers beyond the block.
-int cellRow(int value, int columns) { return int(std::trunc(double(value - 1) / std::max(columns, 1))); }
+int cellRow(int value, int columns)
+{
+    return int(std::trunc(double(value - 1) / std::max(columns, 1)));
+}
 int cellColumn(int value, int columns) { return (value - 1) % std::max(columns, 1); }
 
-bool placeMark(SlipReport &report, const QString &name, QPointF at, const SlipMarkStyle &style, QString *error)
+bool placeMark(SlipReport &report, const QString &name, QPointF at, const SlipMarkStyle &style,
+               QString *error)
 {
     SlipView *v = report.view(name);
     if (!v) {
@@ -35,7 +45,8 @@ bool placeMark(SlipReport &report, const QString &name, QPointF at, const SlipMa
 
 } // namespace
 
-std::optional<SlipLayout> deriveSlipLayout(const SlipReport &report, const SlipGrid &grid, QString *missing)
+std::optional<SlipLayout> deriveSlipLayout(const SlipReport &report, const SlipGrid &grid,
+                                           QString *missing)
 {
     for (const QString &name : kReferenceViews)
         if (!report.view(name)) {
@@ -72,7 +83,8 @@ QPointF numberCellPosition(const SlipLayout &l, const SlipGrid &grid, int block,
 {
     const int j = blockColumn(grid, block);
     const int k = blockRow(grid, block);
-    return {l.firstLeft + (j - 1) * l.blockLeft + cellColumn(number, grid.blockColumns) * l.cellWidth,
+    return {l.firstLeft + (j - 1) * l.blockLeft
+                + cellColumn(number, grid.blockColumns) * l.cellWidth,
             l.firstTop + (k - 1) * l.blockTop + cellRow(number, grid.blockColumns) * l.cellHeight};
 }
 
@@ -80,8 +92,10 @@ QPointF euroCellPosition(const SlipLayout &l, const SlipGrid &grid, int block, i
 {
     const int j = blockColumn(grid, block);
     const int k = blockRow(grid, block);
-    return {l.firstLeft + (j - 1) * l.blockLeft + l.euroLeft + cellColumn(euro, grid.euroColumns) * l.euroWidth,
-            l.firstTop + (k - 1) * l.blockTop + l.euroTop + cellRow(euro, grid.euroColumns) * l.euroHeight};
+    return {l.firstLeft + (j - 1) * l.blockLeft + l.euroLeft
+                + cellColumn(euro, grid.euroColumns) * l.euroWidth,
+            l.firstTop + (k - 1) * l.blockTop + l.euroTop
+                + cellRow(euro, grid.euroColumns) * l.euroHeight};
 }
 
 QString normaliseSlipText(const QString &text)
@@ -99,13 +113,11 @@ QString normaliseSlipText(const QString &text)
     return t;
 }
 
-QStringList slipTipLines(const QString &text)
-{
-    return platform::splitLines(text);
-}
+QStringList slipTipLines(const QString &text) { return platform::splitLines(text); }
 
-std::optional<SlipTip> parseSlipTip(const QString &line, int lineNumber, const SlipTipLimits &limits,
-                                    const SlipGrid &grid, QString *error)
+std::optional<SlipTip> parseSlipTip(const QString &line, int lineNumber,
+                                    const SlipTipLimits &limits, const SlipGrid &grid,
+                                    QString *error)
 {
     QString rest = line;
     std::array<QString, 7> fields;
@@ -132,13 +144,20 @@ std::optional<SlipTip> parseSlipTip(const QString &line, int lineNumber, const S
         if (v < 1 || v > highest) {
             if (error)
                 *error = (euro ? slipmessages::kEuroOutOfRange : slipmessages::kNumberOutOfRange)
-                             .arg(lineNumber).arg(line).arg(v).arg(highest);
+                             .arg(lineNumber)
+                             .arg(line)
+                             .arg(v)
+                             .arg(highest);
             return std::nullopt;
         }
         if (v > rows * columns) {
             if (error)
                 *error = (euro ? slipmessages::kEuroWithoutCell : slipmessages::kNumberWithoutCell)
-                             .arg(lineNumber).arg(line).arg(v).arg(rows).arg(columns);
+                             .arg(lineNumber)
+                             .arg(line)
+                             .arg(v)
+                             .arg(rows)
+                             .arg(columns);
             return std::nullopt;
         }
         if (euro)
@@ -150,8 +169,9 @@ std::optional<SlipTip> parseSlipTip(const QString &line, int lineNumber, const S
 }
 
 SlipPlacement placeSlipTips(SlipReport &report, const QStringList &lines, const SlipGrid &grid,
-                            const SlipLayout &layout, const SlipMarkStyle &style, const SlipTipLimits &limits,
-                            bool previewOnly, const std::function<void()> &onFullSlip)
+                            const SlipLayout &layout, const SlipMarkStyle &style,
+                            const SlipTipLimits &limits, bool previewOnly,
+                            const std::function<void()> &onFullSlip)
 {
     SlipPlacement result;
     if (lines.isEmpty())
@@ -170,13 +190,15 @@ SlipPlacement placeSlipTips(SlipReport &report, const QStringList &lines, const 
             return stop(error);
         for (int m = 1; m <= 5; ++m) {
             const QString name = QStringLiteral("Zahl%1_%2").arg(m).arg(block);
-            if (!placeMark(report, name, numberCellPosition(layout, grid, block, tip->numbers[size_t(m - 1)]), style,
-                           &error))
+            if (!placeMark(report, name,
+                           numberCellPosition(layout, grid, block, tip->numbers[size_t(m - 1)]),
+                           style, &error))
                 return stop(error);
         }
         for (int m = 1; m <= 2; ++m) {
             const QString name = QStringLiteral("Stern%1_%2").arg(m).arg(block);
-            if (!placeMark(report, name, euroCellPosition(layout, grid, block, tip->euros[size_t(m - 1)]), style,
+            if (!placeMark(report, name,
+                           euroCellPosition(layout, grid, block, tip->euros[size_t(m - 1)]), style,
                            &error))
                 return stop(error);
         }
@@ -199,8 +221,8 @@ SlipPlacement placeSlipTips(SlipReport &report, const QStringList &lines, const 
     return result;
 }
 
-std::vector<std::vector<int>> slipGridNumbering(int rows, int columns, int maxNumber, bool horizontal,
-                                                bool fromBottom)
+std::vector<std::vector<int>> slipGridNumbering(int rows, int columns, int maxNumber,
+                                                bool horizontal, bool fromBottom)
 {
     rows = std::max(rows, 0);
     columns = std::max(columns, 0);

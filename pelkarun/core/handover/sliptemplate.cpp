@@ -15,9 +15,9 @@ namespace {
 // Templates with embedded pictures reach a few megabytes; anything far beyond is no template.
 constexpr qint64 kMaxTemplateBytes = 64 * 1024 * 1024;
 
-constexpr double kMaxPosition = 100000;  // layout units, about 26 m
-constexpr double kMaxPaper = 10000;      // millimetres
-constexpr double kMaxFontSize = 1000;    // points
+constexpr double kMaxPosition = 100000; // layout units, about 26 m
+constexpr double kMaxPaper = 10000;     // millimetres
+constexpr double kMaxFontSize = 1000;   // points
 
 // Reads one numeric attribute; a missing one keeps its default (templates leave zeros out).
 class Attributes {
@@ -52,11 +52,13 @@ bool readPage(const QXmlStreamAttributes &a, const QString &folder, SlipPage &pa
 {
     const Attributes at(a, QStringLiteral("Page1"));
     double code = page.paperSize;
-    if (!at.number("PaperSize", 0, 100000, code, error) || !at.number("PaperWidth", 1, kMaxPaper, page.paperWidth, error)
+    if (!at.number("PaperSize", 0, 100000, code, error)
+        || !at.number("PaperWidth", 1, kMaxPaper, page.paperWidth, error)
         || !at.number("PaperHeight", 1, kMaxPaper, page.paperHeight, error))
         return false;
     page.paperSize = int(code);
-    page.landscape = at.text("Orientation").contains(QStringLiteral("landscape"), Qt::CaseInsensitive);
+    page.landscape =
+        at.text("Orientation").contains(QStringLiteral("landscape"), Qt::CaseInsensitive);
     // The picture is a file beside the template; a name can never lead out of that folder.
     const QString picture = QFileInfo(at.text("BackPicture")).fileName();
     if (!picture.isEmpty() && !folder.isEmpty()) {
@@ -146,7 +148,8 @@ SlipReport::Load SlipReport::loadXml(const QByteArray &xml, const QString &folde
             ++depth;
             const QStringView element = reader.name();
             const QXmlStreamAttributes attributes = reader.attributes();
-            if (pageDepth < 0 && !m_hasPage && element == QLatin1String("TfrxReportPage") && attributes.value(QLatin1String("Name")) == QLatin1String("Page1")) {
+            if (pageDepth < 0 && !m_hasPage && element == QLatin1String("TfrxReportPage")
+                && attributes.value(QLatin1String("Name")) == QLatin1String("Page1")) {
                 ok = readPage(attributes, folder, m_page, error);
                 m_hasPage = true;
                 pageDepth = depth;

@@ -27,11 +27,11 @@ struct SlipView {
 };
 
 struct SlipPage {
-    int paperSize = 9;          // printer paper code (9: A4)
-    double paperWidth = 210;    // millimetres, as the page lies
+    int paperSize = 9;       // printer paper code (9: A4)
+    double paperWidth = 210; // millimetres, as the page lies
     double paperHeight = 297;
     bool landscape = false;
-    QString backgroundPicture;  // absolute path of an existing picture, or empty
+    QString backgroundPicture; // absolute path of an existing picture, or empty
 
     // Turning the page swaps width and height when they do not fit the new orientation.
     void setLandscape(bool on);
@@ -39,7 +39,12 @@ struct SlipPage {
 
 class SlipReport {
 public:
-    enum class Load { Loaded, Missing, Unreadable, NoPage };
+    enum class Load {
+        Loaded,
+        Missing,
+        Unreadable,
+        NoPage
+    };
 
     // Clears the report first, so a file that cannot be used leaves an empty report.
     // detail names what was wrong (XML error with its line, a value out of range).

@@ -36,13 +36,14 @@ constexpr qsizetype kManifestMaxBytes = 4096;
 QByteArray manifestHeader(const QString &name, const QDateTime &date)
 {
     return kManifestFirstLine + '\n' + kNameField + name.toUtf8() + '\n' + kDateField
-        + date.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+           + date.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
 }
 
 // Exactly yyyy-MM-ddTHH:mm:ssZ; ISO dates in other shapes are refused.
 QDateTime parseManifestDate(const QByteArray &text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
+    static const QRegularExpression shape(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$"));
     const QString s = QString::fromLatin1(text);
     if (!shape.match(s).hasMatch())
         return {};
@@ -95,22 +96,21 @@ QByteArray templatePublicKey()
     return QByteArray(reinterpret_cast<const char *>(kBuiltInKey), int(sizeof kBuiltInKey));
 }
 
-void setTemplatePublicKey(const QByteArray &key)
-{
-    keyOverride() = key;
-}
+void setTemplatePublicKey(const QByteArray &key) { keyOverride() = key; }
 
-bool verifyTemplateSignature(const QByteArray &content, const QByteArray &signature, const QByteArray &publicKey)
+bool verifyTemplateSignature(const QByteArray &content, const QByteArray &signature,
+                             const QByteArray &publicKey)
 {
     if (sodium_init() < 0)
         return false;
-    if (signature.size() != int(crypto_sign_BYTES) || publicKey.size() != int(crypto_sign_PUBLICKEYBYTES))
+    if (signature.size() != int(crypto_sign_BYTES)
+        || publicKey.size() != int(crypto_sign_PUBLICKEYBYTES))
         return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
-                                       reinterpret_cast<const unsigned char *>(content.constData()),
-                                       size_t(content.size()),
-                                       reinterpret_cast<const unsigned char *>(publicKey.constData()))
-        == 0;
+    return crypto_sign_verify_detached(
+               reinterpret_cast<const unsigned char *>(signature.constData()),
+               reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()),
+               reinterpret_cast<const unsigned char *>(publicKey.constData()))
+           == 0;
 }
 
 QByteArray signTemplate(const QByteArray &content, const QString &name, const QDateTime &date,
@@ -123,7 +123,8 @@ QByteArray signTemplate(const QByteArray &content, const QString &name, const QD
     const QByteArray message = header + content;
     QByteArray signature(int(crypto_sign_BYTES), '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(message.constData()), size_t(message.size()),
+                         reinterpret_cast<const unsigned char *>(message.constData()),
+                         size_t(message.size()),
                          reinterpret_cast<const unsigned char *>(secretKey.constData()));
     return header + kSignatureField + signature.toBase64() + '\n';
 }
@@ -138,8 +139,8 @@ std::optional<TemplateManifest> parseTemplateManifest(const QByteArray &bytes)
     TemplateManifest m;
     m.header = bytes.left(at + 1);
     const QList<QByteArray> lines = m.header.chopped(1).split('\n');
-    if (lines.size() != 3 || lines.at(0) != kManifestFirstLine || !lines.at(1).startsWith(kNameField)
-        || !lines.at(2).startsWith(kDateField))
+    if (lines.size() != 3 || lines.at(0) != kManifestFirstLine
+        || !lines.at(1).startsWith(kNameField) || !lines.at(2).startsWith(kDateField))
         return std::nullopt;
     m.name = QString::fromUtf8(lines.at(1).mid(kNameField.size()));
     m.date = parseManifestDate(lines.at(2).mid(kDateField.size()));
@@ -148,19 +149,22 @@ std::optional<TemplateManifest> parseTemplateManifest(const QByteArray &bytes)
     QByteArray encoded = bytes.mid(at + 1 + kSignatureField.size());
     if (encoded.endsWith('\n'))
         encoded.chop(1);
-    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != int(crypto_sign_BYTES))
         return std::nullopt;
     m.signature = decoded.decoded;
     return m;
 }
 
-bool verifyTemplateManifest(const TemplateManifest &manifest, const QByteArray &content, const QByteArray &publicKey)
+bool verifyTemplateManifest(const TemplateManifest &manifest, const QByteArray &content,
+                            const QByteArray &publicKey)
 {
     return verifyTemplateSignature(manifest.header + content, manifest.signature, publicKey);
 }
 
-RefreshResult refreshTemplate(const QString &localPath, const QUrl &server, int timeoutMs, RefreshAbort *abort)
+RefreshResult refreshTemplate(const QString &localPath, const QUrl &server, int timeoutMs,
+                              RefreshAbort *abort)
 {
     const QFileInfo local(localPath);
     if (!local.isFile())

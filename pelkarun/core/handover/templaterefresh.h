@@ -27,7 +27,7 @@ private:
 
 // One GET through the shared HTTP client with the refresh's own user agent and time-out.
 struct HttpAnswer {
-    bool ok = false;        // finished without a network error and with status 200
+    bool ok = false; // finished without a network error and with status 200
     int status = 0;
     QByteArray body;
     QDateTime lastModified; // invalid when the header is missing
@@ -36,11 +36,11 @@ HttpAnswer httpGet(const QUrl &url, int timeoutMs, RefreshAbort *abort = nullptr
 
 enum class RefreshResult {
     Replaced,
-    NotLocal,      // nothing asked: there is no local template to refresh
-    FetchFailed,   // no connection, an error status or a time-out
-    NoDate,        // no Last-Modified
-    NotNewer,      // the answer, or the version its manifest signs, is not later than the local file
-    BadSignature,  // no manifest, a damaged one, one that does not verify or names another template
+    NotLocal,     // nothing asked: there is no local template to refresh
+    FetchFailed,  // no connection, an error status or a time-out
+    NoDate,       // no Last-Modified
+    NotNewer,     // the answer, or the version its manifest signs, is not later than the local file
+    BadSignature, // no manifest, a damaged one, one that does not verify or names another template
     WriteFailed,
     Aborted,
 };

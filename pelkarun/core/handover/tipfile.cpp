@@ -31,11 +31,13 @@ QString tipBody(const std::array<int, 7> &n, const ListingTexts &texts)
             body += QStringLiteral("   ");
         body += two(n[size_t(k)]);
     }
-    body += QStringLiteral("   ") + texts.euro + QStringLiteral(": ") + two(n[5]) + QStringLiteral("   ") + two(n[6]);
+    body += QStringLiteral("   ") + texts.euro + QStringLiteral(": ") + two(n[5])
+            + QStringLiteral("   ") + two(n[6]);
     return body;
 }
 
-std::optional<std::array<int, 7>> convertFields(const std::array<QString, 7> &fields, QString *error)
+std::optional<std::array<int, 7>> convertFields(const std::array<QString, 7> &fields,
+                                                QString *error)
 {
     std::array<int, 7> n{};
     for (size_t k = 0; k < 7; ++k) {
@@ -57,10 +59,7 @@ QStringList headingLines(const QDate &drawDate, const ListingTexts &texts)
 
 } // namespace
 
-bool isRowPresent(const TipRowTexts &row)
-{
-    return !row[0].isEmpty();
-}
+bool isRowPresent(const TipRowTexts &row) { return !row[0].isEmpty(); }
 
 QStringList tipFileLinesFromRows(const QList<TipRowTexts> &rows)
 {
@@ -126,7 +125,8 @@ QList<TipRowTexts> rowsFromTipFileLines(const QStringList &lines)
 
 QString defaultTipFileName(const QDate &endDate)
 {
-    return platform::formatDate(endDate.addDays(7), QStringLiteral("yyyymmdd")) + QStringLiteral(".ztp");
+    return platform::formatDate(endDate.addDays(7), QStringLiteral("yyyymmdd"))
+           + QStringLiteral(".ztp");
 }
 
 std::optional<QStringList> listingFromRows(const QList<TipRowTexts> &rows, const QDate &drawDate,

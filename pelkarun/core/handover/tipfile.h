@@ -25,7 +25,8 @@ QByteArray tipFileBytes(const QStringList &lines);
 // Replaces the file at path whole; a failure leaves the old file and sets error.
 bool writeTipFile(const QString &path, const QStringList &lines, QString *error = nullptr);
 
-// The lines of a tip file (byte-order mark, else UTF-8, else Windows-1252); nullopt when unreadable.
+// The lines of a tip file (byte-order mark, else UTF-8, else Windows-1252); nullopt when
+// unreadable.
 std::optional<QStringList> readTipFileLines(const QString &path, QString *error = nullptr);
 
 // Loading into the list: each line trimmed of blanks and control characters, then runs of blanks

@@ -37,7 +37,10 @@ struct ZettelResult {
     // Row scale: main hits x 100, +10 for the second euro number, +1 for the first.
     int rowCode() const { return Gewinn * 100 + (Super ? 10 : 0) + (Zusatz ? 1 : 0); }
     // List scale: main hits x 100, +11 when both euro numbers were drawn, +1 when one was.
-    int listCode() const { return Gewinn * 100 + (Zusatz && Super ? 11 : (Zusatz || Super ? 1 : 0)); }
+    int listCode() const
+    {
+        return Gewinn * 100 + (Zusatz && Super ? 11 : (Zusatz || Super ? 1 : 0));
+    }
 };
 
 // Compares one tip with the draw in a fixed order and stops silently at the first text that

@@ -11,7 +11,8 @@ namespace pelkarun {
 QList<int> numbersToMark(const QStringList &rowTexts);
 
 // The row's texts after OK: the ticked numbers (ascending) fill the row from its first position;
-// numbers beyond the row's length are dropped, positions beyond the ticked numbers keep their texts.
+// numbers beyond the row's length are dropped, positions beyond the ticked numbers keep their
+// texts.
 QStringList rowAfterChoice(const QList<int> &tickedAscending, const QStringList &rowTexts);
 
 // Two different euro numbers from 1 to highest (the game's SternenzahlMax), the smaller first,

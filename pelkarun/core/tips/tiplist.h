@@ -12,7 +12,8 @@ namespace pelkarun {
 inline const QString kTipListFile = QStringLiteral("gewinnzahlen.txt");
 inline const QString kTipListTipFile = QStringLiteral("gewinnzahlen.ztp");
 // Told when a list file cannot be written: %1 the file, %2 why. The old file stays as it was.
-inline constexpr const char *kTipListNotSavedText = "Die Tippliste wurde nicht gespeichert (%1): %2";
+inline constexpr const char *kTipListNotSavedText =
+    "Die Tippliste wurde nicht gespeichert (%1): %2";
 
 // main 1..5 separated by TAB, then three TABs, then euro 1 TAB euro 2.
 QString tipListLine(const TipTexts &texts);

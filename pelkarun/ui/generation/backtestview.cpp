@@ -1,8 +1,8 @@
 // The history search of the tip rows and the back-test of the generator settings in the main
 // window. The back-test runs the generator once a week with the same lucky number and adds up
 // the hit classes of the following draw into the report "Test.txt".
-#include "pelkarun/core/draws/drawfile.h"
 #include "pelkarun/core/common/random.h"
+#include "pelkarun/core/draws/drawfile.h"
 #include "pelkarun/core/generation/backtest.h"
 #include "pelkarun/core/generation/generator.h"
 #include "pelkarun/core/generation/historysearch.h"
@@ -45,14 +45,16 @@ void setFontColour(QLabel *label, const QColor &colour)
 
 // Asks for a whole number; a cancelled box keeps the proposal. Nothing when the answer is not a
 // whole number (reported as the conversion error it is).
-std::optional<int> askWholeNumber(const QString &title, const QString &prompt, const QString &proposal)
+std::optional<int> askWholeNumber(const QString &title, const QString &prompt,
+                                  const QString &proposal)
 {
     QString answer = proposal;
     if (!platform::prompter().input(title, prompt, answer))
         answer = proposal;
     const std::optional<int> value = readDecimal(answer);
     if (!value)
-        platform::prompter().error(QStringLiteral("'%1' ist kein gültiger Integerwert").arg(answer));
+        platform::prompter().error(
+            QStringLiteral("'%1' ist kein gültiger Integerwert").arg(answer));
     return value;
 }
 
@@ -65,7 +67,9 @@ void TForm1::wireHistorySearchAndBacktests()
     RichEdit1 = new QPlainTextEdit(TabSheetDatenbank);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->hide();
-    BitBtn19 = new QPushButton(QStringLiteral("Historische Analyse beginnend mit dem oben gewähltem Datum"), TabSheetDatenbank);
+    BitBtn19 = new QPushButton(
+        QStringLiteral("Historische Analyse beginnend mit dem oben gewähltem Datum"),
+        TabSheetDatenbank);
     BitBtn19->setObjectName(QStringLiteral("BitBtn19"));
     BitBtn19->setGeometry(20, 200, 480, 28);
     connect(BitBtn19, &QPushButton::clicked, this, [this] { BitBtn19Click(BitBtn19); });
@@ -75,7 +79,8 @@ void TForm1::wireHistorySearchAndBacktests()
         this, QString::fromLatin1(kBacktestCloseGuardName), [this] { return backtestRunning; },
         [this] { stopBacktest(); });
     if (SpeedButton4)
-        connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
+        connect(SpeedButton4, &QToolButton::clicked, this,
+                [this] { SpeedButton4Click(SpeedButton4); });
     if (BitBtn9)
         connect(BitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(BitBtn9); });
 }
@@ -84,7 +89,8 @@ void TForm1::SpeedButton4Click(QObject *)
 {
     const bool countEuro = CheckBox[31]->isChecked();
     const std::optional<int> threshold =
-        askWholeNumber(messageText(Msg::TipTestStopAtHits), messageText(Msg::TipTestTitle), countEuro ? QStringLiteral("7") : QStringLiteral("5"));
+        askWholeNumber(messageText(Msg::TipTestStopAtHits), messageText(Msg::TipTestTitle),
+                       countEuro ? QStringLiteral("7") : QStringLiteral("5"));
     if (!threshold)
         return;
 
@@ -113,10 +119,12 @@ void TForm1::SpeedButton4Click(QObject *)
         Datum1 = record.Ziehungsdatum;
         Zahl = drawNumbers(record);
         Label29->setText(drawLineText(Datum1, Zahl, 2, 3, euro1, euro2));
-        Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
+        Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ')
+                         + QString::number(crossSum(Zahl)));
         Label35->setText(Label29->text());
         for (int row = 1; row <= 12; ++row) {
-            const SearchRowOutcome r = searchRow(Zahl, tipRowTexts(row), countEuro, *threshold, euro1, euro2);
+            const SearchRowOutcome r =
+                searchRow(Zahl, tipRowTexts(row), countEuro, *threshold, euro1, euro2);
             const ZettelResult z = zettelcheck(DrawView(Zahl.data() + 1, 8), tipRowTexts(row));
             Zusatz = z.Zusatz;
             Super = z.Super;
@@ -126,8 +134,11 @@ void TForm1::SpeedButton4Click(QObject *)
             if (!r.reached)
                 continue;
             const QDate day = platform::dayNumberToDate(Datum1);
-            const QString text = messageText(Msg::TipTestHitOn) + QLocale().toString(day, QLocale::ShortFormat) + messageText(Msg::TipTestFoundContinue);
-            if (platform::prompter().ask(messageText(Msg::TipTestDrawFound), text, platform::Yes | platform::No, platform::Icon::Question)
+            const QString text = messageText(Msg::TipTestHitOn)
+                                 + QLocale().toString(day, QLocale::ShortFormat)
+                                 + messageText(Msg::TipTestFoundContinue);
+            if (platform::prompter().ask(messageText(Msg::TipTestDrawFound), text,
+                                         platform::Yes | platform::No, platform::Icon::Question)
                 != platform::Yes)
                 return;
         }
@@ -159,9 +170,10 @@ void TForm1::BitBtn9Click(QObject *Sender)
     }
     stopChartAnimation(); // the weeks start from the end date, which a replay moves
     const QString question = messageText(Msg::BacktestQuestion) + QLatin1Char(' ')
-                             + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                             + messageText(Msg::BacktestQuestionEnd);
-    if (platform::prompter().ask(messageText(Msg::BacktestTitle), question, platform::Yes | platform::No, platform::Icon::Question)
+                             + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
+                             + QLatin1Char(' ') + messageText(Msg::BacktestQuestionEnd);
+    if (platform::prompter().ask(messageText(Msg::BacktestTitle), question,
+                                 platform::Yes | platform::No, platform::Icon::Question)
         != platform::Yes)
         return;
 
@@ -189,7 +201,8 @@ void TForm1::BitBtn9Click(QObject *Sender)
         }
         backtestRunning = false;
         backtestStopRequested = false;
-        if (CloseDuringRun *closer = CloseDuringRun::of(this, QString::fromLatin1(kBacktestCloseGuardName)))
+        if (CloseDuringRun *closer =
+                CloseDuringRun::of(this, QString::fromLatin1(kBacktestCloseGuardName)))
             closer->runEnded();
     };
 
@@ -198,16 +211,19 @@ void TForm1::BitBtn9Click(QObject *Sender)
 
     QString answer = QString::number(Random::seed());
     const QString proposal = answer;
-    if (!platform::prompter().input(messageText(Msg::LuckyNumberTitle), messageText(Msg::LuckyNumberLabel), answer))
+    if (!platform::prompter().input(messageText(Msg::LuckyNumberTitle),
+                                    messageText(Msg::LuckyNumberLabel), answer))
         answer = proposal;
     const std::optional<int> lucky = readDecimal(answer);
     if (!lucky) {
-        platform::prompter().ask(windowTitle(), messageText(Msg::LuckyNumberInvalid), platform::Ok, platform::Icon::Warning);
+        platform::prompter().ask(windowTitle(), messageText(Msg::LuckyNumberInvalid), platform::Ok,
+                                 platform::Icon::Warning);
         giveBack();
         return;
     }
     Random::setSeed(*lucky);
-    setStatusText(1, messageText(Msg::LuckyNumber) + QLatin1Char(' ') + QString::number(*lucky) + QLatin1Char(' ') + messageText(Msg::LuckyNumberSet));
+    setStatusText(1, messageText(Msg::LuckyNumber) + QLatin1Char(' ') + QString::number(*lucky)
+                         + QLatin1Char(' ') + messageText(Msg::LuckyNumberSet));
     if (BitBtn9)
         BitBtn9->setText(messageText(Msg::Stop));
 
@@ -229,7 +245,8 @@ void TForm1::BitBtn9Click(QObject *Sender)
     }
 
     if (!backtestStopRequested) {
-        const QString report = backtestReport(totals, UpDown[8]->value(), [this](int i) { return messageText(i); });
+        const QString report =
+            backtestReport(totals, UpDown[8]->value(), [this](int i) { return messageText(i); });
         RichEdit1->clear();
         RichEdit1->setPlainText(report);
         const QString reportPath = Home + QStringLiteral("Test.txt");
@@ -249,14 +266,17 @@ void TForm1::BitBtn9Click(QObject *Sender)
 void TForm1::BitBtn19Click(QObject *Sender)
 {
     const QString question = messageText(Msg::HistorySearchQuestion) + QLatin1Char(' ')
-                             + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                             + messageText(Msg::HistorySearchQuestionEnd);
-    if (platform::prompter().ask(messageText(Msg::HistorySearchTitle), question, platform::Yes | platform::No, platform::Icon::Question)
+                             + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
+                             + QLatin1Char(' ') + messageText(Msg::HistorySearchQuestionEnd);
+    if (platform::prompter().ask(messageText(Msg::HistorySearchTitle), question,
+                                 platform::Yes | platform::No, platform::Icon::Question)
         != platform::Yes)
         return;
     SpeedButton5Click(Sender);
     PageControl1->setCurrentWidget(TabSheet1);
-    const std::optional<int> threshold = askWholeNumber(messageText(Msg::HistorySearchStopAtHits), messageText(Msg::HistorySearchCompareTitle), QStringLiteral("5"));
+    const std::optional<int> threshold =
+        askWholeNumber(messageText(Msg::HistorySearchStopAtHits),
+                       messageText(Msg::HistorySearchCompareTitle), QStringLiteral("5"));
     if (!threshold)
         return;
 
@@ -275,9 +295,11 @@ void TForm1::BitBtn19Click(QObject *Sender)
             tipEdit(1, c)->setText(QString::number(Zahl[std::size_t(c)]));
         tipEdit(1, 6)->setText(QString::number(euro[0]));
         tipEdit(1, 7)->setText(QString::number(euro[1]));
-        const QDate limit = firstStep ? DateTimePicker1->date().addDays(10) : platform::dayNumberToDate(newest);
+        const QDate limit =
+            firstStep ? DateTimePicker1->date().addDays(10) : platform::dayNumberToDate(newest);
         setStatusText(0, QLocale().toString(limit, QLocale::ShortFormat));
-        setStatusText(1, QLocale().toString(platform::dayNumberToDate(Datum1), QLocale::ShortFormat));
+        setStatusText(1,
+                      QLocale().toString(platform::dayNumberToDate(Datum1), QLocale::ShortFormat));
         repaint();
         if (statisticsChart) {
             statisticsChart->series1()->setVisible(false);
@@ -294,11 +316,12 @@ void TForm1::BitBtn19Click(QObject *Sender)
             Zettelcheck(row1[0], row1[1], row1[2], row1[3], row1[4], row1[5], row1[6]);
             ++earlier[std::size_t(hitClassRow(Gewinn))];
             if (Gewinn >= *threshold) {
-                const QString text = messageText(Msg::HistorySearchHitOn) + QStringLiteral(" :  ")
-                                     + QLocale().toString(platform::dayNumberToDate(day), QLocale::ShortFormat)
-                                     + QStringLiteral(". ") + messageText(Msg::HistorySearchContinue);
-                if (platform::prompter().ask(messageText(Msg::HistorySearchDrawFound), text, platform::Yes | platform::No,
-                                             platform::Icon::Question)
+                const QString text =
+                    messageText(Msg::HistorySearchHitOn) + QStringLiteral(" :  ")
+                    + QLocale().toString(platform::dayNumberToDate(day), QLocale::ShortFormat)
+                    + QStringLiteral(". ") + messageText(Msg::HistorySearchContinue);
+                if (platform::prompter().ask(messageText(Msg::HistorySearchDrawFound), text,
+                                             platform::Yes | platform::No, platform::Icon::Question)
                     != platform::Yes) {
                     QApplication::restoreOverrideCursor();
                     return;
@@ -314,10 +337,12 @@ void TForm1::BitBtn19Click(QObject *Sender)
     QStringList lines;
     lines << messageText(Msg::HistorySearchHitsTitle);
     for (int i = 0; i <= 5; ++i)
-        lines << QString::number(i) + QStringLiteral("x    =>") + QString::number(earlier[std::size_t(i)]);
+        lines << QString::number(i) + QStringLiteral("x    =>")
+                     + QString::number(earlier[std::size_t(i)]);
     lines << QStringLiteral(" ") << messageText(Msg::HistorySearchNextDrawTitle);
     for (int i = 0; i <= 5; ++i)
-        lines << QString::number(i) + QStringLiteral("x    =>") + QString::number(next[std::size_t(i)]);
+        lines << QString::number(i) + QStringLiteral("x    =>")
+                     + QString::number(next[std::size_t(i)]);
     RichEdit1->clear();
     RichEdit1->setPlainText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     const QString reportPath = Home + QStringLiteral("Test.txt");

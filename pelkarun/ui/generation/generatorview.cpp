@@ -51,7 +51,8 @@ public:
         finish();
         --s_activeRuns;
         if (s_activeRuns == 0)
-            if (CloseDuringRun *closer = CloseDuringRun::of(&m_w, QString::fromLatin1(kCloseGuardName)))
+            if (CloseDuringRun *closer =
+                    CloseDuringRun::of(&m_w, QString::fromLatin1(kCloseGuardName)))
                 closer->runEnded();
     }
     void restoreCursor()
@@ -215,7 +216,11 @@ void writeRow(TForm1 &w, int row, const TipRowResult &r)
         w.sumLabel[row]->setText(QString::number(r.sum));
 }
 
-enum class PoolChoice { Go, Abort, Failed };
+enum class PoolChoice {
+    Go,
+    Abort,
+    Failed
+};
 
 // The pool in the number-choice dialog: each number ticked when it has entries, its count as
 // its weight. OK draws from the pool as built, "&Rechnen" rebuilds it from ticks and weights,
@@ -250,12 +255,13 @@ PoolChoice showPoolInNumberChoice(TForm1 &w, RunGuard &guard, NumberPool &pool, 
         weights[std::size_t(n - 1)] = dialog.hint(n);
     }
     if (const std::optional<int> bad = pool.rebuildFromChoice(checked, weights)) {
-        *why = QStringLiteral("Gewichtung der Zahl %1 ist keine ganze Zahl: %2").arg(*bad).arg(weights[std::size_t(*bad - 1)]);
+        *why = QStringLiteral("Gewichtung der Zahl %1 ist keine ganze Zahl: %2")
+                   .arg(*bad)
+                   .arg(weights[std::size_t(*bad - 1)]);
         return PoolChoice::Failed;
     }
     return PoolChoice::Go;
 }
-
 
 } // namespace
 
@@ -323,7 +329,8 @@ void TForm1::Label28Click(QObject *Sender)
 
     // The history rules work on their own copy of the draws; the shown draw stays as it is.
     const QVector<TZiehung> draws = readDrawRecords(drawFilePath());
-    GeneratorRun run(p, draws, chartedStatistics(*this, makeStatisticsProvider(DrawSource(drawFilePath()))),
+    GeneratorRun run(p, draws,
+                     chartedStatistics(*this, makeStatisticsProvider(DrawSource(drawFilePath()))),
                      [this](int index) { return messageText(index); });
     run.onStatus = [this](const QString &text) { setStatusText(1, text); };
     run.onHistoryRule = [this] { clearChartForHistoryRule(*this); };
@@ -338,10 +345,8 @@ void TForm1::Label28Click(QObject *Sender)
     if (CheckBox[20]->isChecked()) {
         QString why;
         switch (showPoolInNumberChoice(*this, guard, run.pool(), &why)) {
-        case PoolChoice::Go:
-            break;
-        case PoolChoice::Abort:
-            return;
+        case PoolChoice::Go: break;
+        case PoolChoice::Abort: return;
         case PoolChoice::Failed:
             setStatusText(1, why);
             platform::prompter().ask(windowTitle(), why, platform::Ok, platform::Icon::Warning);
@@ -404,13 +409,15 @@ void TForm1::SpeedButton13Click(QObject *)
 {
     const QString proposal = QString::number(Random::choose(99999));
     QString answer = proposal;
-    if (!platform::prompter().input(messageText(Msg::LuckyNumberTitle), messageText(Msg::LuckyNumberLabel), answer))
+    if (!platform::prompter().input(messageText(Msg::LuckyNumberTitle),
+                                    messageText(Msg::LuckyNumberLabel), answer))
         answer = proposal;
     bool ok = false;
     const int seed = answer.trimmed().toInt(&ok);
     if (ok) {
         Random::setSeed(seed);
-        setStatusText(1, messageText(Msg::LuckyNumber) + QLatin1Char(' ') + QString::number(seed) + QLatin1Char(' ') + messageText(Msg::LuckyNumberSet));
+        setStatusText(1, messageText(Msg::LuckyNumber) + QLatin1Char(' ') + QString::number(seed)
+                             + QLatin1Char(' ') + messageText(Msg::LuckyNumberSet));
     } else {
         Random::seedFromClock();
     }

@@ -28,8 +28,7 @@ bool ValueAxisModel::setMaximum(double v)
     return true;
 }
 
-StatisticsChart::StatisticsChart(QObject *parent)
-    : QObject(parent)
+StatisticsChart::StatisticsChart(QObject *parent) : QObject(parent)
 {
     Chart1 = new QChart();
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -177,7 +176,8 @@ int StatisticsChart::barCount() const
 double StatisticsChart::barValue(int index) const
 {
     const QList<QBarSet *> sets = Series2->barSets();
-    return sets.isEmpty() || index < 0 || index >= sets.first()->count() ? 0.0 : sets.first()->at(index);
+    return sets.isEmpty() || index < 0 || index >= sets.first()->count() ? 0.0
+                                                                         : sets.first()->at(index);
 }
 
 QColor StatisticsChart::barColour(int index) const
@@ -185,7 +185,8 @@ QColor StatisticsChart::barColour(int index) const
     const QList<QBarSet *> sets = Series2->barSets();
     if (sets.isEmpty())
         return {};
-    return sets.first()->isBarSelected(index) ? sets.first()->selectedColor() : sets.first()->color();
+    return sets.first()->isBarSelected(index) ? sets.first()->selectedColor()
+                                              : sets.first()->color();
 }
 
 } // namespace pelkarun

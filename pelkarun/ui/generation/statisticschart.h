@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QPointer>
 
-
 class QBarSeries;
 class QBarCategoryAxis;
 class QValueAxis;
@@ -20,8 +19,8 @@ struct ValueAxisModel {
     double minimum = 0.0;
     double maximum = 0.0;
     bool automatic = true;
-    bool setMinimum(double v);   // false (unchanged) when above the maximum
-    bool setMaximum(double v);   // false (unchanged) when below the minimum
+    bool setMinimum(double v); // false (unchanged) when above the maximum
+    bool setMaximum(double v); // false (unchanged) when below the minimum
 };
 
 class StatisticsChart : public QObject {
@@ -34,7 +33,7 @@ public:
     explicit StatisticsChart(QObject *parent = nullptr);
     ~StatisticsChart() override;
 
-    QChart *chart() const { return Chart1; }            // objectName "Chart1"
+    QChart *chart() const { return Chart1; } // objectName "Chart1"
     QBarSeries *series2() const { return Series2; }
     QBarSeries *series1() const { return Series1; }
     QBarCategoryAxis *bottomAxis() const { return BottomAxis; }

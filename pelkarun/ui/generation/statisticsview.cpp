@@ -44,7 +44,8 @@ void TForm1::wireStatisticsAndNumberChoice()
     auto connectTo = [this](const char *name, void (TForm1::*handler)(QObject *)) {
         QObject *o = findChild<QObject *>(QLatin1String(name));
         if (auto *b = qobject_cast<QAbstractButton *>(o))
-            connect(b, &QAbstractButton::clicked, this, [this, b, handler] { (this->*handler)(b); });
+            connect(b, &QAbstractButton::clicked, this,
+                    [this, b, handler] { (this->*handler)(b); });
     };
     connectTo("SpeedButton2", &TForm1::SpeedButton2Click);
     connectTo("Button2", &TForm1::Button2Click);
@@ -65,17 +66,21 @@ void TForm1::wireStatisticsAndNumberChoice()
     connectTo("Button6", &TForm1::Button6Click);
 
     static void (TForm1::*const editors[12])(QObject *) = {
-        &TForm1::Tipp1EditClick, &TForm1::Tipp2EditClick,  &TForm1::Tipp3EditClick,  &TForm1::Tipp4EditClick,
-        &TForm1::Tipp5EditClick, &TForm1::Tipp6EditClick,  &TForm1::Tipp7EditClick,  &TForm1::Tipp8EditClick,
-        &TForm1::Tipp9EditClick, &TForm1::Tipp10EditClick, &TForm1::Tipp11EditClick, &TForm1::Tipp12EditClick};
+        &TForm1::Tipp1EditClick,  &TForm1::Tipp2EditClick,  &TForm1::Tipp3EditClick,
+        &TForm1::Tipp4EditClick,  &TForm1::Tipp5EditClick,  &TForm1::Tipp6EditClick,
+        &TForm1::Tipp7EditClick,  &TForm1::Tipp8EditClick,  &TForm1::Tipp9EditClick,
+        &TForm1::Tipp10EditClick, &TForm1::Tipp11EditClick, &TForm1::Tipp12EditClick};
     for (int row = 1; row <= 12; ++row) {
         connectTo(qPrintable(QStringLiteral("Tipp%1Edit").arg(row)), editors[row - 1]);
         if (QWidget *b = editorButton[row])
-            b->setToolTip(row >= 5 && row <= 8
-                              ? QStringLiteral("Klicken Sie hier um Tipp 1 mit dem Tippformular zu ändern oder per "
-                                               "Zufallsgenerator erzeugen wollen")
-                              : QStringLiteral("Klicken Sie hier um den Tipp zu ändern oder per Zufallsgenerator "
-                                               "erzeugen wollen"));
+            b->setToolTip(
+                row >= 5 && row <= 8
+                    ? QStringLiteral(
+                        "Klicken Sie hier um Tipp 1 mit dem Tippformular zu ändern oder per "
+                        "Zufallsgenerator erzeugen wollen")
+                    : QStringLiteral(
+                        "Klicken Sie hier um den Tipp zu ändern oder per Zufallsgenerator "
+                        "erzeugen wollen"));
     }
 }
 
@@ -105,8 +110,8 @@ bool TForm1::runStatistic(Statistic kind)
         return false; // ended before the title: title, code, page and status stay as they were
     if (traits.animationCode)
         chartAnimationCode = traits.animationCode;
-    if (traits.switchesToChartPage && !(kind == Statistic::EuroOverdue && Berechnunglaeuft) && PageControl1
-        && TabSheetDiagramm)
+    if (traits.switchesToChartPage && !(kind == Statistic::EuroOverdue && Berechnunglaeuft)
+        && PageControl1 && TabSheetDiagramm)
         PageControl1->setCurrentWidget(TabSheetDiagramm);
     if (traits.setsStatusDate)
         setStatusText(0, platform::formatRegionalDate(window.end));
@@ -129,7 +134,8 @@ void TForm1::SuperseltenClick(QObject *)
         PageControl1->setCurrentWidget(TabSheetDiagramm);
     chartAnimationCode = 4;
     SpeedButton3Click(this);
-    setStatusText(0, platform::formatRegionalDate(DateTimePicker1 ? DateTimePicker1->date() : QDate()));
+    setStatusText(
+        0, platform::formatRegionalDate(DateTimePicker1 ? DateTimePicker1->date() : QDate()));
 }
 
 void TForm1::Button6Click(QObject *)
@@ -143,7 +149,8 @@ void TForm1::Button6Click(QObject *)
             line.replace(QStringLiteral("\t\t\t"), QStringLiteral("\t"));
             QStringList fields = line.split(QLatin1Char('\t'));
             for (int k = 0; k < 5; ++k)
-                texts << (k < fields.size() ? fields[k] : QString()); // a missing field ends the count
+                texts << (k < fields.size() ? fields[k]
+                                            : QString()); // a missing field ends the count
         }
     } else {
         for (int row = 1; row <= 12; ++row)

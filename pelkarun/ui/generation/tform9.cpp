@@ -1,7 +1,7 @@
 #include "pelkarun/ui/generation/tform9.h"
 
-#include "pelkarun/core/generation/prizetable.h"
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/generation/prizetable.h"
 #include "platform/httpclient.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
@@ -28,24 +28,17 @@ struct RowDesign {
 };
 
 constexpr RowDesign kRowsDesign[TForm9::kRows] = {
-    {"Label4", "Edit1", "Edit9", "Label12"},
-    {"Label5", "Edit2", "Edit10", "Label13"},
-    {"Label6", "Edit3", "Edit11", "Label14"},
-    {"Label7", "Edit4", "Edit12", "Label15"},
-    {"Label8", "Edit5", "Edit13", "Label16"},
-    {"Label9", "Edit6", "Edit14", "Label17"},
-    {"Label10", "Edit7", "Edit15", "Label18"},
-    {"Label11", "Edit8", "Edit16", "Label19"},
-    {"Label21", "Edit17", "Edit21", "Label25"},
-    {"Label22", "Edit18", "Edit22", "Label26"},
-    {"Label23", "Edit19", "Edit23", "Label27"},
-    {"Label24", "Edit20", "Edit24", "Label28"},
+    {"Label4", "Edit1", "Edit9", "Label12"},    {"Label5", "Edit2", "Edit10", "Label13"},
+    {"Label6", "Edit3", "Edit11", "Label14"},   {"Label7", "Edit4", "Edit12", "Label15"},
+    {"Label8", "Edit5", "Edit13", "Label16"},   {"Label9", "Edit6", "Edit14", "Label17"},
+    {"Label10", "Edit7", "Edit15", "Label18"},  {"Label11", "Edit8", "Edit16", "Label19"},
+    {"Label21", "Edit17", "Edit21", "Label25"}, {"Label22", "Edit18", "Edit22", "Label26"},
+    {"Label23", "Edit19", "Edit23", "Label27"}, {"Label24", "Edit20", "Edit24", "Label28"},
 };
 
 } // namespace
 
-TForm9::TForm9(QWidget *parent)
-    : QDialog(parent)
+TForm9::TForm9(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(QStringLiteral("Auswertung und Gewinnberechnung"));
@@ -74,11 +67,12 @@ TForm9::TForm9(QWidget *parent)
         countEdit[r]->setObjectName(QString::fromLatin1(d.count));
         quotaEdit[r] = new QLineEdit(QStringLiteral("0"), this);
         quotaEdit[r]->setObjectName(QString::fromLatin1(d.quota));
-        quotaEdit[r]->setToolTip(
-            prizeOddsText(kPrizeClasses[std::size_t(r)].mainHits, kPrizeClasses[std::size_t(r)].euroHits));
+        quotaEdit[r]->setToolTip(prizeOddsText(kPrizeClasses[std::size_t(r)].mainHits,
+                                               kPrizeClasses[std::size_t(r)].euroHits));
         sumLabel[r] = new QLabel(QStringLiteral("0"), this);
         sumLabel[r]->setObjectName(QString::fromLatin1(d.sum));
-        for (QWidget *w : {static_cast<QWidget *>(countEdit[r]), static_cast<QWidget *>(quotaEdit[r])})
+        for (QWidget *w :
+             {static_cast<QWidget *>(countEdit[r]), static_cast<QWidget *>(quotaEdit[r])})
             static_cast<QLineEdit *>(w)->setAlignment(Qt::AlignRight);
         sumLabel[r]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(classLabel[r], r + 1, 0);
@@ -131,7 +125,8 @@ TForm9::TForm9(QWidget *parent)
         StatusPanel[i] = new QLabel(StatusBar1);
         StatusPanel[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
     }
-    // at least the designed width; a longer message (a failed request) widens it instead of being cut
+    // at least the designed width; a longer message (a failed request) widens it instead of being
+    // cut
     StatusPanel[0]->setMinimumWidth(170);
     StatusPanel[1]->setMinimumWidth(50);
     StatusBar1->addWidget(StatusPanel[0]);
@@ -186,7 +181,8 @@ bool TForm9::prepare(const QString &proxyPort, const QString &proxyHost, const Q
     bool ok = true;
     const int port = Port.trimmed().toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
-        platform::prompter().ask(windowTitle(), tr("'%1' ist kein gültiger ganzzahliger Wert.").arg(Port),
+        platform::prompter().ask(windowTitle(),
+                                 tr("'%1' ist kein gültiger ganzzahliger Wert.").arg(Port),
                                  platform::Ok, platform::Icon::Critical);
         return false;
     }
@@ -249,7 +245,8 @@ bool TForm9::SpeedButton2Click()
     bool ok = true;
     const int port = Port.trimmed().toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
-        platform::prompter().ask(windowTitle(), tr("'%1' ist kein gültiger ganzzahliger Wert.").arg(Port),
+        platform::prompter().ask(windowTitle(),
+                                 tr("'%1' ist kein gültiger ganzzahliger Wert.").arg(Port),
                                  platform::Ok, platform::Icon::Critical);
         return false;
     }
@@ -274,7 +271,9 @@ bool TForm9::SpeedButton2Click()
         setStatus(1, hintOf(countEdit[0]));
     } else {
         code = r.status;
-        setStatus(0, QStringLiteral("Failed : %1 %2").arg(r.status).arg(r.status ? r.reason : r.errorText));
+        setStatus(
+            0,
+            QStringLiteral("Failed : %1 %2").arg(r.status).arg(r.status ? r.reason : r.errorText));
         setStatus(1, hintOf(countEdit[1]));
     }
     bool parsed = false;
@@ -283,16 +282,19 @@ bool TForm9::SpeedButton2Click()
             parsed = true;
             diezahlen = reply->numbers;
             if (reply->stake)
-                setWindowTitle(hintOf(countEdit[3]).replace(QLatin1String("%s"), fixedText(*reply->stake, 9, 0)));
+                setWindowTitle(hintOf(countEdit[3])
+                                   .replace(QLatin1String("%s"), fixedText(*reply->stake, 9, 0)));
             else
                 setWindowTitle(hintOf(countEdit[2]));
             for (int r2 = 0; r2 < kRows; ++r2) {
-                const std::optional<double> q = reply->quotas[std::size_t(kQuotaClass[std::size_t(r2)] - 1)];
+                const std::optional<double> q =
+                    reply->quotas[std::size_t(kQuotaClass[std::size_t(r2)] - 1)];
                 quotaEdit[r2]->setText(q ? fixedText(*q, 9, 2) : QStringLiteral("-"));
             }
             setStatus(0, hintOf(Panel1));
-            setStatus(1, hintOf(Label2).replace(QLatin1String("%s"),
-                                                platform::formatDate(Datum, QStringLiteral("dd.mm.yy"))));
+            setStatus(
+                1, hintOf(Label2).replace(QLatin1String("%s"),
+                                          platform::formatDate(Datum, QStringLiteral("dd.mm.yy"))));
         }
     }
     if (!parsed)

@@ -26,8 +26,8 @@ public:
     static constexpr int kRows = 12;
 
     // Set by the main window before the dialog is shown.
-    QString Port;      // proxy port (text of ProxyPortEdit)
-    QString proxy;     // proxy host (text of ProxyHostEdit)
+    QString Port;  // proxy port (text of ProxyPortEdit)
+    QString proxy; // proxy host (text of ProxyHostEdit)
     QString home;
     QString diezahlen; // numbers part of the last quota reply
     QDate Datum;       // date of the shown draw
@@ -44,14 +44,14 @@ public:
     // Counts from the hit-class table, with the class table valid for Datum.
     void setCounts(const HitStatistics &statistik);
 
-    void Edit9Change();        // recompute every row sum and the total
-    void SpeedButton1Click();  // average quotas
-    bool SpeedButton2Click();  // quota request for Datum; false when it could not be sent
+    void Edit9Change();       // recompute every row sum and the total
+    void SpeedButton1Click(); // average quotas
+    bool SpeedButton2Click(); // quota request for Datum; false when it could not be sent
 
     // Fixed-point with `decimals`, at most `precision` significant digits, scientific when larger.
     static QString fixedText(double value, int precision, int decimals);
 
-    double rowSum(int row) const;  // row 1..12; 0 when not computable
+    double rowSum(int row) const; // row 1..12; 0 when not computable
     double total() const { return m_total; }
     QString statusText(int panel) const;
 
@@ -71,7 +71,6 @@ public:
     QPushButton *BitBtn1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanel[2] = {nullptr, nullptr};
-
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,9 +7,9 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -86,7 +86,8 @@ void TForm1::SpeedButton17Click(QObject *)
     if (!m_cartRun) {
         m_cartRun = new BrokerCartRun(this);
         connect(m_cartRun, &BrokerCartRun::addressOpened, this, [this] {
-            setStatusText(1, m_cartListView ? QString::fromUtf8(kCheckTheCartText) : messageText(Msg::TipsInBasket));
+            setStatusText(1, m_cartListView ? QString::fromUtf8(kCheckTheCartText)
+                                            : messageText(Msg::TipsInBasket));
         });
         connect(m_cartRun, &BrokerCartRun::serverMessage, this, [this](const QString &text) {
             if (!m_serverMessage)
@@ -94,7 +95,8 @@ void TForm1::SpeedButton17Click(QObject *)
             m_serverMessage->showMessage(text);
         });
         connect(m_cartRun, &BrokerCartRun::failed, this, [](const QString &text) {
-            platform::prompter().ask(QStringLiteral("Warenkorb"), text, platform::Ok, platform::Icon::Warning);
+            platform::prompter().ask(QStringLiteral("Warenkorb"), text, platform::Ok,
+                                     platform::Icon::Warning);
         });
         connect(m_cartRun, &BrokerCartRun::finished, this, [this] { m_cartBusy = false; });
     }

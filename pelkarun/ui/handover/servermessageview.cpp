@@ -8,8 +8,7 @@
 
 namespace pelkarun {
 
-ServerMessageBrowser::ServerMessageBrowser(QWidget *parent)
-    : QTextBrowser(parent)
+ServerMessageBrowser::ServerMessageBrowser(QWidget *parent) : QTextBrowser(parent)
 {
     setObjectName(QStringLiteral("MeldungBrowser"));
     setReadOnly(true);
@@ -21,14 +20,10 @@ ServerMessageBrowser::ServerMessageBrowser(QWidget *parent)
     });
 }
 
-QVariant ServerMessageBrowser::loadResource(int, const QUrl &)
-{
-    return {};
-}
+QVariant ServerMessageBrowser::loadResource(int, const QUrl &) { return {}; }
 
 ServerMessageDialog::ServerMessageDialog(QWidget *parent)
-    : QDialog(parent)
-    , m_browser(new ServerMessageBrowser(this))
+    : QDialog(parent), m_browser(new ServerMessageBrowser(this))
 {
     setObjectName(QStringLiteral("Meldung"));
     setWindowTitle(QStringLiteral("Mitteilung"));

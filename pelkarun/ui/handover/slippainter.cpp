@@ -23,8 +23,8 @@ QPageLayout slipPageLayout(const SlipPage &page)
     }
     if (!size.isValid())
         size = QPageSize(paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void takePageLayout(const QPageLayout &layout, SlipPage &page)
@@ -34,7 +34,8 @@ void takePageLayout(const QPageLayout &layout, SlipPage &page)
     page.paperWidth = full.width();
     page.paperHeight = full.height();
     const int code = layout.pageSize().windowsId();
-    page.paperSize = code > 0 && layout.pageSize().id() != QPageSize::Custom ? code : kCustomPaperSize;
+    page.paperSize =
+        code > 0 && layout.pageSize().id() != QPageSize::Custom ? code : kCustomPaperSize;
 }
 
 void paintSlipPage(QPainter &painter, const SlipReport &report, const QImage &background)
@@ -57,7 +58,8 @@ void paintSlipPage(QPainter &painter, const SlipReport &report, const QImage &ba
         QFont font(v.fontName);
         font.setPointSizeF(v.fontSize);
         painter.setFont(font);
-        const QRectF box(v.left * perUnitX, v.top * perUnitY, v.width * perUnitX, v.height * perUnitY);
+        const QRectF box(v.left * perUnitX, v.top * perUnitY, v.width * perUnitX,
+                         v.height * perUnitY);
         painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, v.text);
     }
     painter.restore();

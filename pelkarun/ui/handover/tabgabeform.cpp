@@ -26,8 +26,7 @@ namespace {
 QByteArray encodeAs(const QString &text, platform::TextEncoding encoding)
 {
     switch (encoding) {
-    case platform::TextEncoding::Utf8Bom:
-        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    case platform::TextEncoding::Utf8Bom: return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
     case platform::TextEncoding::Utf16LE: {
         QStringEncoder enc(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
         return enc.encode(text);
@@ -36,27 +35,25 @@ QByteArray encodeAs(const QString &text, platform::TextEncoding encoding)
         QStringEncoder enc(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
         return enc.encode(text);
     }
-    case platform::TextEncoding::Windows1252:
-        return platform::encodeWindows1252(text);
-    case platform::TextEncoding::Utf8:
-        break;
+    case platform::TextEncoding::Windows1252: return platform::encodeWindows1252(text);
+    case platform::TextEncoding::Utf8: break;
     }
     return text.toUtf8();
 }
 
-const QString kText2Unreadable = QStringLiteral(
-    "Das gespeicherte Passwort (TEXT2) ließ sich nicht lesen: %1\n"
-    "Es bleibt gespeichert, solange Sie kein neues eingeben.");
+const QString kText2Unreadable =
+    QStringLiteral("Das gespeicherte Passwort (TEXT2) ließ sich nicht lesen: %1\n"
+                   "Es bleibt gespeichert, solange Sie kein neues eingeben.");
 
 void report(const QString &text)
 {
-    platform::prompter().ask(QStringLiteral("Valdrix"), text, platform::Ok, platform::Icon::Warning);
+    platform::prompter().ask(QStringLiteral("Valdrix"), text, platform::Ok,
+                             platform::Icon::Warning);
 }
 
 } // namespace
 
-TAbgabeForm::TAbgabeForm(QWidget *parent)
-    : QDialog(parent)
+TAbgabeForm::TAbgabeForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AbgabeForm"));
     setWindowTitle(QStringLiteral("Tipp Online abgaben"));
@@ -135,7 +132,8 @@ void TAbgabeForm::SpeedButton14Click()
             report(QStringLiteral("%1: %2").arg(values.script, f.errorString()));
             return;
         }
-        templ = platform::joinLines(platform::splitLines(platform::decodeText(f.readAll(), &encoding)), true);
+        templ = platform::joinLines(
+            platform::splitLines(platform::decodeText(f.readAll(), &encoding)), true);
     }
     Memo1->setPlainText(templ);
 
@@ -147,7 +145,8 @@ void TAbgabeForm::SpeedButton14Click()
     }
     const ParsedTips parsed = parseTipLines(*lines, euroMaxOn(QDate::currentDate()));
     if (!parsed.rejected.isEmpty())
-        report(QStringLiteral("Diese Zeilen der Tippdatei sind keine gültigen Tipps und werden nicht übergeben:\n")
+        report(QStringLiteral("Diese Zeilen der Tippdatei sind keine gültigen Tipps und werden "
+                              "nicht übergeben:\n")
                + parsed.rejected.join(QLatin1Char('\n')));
 
     FillFlags flags;
@@ -161,8 +160,8 @@ void TAbgabeForm::SpeedButton14Click()
     const QDate today = QDate::currentDate();
     for (int b = 0; b < batches.size(); ++b) {
         if (b > 0) {
-            platform::prompter().message(
-                QStringLiteral("Klicken Sie OK wenn es weitergehen kann. Click OK if it can continue!"));
+            platform::prompter().message(QStringLiteral(
+                "Klicken Sie OK wenn es weitergehen kann. Click OK if it can continue!"));
             Memo1->setPlainText(templ);
         }
         const QString filled = fillTemplate(templ, batches.at(b), flags);
@@ -173,8 +172,8 @@ void TAbgabeForm::SpeedButton14Click()
             report(QStringLiteral("%1: %2").arg(script, error));
             return;
         }
-        if (!platform::shell().startDetached(kelvoroStartRequest(kelvoro, script, values.zahl1, values.text1,
-                                                                 values.zahl2, values.text2))) {
+        if (!platform::shell().startDetached(kelvoroStartRequest(
+                kelvoro, script, values.zahl1, values.text1, values.zahl2, values.text2))) {
             report(QStringLiteral("Tarvelins Valdrix ließ sich nicht starten: %1").arg(kelvoro));
             return;
         }

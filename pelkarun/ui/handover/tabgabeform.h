@@ -16,11 +16,11 @@ class TAbgabeForm : public QDialog {
 public:
     explicit TAbgabeForm(QWidget *parent = nullptr);
 
-    QString dateiname;                   // the tip file handed over
-    QCheckBox *CheckBox1 = nullptr;      // standing order; set by nothing
-    QCheckBox *CheckBox2 = nullptr;      // Tuesday draw
-    QCheckBox *CheckBox3 = nullptr;      // Friday draw
-    QPlainTextEdit *Memo1 = nullptr;     // the template being filled
+    QString dateiname;               // the tip file handed over
+    QCheckBox *CheckBox1 = nullptr;  // standing order; set by nothing
+    QCheckBox *CheckBox2 = nullptr;  // Tuesday draw
+    QCheckBox *CheckBox3 = nullptr;  // Friday draw
+    QPlainTextEdit *Memo1 = nullptr; // the template being filled
     QPushButton *SpeedButton14 = nullptr;
 
     // Sets the tip file and the draw day for today, then hands over.

@@ -38,8 +38,7 @@ bool isTicketNumber(const QString &text)
 
 } // namespace
 
-TForm5::TForm5(QWidget *parent)
-    : QDialog(parent)
+TForm5::TForm5(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Übergabe des Tippscheins direkt an Lottohelden"));
@@ -58,7 +57,8 @@ TForm5::TForm5(QWidget *parent)
     Label4->setFont(bold);
 
     for (int i = 3; i <= 9; ++i) {
-        auto *spin = place(new QSpinBox(this), qPrintable(QStringLiteral("UpDown%1").arg(i)), 16 + (i - 3) * 44, 98, 40, 28);
+        auto *spin = place(new QSpinBox(this), qPrintable(QStringLiteral("UpDown%1").arg(i)),
+                           16 + (i - 3) * 44, 98, 40, 28);
         spin->setRange(0, 9);
         spin->setValue(0);
         spin->setAlignment(Qt::AlignCenter);
@@ -68,43 +68,52 @@ TForm5::TForm5(QWidget *parent)
     }
     SpeedButton2 = place(new QToolButton(this), "SpeedButton2", 330, 98, 28, 28);
     SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    SpeedButton2->setToolTip(QStringLiteral("Neu Losnummer welche noch nie gezogen wurde erzeugen"));
+    SpeedButton2->setToolTip(
+        QStringLiteral("Neu Losnummer welche noch nie gezogen wurde erzeugen"));
     SpeedButton3 = place(new QToolButton(this), "SpeedButton3", 362, 98, 28, 28);
     SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     SpeedButton3->setToolTip(QStringLiteral("Suchen ob diese Losnr schon gezogen wurde"));
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
 
-    RadioGroup2 = place(new QGroupBox(QStringLiteral("Super6 und Spiel77 Option"), this), "RadioGroup2", 16, 136, 368, 140);
+    RadioGroup2 = place(new QGroupBox(QStringLiteral("Super6 und Spiel77 Option"), this),
+                        "RadioGroup2", 16, 136, 368, 140);
     RadioGroup2Items = new QButtonGroup(RadioGroup2);
-    const QStringList items = {QStringLiteral("einfach per Zufall bestimmen"), QStringLiteral("Losnummer noch nie gezogen"),
+    const QStringList items = {QStringLiteral("einfach per Zufall bestimmen"),
+                               QStringLiteral("Losnummer noch nie gezogen"),
                                QStringLiteral("letzten 6 Stellen der Losnummer nie gezogen"),
                                QStringLiteral("letzten 5 Stellen der Losnummer nie gezogen"),
                                QStringLiteral("letzten 4 Stellen der Losnummer nie gezogen")};
     for (int i = 0; i < items.size(); ++i) {
-        auto *b = place(new QRadioButton(items.at(i), RadioGroup2), qPrintable(QStringLiteral("RadioGroup2Item%1").arg(i)),
-                        12, 22 + i * 22, 344, 20);
+        auto *b =
+            place(new QRadioButton(items.at(i), RadioGroup2),
+                  qPrintable(QStringLiteral("RadioGroup2Item%1").arg(i)), 12, 22 + i * 22, 344, 20);
         RadioGroup2Items->addButton(b, i);
     }
     setRadioIndex(0);
-    Label5 = place(new QLabel(QStringLiteral("Klicken Sie auf \"Warenkorb\" um  zu übergeben.  Anschließend können Sie sich  "
-                                             "einloggen oder neu registrieren."),
-                              this),
-                   "Label5", 16, 140, 368, 70);
+    Label5 = place(
+        new QLabel(
+            QStringLiteral(
+                "Klicken Sie auf \"Warenkorb\" um  zu übergeben.  Anschließend können Sie sich  "
+                "einloggen oder neu registrieren."),
+            this),
+        "Label5", 16, 140, 368, 70);
     Label5->setWordWrap(true);
     Label5->hide();
 
-    BitBtn3 = place(new QPushButton(QStringLiteral("&Warenkorb"), this), "BitBtn3", 180, 286, 110, 30);
+    BitBtn3 =
+        place(new QPushButton(QStringLiteral("&Warenkorb"), this), "BitBtn3", 180, 286, 110, 30);
     BitBtn3->setDefault(true);
-    BitBtn1 = place(new QPushButton(QStringLiteral("Abbrechen"), this), "BitBtn1", 296, 286, 88, 30);
+    BitBtn1 =
+        place(new QPushButton(QStringLiteral("Abbrechen"), this), "BitBtn1", 296, 286, 88, 30);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(BitBtn3); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     // The ticket number of the last order, so that a run without this dialog has one after a
     // restart too.
-    const std::optional<QString> stored =
-        platform::SettingsStore(QStringLiteral("Pelkarun")).readString(QLatin1String(kCartTicketNumberSetting));
+    const std::optional<QString> stored = platform::SettingsStore(QStringLiteral("Pelkarun"))
+                                              .readString(QLatin1String(kCartTicketNumberSetting));
     if (stored && isTicketNumber(*stored))
         LosNr = *stored;
     glueckClick(this);
@@ -141,7 +150,10 @@ CartExtras TForm5::extras() const
     return e;
 }
 
-QString TForm5::historyPath() const { return Homedir.isEmpty() ? QString() : Homedir + Zahlenfile08; }
+QString TForm5::historyPath() const
+{
+    return Homedir.isEmpty() ? QString() : Homedir + Zahlenfile08;
+}
 
 void TForm5::glueckClick(QObject *)
 {
@@ -163,7 +175,8 @@ void TForm5::SpeedButton2Click(QObject *)
     const QVector<TZiehung> history = readDrawRecords(path, &ok);
     if (!ok)
         return;
-    setTicketDigits(checkedTicketNumber(ticketDigits(), SpielzahlTest, history, &randomTicketDigits));
+    setTicketDigits(
+        checkedTicketNumber(ticketDigits(), SpielzahlTest, history, &randomTicketDigits));
 }
 
 void TForm5::SpeedButton3Click(QObject *)

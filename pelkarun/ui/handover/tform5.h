@@ -26,10 +26,10 @@ public:
     static constexpr int kDesignHeight = 326;
 
     // ---- fields ----
-    QString LosNr;            // seven digits; empty until first stored (kept in the settings)
-    int Tipp = 0;             // tips the cost label counts
-    int SpielzahlTest = 0;    // level 0..4 of the history check
-    QString Homedir;          // folder of the other program's history, once found
+    QString LosNr;         // seven digits; empty until first stored (kept in the settings)
+    int Tipp = 0;          // tips the cost label counts
+    int SpielzahlTest = 0; // level 0..4 of the history check
+    QString Homedir;       // folder of the other program's history, once found
     QString Zahlenfile08 = QString::fromLatin1(kExtraGameHistoryFile);
 
     // ---- controls ----
@@ -56,7 +56,7 @@ public:
 
     int radioIndex() const;
     void setRadioIndex(int index);
-    TicketDigits ticketDigits() const;     // the spinners, first digit first
+    TicketDigits ticketDigits() const; // the spinners, first digit first
     void setTicketDigits(const TicketDigits &digits);
     CartExtras extras() const;
     // The history file when the dialog has found it, else empty.

@@ -33,7 +33,8 @@ QLineEdit *lineEdit(const char *name, const QString &text)
 }
 
 // A spinner whose edit carries the edit's name, as the spinner and its edit belong together.
-QSpinBox *spinner(const char *name, const char *editName, int low, int high, int value, QLineEdit **edit)
+QSpinBox *spinner(const char *name, const char *editName, int low, int high, int value,
+                  QLineEdit **edit)
 {
     auto *s = new QSpinBox;
     s->setObjectName(QString::fromLatin1(name));
@@ -83,8 +84,7 @@ QGroupBox *group(const QString &title, const QList<QPair<QString, QWidget *>> &r
 } // namespace
 
 TForm8::TForm8(QWidget *parent)
-    : QDialog(parent)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QDialog(parent), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Positionierung des Scheindruckes"));
@@ -130,18 +130,20 @@ void TForm8::buildControls()
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("…"));
     StringGrid1 = previewGrid("StringGrid1");
-    Label18 = new QLabel(QStringLiteral(
-        "Diese Funktion ist noch in der Testphase. Teilen Sie mir gern Ihre Erfahrungen mit oder Schicken Sie mir "
-        "einen EuroJackpot Schein aus Ihrem Land."));
+    Label18 = new QLabel(QStringLiteral("Diese Funktion ist noch in der Testphase. Teilen Sie mir "
+                                        "gern Ihre Erfahrungen mit oder Schicken Sie mir "
+                                        "einen EuroJackpot Schein aus Ihrem Land."));
     Label18->setObjectName(QStringLiteral("Label18"));
     Label18->setWordWrap(true);
     {
         auto *v = new QVBoxLayout(slip);
         auto *top = new QHBoxLayout;
-        top->addWidget(group(QStringLiteral("Blockverteilung"),
-                             {{QStringLiteral("Zeilen:"), UpDown5}, {QStringLiteral("Spalten:"), UpDown6}}));
-        top->addWidget(group(QStringLiteral("Blockabstand:"),
-                             {{QStringLiteral("Höhe"), Edit3}, {QStringLiteral("Breite:"), Edit4}}));
+        top->addWidget(
+            group(QStringLiteral("Blockverteilung"),
+                  {{QStringLiteral("Zeilen:"), UpDown5}, {QStringLiteral("Spalten:"), UpDown6}}));
+        top->addWidget(
+            group(QStringLiteral("Blockabstand:"),
+                  {{QStringLiteral("Höhe"), Edit3}, {QStringLiteral("Breite:"), Edit4}}));
         top->addWidget(group(QStringLiteral("1.Block 1.Zahl"),
                              {{QStringLiteral("Top"), Edit17}, {QStringLiteral("Left:"), Edit16}}));
         v->addLayout(top);
@@ -184,9 +186,11 @@ void TForm8::buildControls()
     {
         auto *v = new QVBoxLayout(numbers);
         auto *top = new QHBoxLayout;
-        top->addWidget(group(QStringLiteral("Zahlenblock"),
-                             {{QStringLiteral("Zeilen:"), UpDown1}, {QStringLiteral("Spalten:"), UpDown2}}));
-        top->addWidget(group(QString(), {{QStringLiteral("Feldhöhe:"), Edit1}, {QStringLiteral("Feldweite:"), Edit2}}));
+        top->addWidget(
+            group(QStringLiteral("Zahlenblock"),
+                  {{QStringLiteral("Zeilen:"), UpDown1}, {QStringLiteral("Spalten:"), UpDown2}}));
+        top->addWidget(group(QString(), {{QStringLiteral("Feldhöhe:"), Edit1},
+                                         {QStringLiteral("Feldweite:"), Edit2}}));
         v->addLayout(top);
         v->addWidget(CheckBox1);
         v->addWidget(CheckBox2);
@@ -214,10 +218,13 @@ void TForm8::buildControls()
     {
         auto *v = new QVBoxLayout(euro);
         auto *top = new QHBoxLayout;
-        top->addWidget(group(QStringLiteral("Zahlenblock"),
-                             {{QStringLiteral("Zeilen:"), UpDown7}, {QStringLiteral("Spalten:"), UpDown8}}));
-        top->addWidget(group(QString(), {{QStringLiteral("Feldhöhe:"), Edit11}, {QStringLiteral("Feldweite:"), Edit12}}));
-        top->addWidget(group(QString(), {{QStringLiteral("Abstand :"), UpDown11}, {QStringLiteral("Einrücken:"), UpDown12}}));
+        top->addWidget(
+            group(QStringLiteral("Zahlenblock"),
+                  {{QStringLiteral("Zeilen:"), UpDown7}, {QStringLiteral("Spalten:"), UpDown8}}));
+        top->addWidget(group(QString(), {{QStringLiteral("Feldhöhe:"), Edit11},
+                                         {QStringLiteral("Feldweite:"), Edit12}}));
+        top->addWidget(group(QString(), {{QStringLiteral("Abstand :"), UpDown11},
+                                         {QStringLiteral("Einrücken:"), UpDown12}}));
         v->addLayout(top);
         v->addWidget(CheckBox3);
         v->addWidget(CheckBox4);
@@ -236,7 +243,8 @@ void TForm8::buildControls()
     frxPreview1 = new QPrintPreviewWidget(m_printer.get());
     frxPreview1->setObjectName(QStringLiteral("frxPreview1"));
     frxPreview1->setZoomMode(QPrintPreviewWidget::FitInView);
-    connect(frxPreview1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *p) { paintPreview(p); });
+    connect(frxPreview1, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter *p) { paintPreview(p); });
 
     const auto pushButton = [](const char *name, const QString &text) {
         auto *b = new QPushButton(text);

@@ -32,21 +32,21 @@ public:
     // The modal result of "&Drucken".
     static constexpr int kIgnoreResult = 5;
 
-    int MaxZahl = 50;      // highest main number; numbers the preview grid
-    int MaxEuroZahl = 10;  // highest euro number; the slip print sets SternenzahlMax
-    bool oeffnen = true;   // preview only: the placement stops after the first slip, asks nothing
-    SlipLayout layout;     // where the cells lie, as last derived or typed
+    int MaxZahl = 50;     // highest main number; numbers the preview grid
+    int MaxEuroZahl = 10; // highest euro number; the slip print sets SternenzahlMax
+    bool oeffnen = true;  // preview only: the placement stops after the first slip, asks nothing
+    SlipLayout layout;    // where the cells lie, as last derived or typed
 
     // ---- tab "Spielschein" ----
     QTabWidget *PageControl1 = nullptr;
-    QSpinBox *UpDown5 = nullptr;  // blocks down (Edit7)
-    QSpinBox *UpDown6 = nullptr;  // blocks across (Edit8)
+    QSpinBox *UpDown5 = nullptr; // blocks down (Edit7)
+    QSpinBox *UpDown6 = nullptr; // blocks across (Edit8)
     QLineEdit *Edit7 = nullptr;
     QLineEdit *Edit8 = nullptr;
-    QLineEdit *Edit3 = nullptr;   // BlockTop
-    QLineEdit *Edit4 = nullptr;   // BlockLeft
-    QLineEdit *Edit17 = nullptr;  // AnfangTop
-    QLineEdit *Edit16 = nullptr;  // AnfangLeft
+    QLineEdit *Edit3 = nullptr;  // BlockTop
+    QLineEdit *Edit4 = nullptr;  // BlockLeft
+    QLineEdit *Edit17 = nullptr; // AnfangTop
+    QLineEdit *Edit16 = nullptr; // AnfangLeft
     QLineEdit *Zeichen = nullptr;
     QSpinBox *fontsize = nullptr; // Edit14
     QLineEdit *Edit14 = nullptr;
@@ -57,18 +57,18 @@ public:
     QTableWidget *StringGrid1 = nullptr;
     QLabel *Label18 = nullptr;
     // ---- tab "Zahlenfeld" ----
-    QSpinBox *UpDown1 = nullptr;  // cells down (Edit5)
-    QSpinBox *UpDown2 = nullptr;  // cells across (Edit6)
+    QSpinBox *UpDown1 = nullptr; // cells down (Edit5)
+    QSpinBox *UpDown2 = nullptr; // cells across (Edit6)
     QLineEdit *Edit5 = nullptr;
     QLineEdit *Edit6 = nullptr;
-    QLineEdit *Edit1 = nullptr;   // Hoehe
-    QLineEdit *Edit2 = nullptr;   // Breite
+    QLineEdit *Edit1 = nullptr; // Hoehe
+    QLineEdit *Edit2 = nullptr; // Breite
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;
     QTableWidget *DrawGrid1 = nullptr;
     // ---- tab "Eurozahlen" ----
-    QSpinBox *UpDown7 = nullptr;  // euro cells down (Edit9)
-    QSpinBox *UpDown8 = nullptr;  // euro cells across (Edit10)
+    QSpinBox *UpDown7 = nullptr; // euro cells down (Edit9)
+    QSpinBox *UpDown8 = nullptr; // euro cells across (Edit10)
     QLineEdit *Edit9 = nullptr;
     QLineEdit *Edit10 = nullptr;
     QLineEdit *Edit11 = nullptr;  // EuroHoch

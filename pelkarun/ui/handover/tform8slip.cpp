@@ -60,10 +60,7 @@ SlipGrid TForm8::grid() const
     return g;
 }
 
-void TForm8::showError(const QString &text)
-{
-    platform::prompter().error(text);
-}
+void TForm8::showError(const QString &text) { platform::prompter().error(text); }
 
 // ---- template and picture ----
 
@@ -85,10 +82,10 @@ bool TForm8::loadTemplate(const QString &path)
 {
     QString detail;
     switch (m_report.load(path, &detail)) {
-    case SlipReport::Load::Loaded:
-        return true;
+    case SlipReport::Load::Loaded: return true;
     case SlipReport::Load::Missing:
-        showError(slipmessages::kTemplateMissing.arg(path.isEmpty() ? Reportvorlage->text() : path));
+        showError(
+            slipmessages::kTemplateMissing.arg(path.isEmpty() ? Reportvorlage->text() : path));
         return false;
     case SlipReport::Load::Unreadable:
         showError(slipmessages::kTemplateUnreadable.arg(path, detail));
@@ -137,10 +134,14 @@ bool TForm8::layoutFromEdits()
         double SlipLayout::*value;
     };
     const Field fields[] = {
-        {Edit17, "Top", &SlipLayout::firstTop},        {Edit16, "Left:", &SlipLayout::firstLeft},
-        {Edit1, "Feldhöhe:", &SlipLayout::cellHeight}, {Edit2, "Feldweite:", &SlipLayout::cellWidth},
-        {Edit3, "Höhe", &SlipLayout::blockTop},        {Edit4, "Breite:", &SlipLayout::blockLeft},
-        {Edit12, "Feldweite:", &SlipLayout::euroWidth}, {Edit11, "Feldhöhe:", &SlipLayout::euroHeight},
+        {Edit17, "Top", &SlipLayout::firstTop},
+        {Edit16, "Left:", &SlipLayout::firstLeft},
+        {Edit1, "Feldhöhe:", &SlipLayout::cellHeight},
+        {Edit2, "Feldweite:", &SlipLayout::cellWidth},
+        {Edit3, "Höhe", &SlipLayout::blockTop},
+        {Edit4, "Breite:", &SlipLayout::blockLeft},
+        {Edit12, "Feldweite:", &SlipLayout::euroWidth},
+        {Edit11, "Feldhöhe:", &SlipLayout::euroHeight},
     };
     SlipLayout l = layout;
     for (const Field &f : fields) {
@@ -191,9 +192,9 @@ void TForm8::restoreLayout()
     }
     platform::SettingsStore s(kApplication, kGroup);
     const QList<QPair<QString, QCheckBox *>> checks = {{QStringLiteral("Checkbox1"), CheckBox1},
-                                                      {QStringLiteral("Checkbox2"), CheckBox2},
-                                                      {QStringLiteral("Checkbox3"), CheckBox3},
-                                                      {QStringLiteral("Checkbox4"), CheckBox4}};
+                                                       {QStringLiteral("Checkbox2"), CheckBox2},
+                                                       {QStringLiteral("Checkbox3"), CheckBox3},
+                                                       {QStringLiteral("Checkbox4"), CheckBox4}};
     for (const auto &[name, box] : checks)
         if (const auto v = s.readBool(name))
             box->setChecked(*v);
@@ -207,10 +208,10 @@ void TForm8::restoreLayout()
         if (const auto v = s.readString(name))
             edit->setText(*v);
     const QList<QPair<QString, QSpinBox *>> spinners = {
-        {QStringLiteral("EuroLeft"), UpDown12},    {QStringLiteral("EuroTop"), UpDown11},
-        {QStringLiteral("BlockZeilen"), UpDown1},  {QStringLiteral("BlockSpalten"), UpDown2},
-        {QStringLiteral("EuroZeilen"), UpDown7},   {QStringLiteral("EuroSpalten"), UpDown8},
-        {QStringLiteral("Zeilen"), UpDown5},       {QStringLiteral("Spalten"), UpDown6},
+        {QStringLiteral("EuroLeft"), UpDown12},   {QStringLiteral("EuroTop"), UpDown11},
+        {QStringLiteral("BlockZeilen"), UpDown1}, {QStringLiteral("BlockSpalten"), UpDown2},
+        {QStringLiteral("EuroZeilen"), UpDown7},  {QStringLiteral("EuroSpalten"), UpDown8},
+        {QStringLiteral("Zeilen"), UpDown5},      {QStringLiteral("Spalten"), UpDown6},
         {QStringLiteral("FontSize"), fontsize}};
     for (const auto &[name, spin] : spinners)
         if (const auto v = s.readInt(name))
@@ -251,10 +252,7 @@ void TForm8::restoreLayout()
     Tippsetzen();
 }
 
-void TForm8::FormClose(QObject *)
-{
-    storeLayout();
-}
+void TForm8::FormClose(QObject *) { storeLayout(); }
 
 void TForm8::storeLayout()
 {
@@ -389,7 +387,8 @@ bool TForm8::Tippsetzen()
             == platform::Yes)
             printShownSlip();
     };
-    const SlipPlacement placed = placeSlipTips(m_report, lines, grid(), layout, style, limits, oeffnen, offerSlip);
+    const SlipPlacement placed =
+        placeSlipTips(m_report, lines, grid(), layout, style, limits, oeffnen, offerSlip);
     refreshPreview();
     if (placed.end == SlipPlacement::End::Stopped) {
         showError(placed.error);
@@ -442,7 +441,8 @@ void TForm8::Button1Click(QObject *)
     // Cell sizes in pixels from the layout edits; an edit that is no number keeps the size.
     const auto pixels = [](const QLineEdit *e, int fallback) {
         const auto v = platform::parseNumber(e->text());
-        return v && std::isfinite(*v) ? std::clamp(int(platform::roundHalfEven(*v)), 4, 200) : fallback;
+        return v && std::isfinite(*v) ? std::clamp(int(platform::roundHalfEven(*v)), 4, 200)
+                                      : fallback;
     };
     const auto fill = [](QTableWidget *g, int rows, int columns, int width, int height,
                          const std::vector<std::vector<int>> &numbers) {
@@ -467,16 +467,19 @@ void TForm8::Button1Click(QObject *)
     };
     const int rows = UpDown1->value();
     const int columns = UpDown2->value();
-    fill(DrawGrid1, rows, columns, pixels(Edit2, DrawGrid1->horizontalHeader()->defaultSectionSize()),
+    fill(DrawGrid1, rows, columns,
+         pixels(Edit2, DrawGrid1->horizontalHeader()->defaultSectionSize()),
          pixels(Edit1, DrawGrid1->verticalHeader()->defaultSectionSize()),
          slipGridNumbering(rows, columns, MaxZahl, CheckBox1->isChecked(), CheckBox2->isChecked()));
     fill(StringGrid1, UpDown5->value(), UpDown6->value(), std::max(UpDown2->value() * 3, 4),
          std::max(UpDown1->value() * 3, 4), {});
     const int euroRows = UpDown7->value();
     const int euroColumns = UpDown8->value();
-    fill(StringGrid2, euroRows, euroColumns, pixels(Edit12, StringGrid2->horizontalHeader()->defaultSectionSize()),
+    fill(StringGrid2, euroRows, euroColumns,
+         pixels(Edit12, StringGrid2->horizontalHeader()->defaultSectionSize()),
          pixels(Edit11, StringGrid2->verticalHeader()->defaultSectionSize()),
-         slipGridNumbering(euroRows, euroColumns, MaxEuroZahl, CheckBox3->isChecked(), CheckBox4->isChecked()));
+         slipGridNumbering(euroRows, euroColumns, MaxEuroZahl, CheckBox3->isChecked(),
+                           CheckBox4->isChecked()));
 }
 
 } // namespace pelkarun

@@ -1,7 +1,7 @@
 // The main window's tip files, the listing "Tipp.txt" and the start of the hand-over.
 #include "pelkarun/core/handover/handover.h"
-#include "pelkarun/ui/handover/tabgabeform.h"
 #include "pelkarun/core/handover/tipfile.h"
+#include "pelkarun/ui/handover/tabgabeform.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
@@ -12,8 +12,8 @@
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QDir>
-#include <QLineEdit>
 #include <QEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <functional>
 
@@ -29,12 +29,13 @@ QList<TipRowTexts> rowsOf(const TForm1 &w)
     return rows;
 }
 
-
 // A double click anywhere in the list box, on a line or below the last one.
 class DoubleClickFilter : public QObject {
 public:
     DoubleClickFilter(QObject *parent, std::function<void()> action)
-        : QObject(parent), m_action(std::move(action)) {}
+        : QObject(parent), m_action(std::move(action))
+    {
+    }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseButtonDblClick) {
@@ -133,7 +134,8 @@ void TForm1::SpeedButton16Click(QObject *)
 
 void TForm1::BitBtn7Click(QObject *)
 {
-    const ListingTexts texts{messageText(Msg::TipListingTitle), messageText(Msg::Tip), messageText(Msg::EuroNumber)};
+    const ListingTexts texts{messageText(Msg::TipListingTitle), messageText(Msg::Tip),
+                             messageText(Msg::EuroNumber)};
     const QDate drawDate = platform::dayNumberToDate(Datum1);
     QString error;
     const auto lines = listMode() ? listingFromList(tipListLines(), drawDate, texts, &error)
@@ -177,9 +179,6 @@ void TForm1::OnlineTippClick(QObject *)
         AbgabeForm->startHandover(path);
 }
 
-void TForm1::Abgeben1Click(QObject *Sender)
-{
-    OnlineTippClick(Sender);
-}
+void TForm1::Abgeben1Click(QObject *Sender) { OnlineTippClick(Sender); }
 
 } // namespace pelkarun

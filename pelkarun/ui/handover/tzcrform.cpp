@@ -24,7 +24,8 @@ namespace {
 const QString kNotANumber = QStringLiteral("%1 muss eine Zahl sein (leer gilt als 0).");
 const QString kText2KeptPlaceholder = QStringLiteral("gespeichertes Passwort bleibt");
 
-QLineEdit *labeledEdit(QWidget *parent, QGridLayout *grid, int row, const QString &name, const QString &caption)
+QLineEdit *labeledEdit(QWidget *parent, QGridLayout *grid, int row, const QString &name,
+                       const QString &caption)
 {
     auto *label = new QLabel(caption, parent);
     auto *edit = new QLineEdit(parent);
@@ -36,8 +37,7 @@ QLineEdit *labeledEdit(QWidget *parent, QGridLayout *grid, int row, const QStrin
 }
 } // namespace
 
-TZCRForm::TZCRForm(QWidget *parent)
-    : QDialog(parent)
+TZCRForm::TZCRForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ZCRForm"));
     setWindowTitle(QStringLiteral("Script für Zahlenübergabe auswählen!"));
@@ -66,19 +66,25 @@ TZCRForm::TZCRForm(QWidget *parent)
     label2->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(label2);
     auto *grid = new QGridLayout;
-    LabeledEdit2 = labeledEdit(this, grid, 0, QStringLiteral("LabeledEdit2"), QStringLiteral("ZAHL1"));
-    LabeledEdit3 = labeledEdit(this, grid, 1, QStringLiteral("LabeledEdit3"), QStringLiteral("ZAHL2"));
-    LabeledEdit4 = labeledEdit(this, grid, 2, QStringLiteral("LabeledEdit4"), QStringLiteral("TEXT1"));
-    LabeledEdit5 = labeledEdit(this, grid, 3, QStringLiteral("LabeledEdit5"), QStringLiteral("TEXT2"));
+    LabeledEdit2 =
+        labeledEdit(this, grid, 0, QStringLiteral("LabeledEdit2"), QStringLiteral("ZAHL1"));
+    LabeledEdit3 =
+        labeledEdit(this, grid, 1, QStringLiteral("LabeledEdit3"), QStringLiteral("ZAHL2"));
+    LabeledEdit4 =
+        labeledEdit(this, grid, 2, QStringLiteral("LabeledEdit4"), QStringLiteral("TEXT1"));
+    LabeledEdit5 =
+        labeledEdit(this, grid, 3, QStringLiteral("LabeledEdit5"), QStringLiteral("TEXT2"));
     LabeledEdit5->setEchoMode(QLineEdit::Password);
     layout->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                              QStringLiteral("OK"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
+    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
+                              QStringLiteral("Abbrechen"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn3);
@@ -119,8 +125,9 @@ void TZCRForm::FormShow()
 {
     const QString preset = LabeledEdit1->currentText();
     LabeledEdit1->clear();
-    const QFileInfoList entries = QDir(scriptFolder()).entryInfoList({QStringLiteral("*.zcr")},
-                                                                     QDir::Files | QDir::Hidden, QDir::Name);
+    const QFileInfoList entries =
+        QDir(scriptFolder())
+            .entryInfoList({QStringLiteral("*.zcr")}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QFileInfo &fi : entries)
         LabeledEdit1->addItem(fi.absoluteFilePath());
     if (!preset.isEmpty())
@@ -146,8 +153,10 @@ bool TZCRForm::numbersAreValid()
     for (QLineEdit *edit : {LabeledEdit2, LabeledEdit3}) {
         if (edit->text().isEmpty() || platform::parseNumber(edit->text()))
             continue;
-        const QString caption = edit == LabeledEdit2 ? QStringLiteral("ZAHL1") : QStringLiteral("ZAHL2");
-        platform::prompter().ask(windowTitle(), kNotANumber.arg(caption), platform::Ok, platform::Icon::Warning);
+        const QString caption =
+            edit == LabeledEdit2 ? QStringLiteral("ZAHL1") : QStringLiteral("ZAHL2");
+        platform::prompter().ask(windowTitle(), kNotANumber.arg(caption), platform::Ok,
+                                 platform::Icon::Warning);
         edit->setFocus();
         edit->selectAll();
         return false;

@@ -1,8 +1,8 @@
 // The draw download of the main window: the weekly requests run in DrawDownload; this file
 // moves its progress onto the controls and runs the end steps (newest draw, check, evaluation).
-#include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/core/draws/drawdownload.h"
 #include "pelkarun/core/draws/drawfileupkeep.h"
+#include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
@@ -43,7 +43,8 @@ void TForm1::waitForDownload()
         return;
     // Every request is bounded by its time-outs, so the download ends on its own.
     QEventLoop loop;
-    connect(m_drawDownload, &DrawDownload::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(m_drawDownload, &DrawDownload::finished, &loop, &QEventLoop::quit,
+            Qt::QueuedConnection);
     loop.exec();
 }
 
@@ -71,22 +72,25 @@ void TForm1::ZifferonClick(QObject *Sender)
 
     if (!m_drawDownload) {
         m_drawDownload = new DrawDownload(this);
-        connect(m_drawDownload, &DrawDownload::requesting, this, [this, button1](const QDate &date) {
-            DateTimePicker1->setDate(date);
-            if (button1)
-                button1->setEnabled(false);
-            setStatusText(0, QStringLiteral("Loading"));
-        });
-        connect(m_drawDownload, &DrawDownload::replied, this, [this, button1](const QString &statusLine) {
-            setStatusText(0, statusLine);
-            setStatusText(1, messageText(Msg::NoWarranty));
-            if (button1)
-                button1->setEnabled(true);
-        });
+        connect(m_drawDownload, &DrawDownload::requesting, this,
+                [this, button1](const QDate &date) {
+                    DateTimePicker1->setDate(date);
+                    if (button1)
+                        button1->setEnabled(false);
+                    setStatusText(0, QStringLiteral("Loading"));
+                });
+        connect(m_drawDownload, &DrawDownload::replied, this,
+                [this, button1](const QString &statusLine) {
+                    setStatusText(0, statusLine);
+                    setStatusText(1, messageText(Msg::NoWarranty));
+                    if (button1)
+                        button1->setEnabled(true);
+                });
         connect(m_drawDownload, &DrawDownload::recordAppended, this, [this](const TZiehung &z) {
             Datum1 = z.Ziehungsdatum;
             aktDatum = z.Ziehungsdatum;
-            Label29->setText(platform::formatDate(z.date(), QStringLiteral("DDD dd.mm.yy")) + QStringLiteral("   "));
+            Label29->setText(platform::formatDate(z.date(), QStringLiteral("DDD dd.mm.yy"))
+                             + QStringLiteral("   "));
         });
         connect(m_drawDownload, &DrawDownload::unreadableReply, this,
                 [](const QString &text) { platform::prompter().message(text); });
@@ -95,28 +99,29 @@ void TForm1::ZifferonClick(QObject *Sender)
         });
         connect(m_drawDownload, &DrawDownload::finished, this,
                 [this, bitBtn1, speedButton10, speedButton8](bool appended) {
-            if (m_rebuild)
-                finishRebuild(); // the new file replaces the draw file before it is shown
-            // End steps.
-            if (bitBtn1)
-                bitBtn1->setEnabled(true);
-            if (speedButton10)
-                speedButton10->setEnabled(true);
-            if (speedButton8)
-                speedButton8->hide();
-            Label35->setText(Label29->text());
-            DateTimePicker1->setDate(m_drawDownload->pickerDate());
-            aktDatum = platform::dateToDayNumber(DateTimePicker1->date());
-            QObject *sender = m_downloadSender;
-            m_downloadSender = nullptr;
-            // The picker lies after today now: this shows the newest draw and checks the tips.
-            SpeedButton5Click(sender);
-            Gewinn = Komplettcheck();
-            if (listMode())
-                Gewinn = Listengewinncheck(sender);
-            if (isWin(Gewinn) && listMode() && appended)
-                auswertungClick(sender);
-        });
+                    if (m_rebuild)
+                        finishRebuild(); // the new file replaces the draw file before it is shown
+                    // End steps.
+                    if (bitBtn1)
+                        bitBtn1->setEnabled(true);
+                    if (speedButton10)
+                        speedButton10->setEnabled(true);
+                    if (speedButton8)
+                        speedButton8->hide();
+                    Label35->setText(Label29->text());
+                    DateTimePicker1->setDate(m_drawDownload->pickerDate());
+                    aktDatum = platform::dateToDayNumber(DateTimePicker1->date());
+                    QObject *sender = m_downloadSender;
+                    m_downloadSender = nullptr;
+                    // The picker lies after today now: this shows the newest draw and checks the
+                    // tips.
+                    SpeedButton5Click(sender);
+                    Gewinn = Komplettcheck();
+                    if (listMode())
+                        Gewinn = Listengewinncheck(sender);
+                    if (isWin(Gewinn) && listMode() && appended)
+                        auswertungClick(sender);
+                });
     }
 
     if (bitBtn1)
@@ -146,8 +151,8 @@ void TForm1::auswertungClick(QObject *)
     if (!Form9 || opening || !Form9->isHidden())
         return;
     opening = true;
-    const bool show = Form9->prepare(ProxyPortEdit->text(), ProxyHostEdit->text(), Home, DateTimePicker1->date(),
-                                     Statistik);
+    const bool show = Form9->prepare(ProxyPortEdit->text(), ProxyHostEdit->text(), Home,
+                                     DateTimePicker1->date(), Statistik);
     opening = false;
     if (show)
         Form9->exec();

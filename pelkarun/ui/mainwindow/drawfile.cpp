@@ -23,12 +23,14 @@ void takeNumbers(std::array<int, 9> &zahl, const TZiehung &z)
 
 bool TForm1::migrateDrawFile(QString *error)
 {
-    return migrateOldDrawFile(Home + QStringLiteral("Zahlen.dat"), drawFilePath(), error) != MigrationResult::Failed;
+    return migrateOldDrawFile(Home + QStringLiteral("Zahlen.dat"), drawFilePath(), error)
+           != MigrationResult::Failed;
 }
 
 bool TForm1::migrationPending() const
 {
-    return !QFileInfo::exists(drawFilePath()) && QFileInfo::exists(Home + QStringLiteral("Zahlen.dat"));
+    return !QFileInfo::exists(drawFilePath())
+           && QFileInfo::exists(Home + QStringLiteral("Zahlen.dat"));
 }
 
 bool TForm1::prepareDrawFile()
@@ -58,8 +60,10 @@ double TForm1::pickerDayNumber(const QDateEdit *picker)
 
 void TForm1::showDrawLine(int firstGap, int secondGap)
 {
-    Label29->setText(drawLineText(Datum1, Zahl, firstGap, secondGap, Label22->toolTip(), Label23->toolTip()));
-    Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + QString::number(crossSum(Zahl)));
+    Label29->setText(
+        drawLineText(Datum1, Zahl, firstGap, secondGap, Label22->toolTip(), Label23->toolTip()));
+    Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ')
+                     + QString::number(crossSum(Zahl)));
 }
 
 void TForm1::checkShownDraw(QObject *Sender)

@@ -15,10 +15,7 @@ namespace pelkarun {
 
 namespace {
 
-void showError(const QString &text)
-{
-    platform::prompter().error(text);
-}
+void showError(const QString &text) { platform::prompter().error(text); }
 
 } // namespace
 

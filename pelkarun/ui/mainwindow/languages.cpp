@@ -13,8 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include <algorithm>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/handover/tabgabeform.h"
@@ -41,7 +41,8 @@ void TForm1::buildLanguageMenu()
     separator->setVisible(false);
     Dateispeichern1 = SpracheLanguage1->addAction(QStringLiteral("Datei &speichern"));
     Dateispeichern1->setObjectName(QStringLiteral("Dateispeichern1"));
-    connect(Dateispeichern1, &QAction::triggered, this, [this] { Dateispeichern1Click(Dateispeichern1); });
+    connect(Dateispeichern1, &QAction::triggered, this,
+            [this] { Dateispeichern1Click(Dateispeichern1); });
 }
 
 QList<QWidget *> TForm1::applicationForms()
@@ -50,7 +51,8 @@ QList<QWidget *> TForm1::applicationForms()
     if (Form1 != this)
         return {this};
     QList<QWidget *> forms{Form1};
-    for (QWidget *w : std::initializer_list<QWidget *>{Form3, Form5, Form6, Form8, Form9, ZCRForm, AbgabeForm})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{Form3, Form5, Form6, Form8, Form9, ZCRForm, AbgabeForm})
         if (w)
             forms << w;
     return forms;
@@ -101,8 +103,9 @@ void TForm1::setOptionItems(QGroupBox *group, QButtonGroup *items, const QString
         return; // an empty file would leave the strategy without any item
     const int chosen = items->checkedId();
     QList<QAbstractButton *> buttons = items->buttons();
-    std::sort(buttons.begin(), buttons.end(),
-              [items](QAbstractButton *a, QAbstractButton *b) { return items->id(a) < items->id(b); });
+    std::sort(buttons.begin(), buttons.end(), [items](QAbstractButton *a, QAbstractButton *b) {
+        return items->id(a) < items->id(b);
+    });
     const int count = int(texts.size());
     while (buttons.size() > count) {
         QAbstractButton *b = buttons.takeLast();

@@ -82,7 +82,8 @@ std::optional<ComponentKind> kindOf(const QWidget *w)
         return ComponentKind::TabSheet;
     if (qobject_cast<const QGroupBox *>(w))
         return ComponentKind::OptionGroup;
-    if ((qobject_cast<const QLineEdit *>(w) && !insideEditor(w)) || qobject_cast<const QAbstractSpinBox *>(w))
+    if ((qobject_cast<const QLineEdit *>(w) && !insideEditor(w))
+        || qobject_cast<const QAbstractSpinBox *>(w))
         return ComponentKind::Edit;
     if (w->metaObject() == &QFrame::staticMetaObject)
         return ComponentKind::Panel;
@@ -142,30 +143,21 @@ void setCaption(const TranslatableComponent &c, const QString &text)
         if (auto *a = qobject_cast<QAction *>(o); a && !a->isSeparator())
             a->setText(text);
         break;
-    case ComponentKind::Label:
-        static_cast<QLabel *>(o)->setText(text);
-        break;
+    case ComponentKind::Label: static_cast<QLabel *>(o)->setText(text); break;
     case ComponentKind::Button:
     case ComponentKind::SpeedButton:
     case ComponentKind::CheckBox:
-    case ComponentKind::RadioButton:
-        static_cast<QAbstractButton *>(o)->setText(text);
-        break;
-    case ComponentKind::Form:
-        static_cast<QWidget *>(o)->setWindowTitle(text);
-        break;
+    case ComponentKind::RadioButton: static_cast<QAbstractButton *>(o)->setText(text); break;
+    case ComponentKind::Form: static_cast<QWidget *>(o)->setWindowTitle(text); break;
     case ComponentKind::TabSheet: {
         auto *page = static_cast<QWidget *>(o);
         if (QTabWidget *tabs = tabOwner(page))
             tabs->setTabText(tabs->indexOf(page), text);
         break;
     }
-    case ComponentKind::OptionGroup:
-        static_cast<QGroupBox *>(o)->setTitle(text);
-        break;
+    case ComponentKind::OptionGroup: static_cast<QGroupBox *>(o)->setTitle(text); break;
     case ComponentKind::Panel:
-    case ComponentKind::Edit:
-        break;
+    case ComponentKind::Edit: break;
     }
 }
 
@@ -188,23 +180,17 @@ bool written(const TranslatableComponent &c)
     const QString hint = componentHint(c);
     const bool someText = !caption.isEmpty() || !hint.isEmpty();
     switch (c.kind) {
-    case ComponentKind::MenuItem:
-        return static_cast<QAction *>(c.object.data())->isVisible();
-    case ComponentKind::Label:
-        return tagOf(c.object) == 0 && someText && !readsAsNumber(caption);
+    case ComponentKind::MenuItem: return static_cast<QAction *>(c.object.data())->isVisible();
+    case ComponentKind::Label: return tagOf(c.object) == 0 && someText && !readsAsNumber(caption);
     case ComponentKind::Panel:
     case ComponentKind::Button:
     case ComponentKind::SpeedButton:
-    case ComponentKind::Form:
-        return someText;
-    case ComponentKind::CheckBox:
-        return someText && !readsAsNumber(caption);
+    case ComponentKind::Form: return someText;
+    case ComponentKind::CheckBox: return someText && !readsAsNumber(caption);
     case ComponentKind::RadioButton:
     case ComponentKind::TabSheet:
-    case ComponentKind::OptionGroup:
-        return true;
-    case ComponentKind::Edit:
-        return !hint.isEmpty() && !readsAsNumber(hint);
+    case ComponentKind::OptionGroup: return true;
+    case ComponentKind::Edit: return !hint.isEmpty() && !readsAsNumber(hint);
     }
     return false;
 }
@@ -234,26 +220,20 @@ QString componentCaption(const TranslatableComponent &c)
         const auto *a = static_cast<const QAction *>(o);
         return a->isSeparator() ? QStringLiteral("-") : a->text();
     }
-    case ComponentKind::Label:
-        return static_cast<const QLabel *>(o)->text();
+    case ComponentKind::Label: return static_cast<const QLabel *>(o)->text();
     case ComponentKind::Button:
     case ComponentKind::SpeedButton:
     case ComponentKind::CheckBox:
-    case ComponentKind::RadioButton:
-        return static_cast<const QAbstractButton *>(o)->text();
-    case ComponentKind::Form:
-        return static_cast<const QWidget *>(o)->windowTitle();
+    case ComponentKind::RadioButton: return static_cast<const QAbstractButton *>(o)->text();
+    case ComponentKind::Form: return static_cast<const QWidget *>(o)->windowTitle();
     case ComponentKind::TabSheet: {
         auto *page = const_cast<QWidget *>(static_cast<const QWidget *>(o));
         const QTabWidget *tabs = tabOwner(page);
         return tabs ? tabs->tabText(tabs->indexOf(page)) : QString();
     }
-    case ComponentKind::OptionGroup:
-        return static_cast<const QGroupBox *>(o)->title();
-    case ComponentKind::Edit:
-        return componentHint(c); // an edit's caption line is its hint
-    case ComponentKind::Panel:
-        return QString();
+    case ComponentKind::OptionGroup: return static_cast<const QGroupBox *>(o)->title();
+    case ComponentKind::Edit: return componentHint(c); // an edit's caption line is its hint
+    case ComponentKind::Panel: return QString();
     }
     return QString();
 }
@@ -318,7 +298,8 @@ void copyComponentTexts(QWidget *from, QWidget *to)
         for (const TranslatableComponent &s : source) {
             if (!s.object || s.kind != t.kind || (isForm ? s.object != from : s.name != t.name))
                 continue;
-            if (!(t.kind == ComponentKind::Label && tagOf(t.object) != 0) && t.kind != ComponentKind::Edit)
+            if (!(t.kind == ComponentKind::Label && tagOf(t.object) != 0)
+                && t.kind != ComponentKind::Edit)
                 setCaption(t, componentCaption(s));
             setHint(t, componentHint(s));
             break;

@@ -1,7 +1,7 @@
 // The list view: the tip list and its results, switching between the rows and the list, the list
 // check, the selection link, the external editor and the two tip list files.
-#include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/core/tips/tiplist.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
 
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -25,7 +25,8 @@ class TabStopDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
@@ -41,9 +42,9 @@ public:
         textOption.setTabStopDistance(5.0 * opt.fontMetrics.averageCharWidth());
         painter->save();
         painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
-                                          opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                             : QPalette::Text));
+        painter->setPen(opt.palette.color(
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(QRectF(opt.rect.adjusted(margin, 0, -margin, 0)), text, textOption);
         painter->restore();
     }
@@ -56,11 +57,16 @@ void TForm1::wireListView()
         list->setItemDelegate(new TabStopDelegate(list));
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    connect(Standardansicht, &QAbstractButton::clicked, this, [this] { StandardansichtClick(Standardansicht); });
-    connect(Listenansicht, &QAbstractButton::clicked, this, [this] { ListenansichtClick(Listenansicht); });
-    connect(SpeedButton28, &QAbstractButton::clicked, this, [this] { SpeedButton28Click(SpeedButton28); });
-    connect(Gewinnzahlen, &QListWidget::itemPressed, this, [this] { GewinnzahlenMouseDown(Gewinnzahlen); });
-    connect(Gewinnzahlen, &QListWidget::currentRowChanged, this, [this] { GewinnzahlenClick(Gewinnzahlen); });
+    connect(Standardansicht, &QAbstractButton::clicked, this,
+            [this] { StandardansichtClick(Standardansicht); });
+    connect(Listenansicht, &QAbstractButton::clicked, this,
+            [this] { ListenansichtClick(Listenansicht); });
+    connect(SpeedButton28, &QAbstractButton::clicked, this,
+            [this] { SpeedButton28Click(SpeedButton28); });
+    connect(Gewinnzahlen, &QListWidget::itemPressed, this,
+            [this] { GewinnzahlenMouseDown(Gewinnzahlen); });
+    connect(Gewinnzahlen, &QListWidget::currentRowChanged, this,
+            [this] { GewinnzahlenClick(Gewinnzahlen); });
     connect(Gewinne, &QListWidget::itemPressed, this, [this] { GewinneMouseDown(Gewinne); });
     connect(Gewinne, &QListWidget::currentRowChanged, this, [this] { GewinneClick(Gewinne); });
 }
@@ -120,9 +126,11 @@ void TForm1::ListenansichtClick(QObject *Sender)
     setListMode(true);
     loadSavedTipList();
     auto &ask = platform::prompter();
-    if (ask.ask(messageText(Msg::TransferTipsTitle), messageText(Msg::TransferTipsQuestion), platform::Yes | platform::No, platform::Icon::Question)
+    if (ask.ask(messageText(Msg::TransferTipsTitle), messageText(Msg::TransferTipsQuestion),
+                platform::Yes | platform::No, platform::Icon::Question)
         == platform::Yes) {
-        if (ask.ask(messageText(Msg::ClearListTitle), messageText(Msg::ClearListQuestion), platform::Yes | platform::No, platform::Icon::Question)
+        if (ask.ask(messageText(Msg::ClearListTitle), messageText(Msg::ClearListQuestion),
+                    platform::Yes | platform::No, platform::Icon::Question)
             == platform::Yes) {
             const QSignalBlocker quiet(Gewinnzahlen);
             Gewinnzahlen->clear();
@@ -168,7 +176,8 @@ void TForm1::linkListSelection(QListWidget *from, QListWidget *to)
     if (m_linkingSelection)
         return;
     m_linkingSelection = true;
-    const int row = from->currentItem() && from->currentItem()->isSelected() ? from->currentRow() : -1;
+    const int row =
+        from->currentItem() && from->currentItem()->isSelected() ? from->currentRow() : -1;
     if (row >= 0 && row < to->count())
         to->setCurrentRow(row);
     else
@@ -193,8 +202,9 @@ void TForm1::SpeedButton28Click(QObject *)
     }
     // The file goes to the editor as one argument; a failed start is not reported.
     platform::shell().editFile(path);
-    if (platform::prompter().ask(messageText(Msg::ReloadTipListTitle), messageText(Msg::ReloadTipListQuestion), platform::Yes | platform::No,
-                                 platform::Icon::Question)
+    if (platform::prompter().ask(messageText(Msg::ReloadTipListTitle),
+                                 messageText(Msg::ReloadTipListQuestion),
+                                 platform::Yes | platform::No, platform::Icon::Question)
         != platform::Yes)
         return;
     const auto lines = readTipListFile(path, &error);

@@ -1,4 +1,5 @@
 // Start-up, the settings file "Pelkarun", shut-down and the proportional scaling.
+#include "platform/settings.h"
 #include "pelkarun/core/common/random.h"
 #include "pelkarun/core/draws/gamerules.h"
 #include "pelkarun/core/tips/tiplist.h"
@@ -10,7 +11,6 @@
 #include "pelkarun/ui/mainwindow/tform6.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
-#include "platform/settings.h"
 #include "platform/textcodec.h"
 
 #include <QButtonGroup>
@@ -22,10 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -65,8 +65,10 @@ QString TForm1::makerSiteAddress() { return QStringLiteral("https://www.tarvelin
 int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder)
 {
     int copied = 0;
-    const QString source = sourceFolder.endsWith(QLatin1Char('/')) ? sourceFolder : sourceFolder + QLatin1Char('/');
-    const QString target = targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
+    const QString source =
+        sourceFolder.endsWith(QLatin1Char('/')) ? sourceFolder : sourceFolder + QLatin1Char('/');
+    const QString target =
+        targetFolder.endsWith(QLatin1Char('/')) ? targetFolder : targetFolder + QLatin1Char('/');
     QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString from = it.next();
@@ -76,8 +78,8 @@ int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder)
         QDir().mkpath(QFileInfo(to).absolutePath());
         if (QFile::copy(from, to)) {
             // Copies of read-only resources must stay writable for the user.
-            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                          | QFileDevice::ReadOther);
+            QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ReadOther);
             ++copied;
         }
     }
@@ -147,7 +149,8 @@ void TForm1::readSettings()
     const auto storedHeight = s.readInt(QStringLiteral("height"));
     const auto storedWidth = s.readInt(QStringLiteral("width"));
     auto sane = [](const std::optional<int> &v) { return v && *v >= 100 && *v <= 20000; };
-    QSize size(sane(storedWidth) ? *storedWidth : width(), sane(storedHeight) ? *storedHeight : height());
+    QSize size(sane(storedWidth) ? *storedWidth : width(),
+               sane(storedHeight) ? *storedHeight : height());
     // Never larger than the screen can show: a huge stored size would scale every control up to it.
     if (const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(shown->availableGeometry().size());
@@ -209,7 +212,7 @@ void TForm1::runDeferredStartup()
 {
     // "Edit1F8".."Edit6F8" wait for the paper-slip dialog.
     if (Form8) {
-        QLineEdit *edits[7] = {nullptr, Form8->Edit1, Form8->Edit2, Form8->Edit3,
+        QLineEdit *edits[7] = {nullptr,      Form8->Edit1, Form8->Edit2, Form8->Edit3,
                                Form8->Edit4, Form8->Edit5, Form8->Edit6};
         for (int n = 1; n <= 6; ++n)
             if (m_form8Values[n] && edits[n])
@@ -256,17 +259,15 @@ bool TForm1::saveTipList()
     QString error;
     for (const QString &name : {kTipListFile, kTipListTipFile}) {
         if (!platform::writeTextFile(Home + name, text, &error)) {
-            platform::prompter().error(QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error));
+            platform::prompter().error(
+                QString::fromUtf8(kTipListNotSavedText).arg(Home + name, error));
             return false;
         }
     }
     return true;
 }
 
-void TForm1::FormClose(QObject *)
-{
-    writeSettings();
-}
+void TForm1::FormClose(QObject *) { writeSettings(); }
 
 void TForm1::writeSettings()
 {
@@ -279,8 +280,10 @@ void TForm1::writeSettings()
         saveList = Gewinnzahlen->count() > 0 || (m_tipListEmptiedByUser && m_tipListLoaded);
     } else {
         saveList = Gewinnzahlen->count() > 0
-                   && platform::prompter().ask(messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion),
-                                               platform::Yes | platform::No, platform::Icon::Question) == platform::Yes;
+                   && platform::prompter().ask(
+                          messageText(Msg::SaveTipListTitle), messageText(Msg::SaveTipListQuestion),
+                          platform::Yes | platform::No, platform::Icon::Question)
+                          == platform::Yes;
     }
     if (saveList)
         saveTipList();
@@ -315,7 +318,7 @@ void TForm1::writeSettings()
     s.writeDouble(QStringLiteral("DateTimePicker2"), pickerDayNumber(DateTimePicker2));
     s.writeInt(QStringLiteral("Land"), Land);
     if (Form8) {
-        const QLineEdit *edits[7] = {nullptr, Form8->Edit1, Form8->Edit2, Form8->Edit3,
+        const QLineEdit *edits[7] = {nullptr,      Form8->Edit1, Form8->Edit2, Form8->Edit3,
                                      Form8->Edit4, Form8->Edit5, Form8->Edit6};
         for (int n = 1; n <= 6; ++n)
             if (edits[n])

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "pelkarun/core/common/messages.h"
-#include "pelkarun/core/tips/tipcheck.h"
 #include "pelkarun/core/generation/statistics.h"
+#include "pelkarun/core/tips/tipcheck.h"
 
 class QAction;
 class QButtonGroup;
@@ -61,10 +61,10 @@ public:
     static int sternenzahlMaxFor(const QDate &today);
 
     // ---- program state ----
-    std::array<int, 9> Zahl{};   // the shown draw, indexes 1..8
-    double Datum1 = 0.0;         // its date (day number)
-    int Position = 0;            // its 0-based index in the draw file
-    double aktDatum = 0.0;       // the date the last draw handler worked on
+    std::array<int, 9> Zahl{}; // the shown draw, indexes 1..8
+    double Datum1 = 0.0;       // its date (day number)
+    int Position = 0;          // its 0-based index in the draw file
+    double aktDatum = 0.0;     // the date the last draw handler worked on
     int Gewinn = 0;
     std::array<bool, 6> Treffer{}; // indexes 1..5
     bool Zusatz = false;
@@ -74,11 +74,11 @@ public:
     int LaufMax = 100000;
     bool sortieren = false;
     bool Berechnunglaeuft = false;
-    QString Home;                // program folder, ends with '/'
-    QString ZahlenFile;          // "ZahlenPN.dat"
+    QString Home;       // program folder, ends with '/'
+    QString ZahlenFile; // "ZahlenPN.dat"
     QString SoundName;
-    QLocale FormatSettings;      // fixed German format record for fixed date texts
-    double dfb = 0.0;            // today as day number
+    QLocale FormatSettings; // fixed German format record for fixed date texts
+    double dfb = 0.0;       // today as day number
     int Groesse = 0;
     QString LosNr;
     int neuerSchein = 0;
@@ -89,8 +89,8 @@ public:
 
     // ---- window shell ----
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr; // "Tipp-Übersicht"
-    QWidget *TabSheetLastDraw = nullptr; // "Zahlen der letzten Ziehung"
+    QWidget *TabSheet1 = nullptr;         // "Tipp-Übersicht"
+    QWidget *TabSheetLastDraw = nullptr;  // "Zahlen der letzten Ziehung"
     QWidget *TabSheetParameter = nullptr; // "Parameter"
     QTabWidget *ParameterTabs = nullptr;
     QWidget *TabSheet11 = nullptr; // inner tab "Eurozahlen"
@@ -108,36 +108,36 @@ public:
     QAction *Schlieen1 = nullptr;
 
     // ---- controls that start-up restores and shut-down saves ----
-    QHash<int, QLineEdit *> tipEdits;  // Edit1..Edit104 of the twelve rows, by number
-    QCheckBox *CheckBox[32] = {};      // CheckBox1..CheckBox31
-    QSpinBox *UpDown[21] = {};         // UpDown1..UpDown20
+    QHash<int, QLineEdit *> tipEdits; // Edit1..Edit104 of the twelve rows, by number
+    QCheckBox *CheckBox[32] = {};     // CheckBox1..CheckBox31
+    QSpinBox *UpDown[21] = {};        // UpDown1..UpDown20
     QGroupBox *RadioGroup1 = nullptr;
     QGroupBox *RadioGroup2 = nullptr;
     QButtonGroup *RadioGroup1Items = nullptr;
     QButtonGroup *RadioGroup2Items = nullptr;
     QComboBox *Lottoportal = nullptr;
-    QLineEdit *Edit81 = nullptr;       // hidden: "ZWEIPREIS"
-    QLineEdit *Edit82 = nullptr;       // hidden: "EINPREIS"
+    QLineEdit *Edit81 = nullptr; // hidden: "ZWEIPREIS"
+    QLineEdit *Edit82 = nullptr; // hidden: "EINPREIS"
     QLineEdit *URLEdit = nullptr;
     QLineEdit *ProxyHostEdit = nullptr;
     QLineEdit *ProxyPortEdit = nullptr;
     QDateEdit *DateTimePicker1 = nullptr;
     QDateEdit *DateTimePicker2 = nullptr;
     QLabel *Losnummer = nullptr;
-    QPlainTextEdit *Memo2 = nullptr;   // the message table, hidden
+    QPlainTextEdit *Memo2 = nullptr; // the message table, hidden
 
     // ---- controls of the shown draw ----
-    QLabel *Label29 = nullptr;  // draw line, tab "Datenbank"
-    QLabel *Label35 = nullptr;  // its copy above the tip rows
-    QLabel *Label13 = nullptr;  // cross sum
+    QLabel *Label29 = nullptr; // draw line, tab "Datenbank"
+    QLabel *Label35 = nullptr; // its copy above the tip rows
+    QLabel *Label13 = nullptr; // cross sum
     QToolButton *SpeedButton5 = nullptr;
     QToolButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;
 
     // ---- the twelve tip rows (as far as start-up needs them) ----
-    QLabel *rowLabel[13] = {};    // Label28, Label30, ... ("1. Tipp" ..)
-    QLabel *resultLabel[13] = {}; // Label22, Label23, ...
-    QLabel *sumLabel[13] = {};    // Label36, Label37, ...
+    QLabel *rowLabel[13] = {};          // Label28, Label30, ... ("1. Tipp" ..)
+    QLabel *resultLabel[13] = {};       // Label22, Label23, ...
+    QLabel *sumLabel[13] = {};          // Label36, Label37, ...
     QToolButton *editorButton[13] = {}; // Tipp1Edit .. Tipp12Edit
     QLabel *Label22 = nullptr;
     QLabel *Label23 = nullptr;
@@ -221,8 +221,9 @@ public:
 
     // == tip rows ==
     int Komplettcheck();
-    void Zettelcheck(const QString &Edit1T, const QString &Edit2T, const QString &Edit3T, const QString &Edit4T,
-                     const QString &Edit5T, const QString &Edit6T, const QString &Edit7T);
+    void Zettelcheck(const QString &Edit1T, const QString &Edit2T, const QString &Edit3T,
+                     const QString &Edit4T, const QString &Edit5T, const QString &Edit6T,
+                     const QString &Edit7T);
     void Edit1Change(QObject *Sender);
     void Edit6Change(QObject *Sender);
     void Edit1Exit(QObject *Sender);
@@ -280,10 +281,10 @@ public:
     void SuperseltenClick(QObject *Sender);
     // The statistics channel: the last statistic's bars and limits, as the generator reads them.
     StatisticsResult Statistikvektor;
-    int chartAnimationCode = 0;         // the Tag of BitBtn20: the last animatable chart
+    int chartAnimationCode = 0; // the Tag of BitBtn20: the last animatable chart
     StatisticsChart *statisticsChart = nullptr;
-    QSpinBox *UpDown21 = nullptr;       // the chosen number of the pairs-with chart (Edit107)
-    bool runStatistic(Statistic kind);  // the handlers' common frame; false when it ended early
+    QSpinBox *UpDown21 = nullptr;      // the chosen number of the pairs-with chart (Edit107)
+    bool runStatistic(Statistic kind); // the handlers' common frame; false when it ended early
     void wireStatisticsAndNumberChoice();
 
     // == number choice ==
@@ -309,7 +310,7 @@ public:
     // Connects the start button and the lucky-number button, and makes a close during a run
     // stop the run first.
     void wireGenerator();
-    QString Tippsberechnen;  // the idle caption of BitBtn4, taken at the first run
+    QString Tippsberechnen; // the idle caption of BitBtn4, taken at the first run
 
     // == download ==
     void ZifferonClick(QObject *Sender);
@@ -320,7 +321,7 @@ public:
     bool downloadRunning() const;
     // For callers that need the download's end (the rebuild): lets events run until it ended.
     void waitForDownload();
-    QDate downloadToday;            // invalid: the real today (tests set a day)
+    QDate downloadToday; // invalid: the real today (tests set a day)
     class DrawDownload *m_drawDownload = nullptr;
     QObject *m_downloadSender = nullptr;
 
@@ -330,9 +331,9 @@ public:
     // == tip files and hand-over ==
     void Abgeben1Click(QObject *Sender);
     void OnlineTippClick(QObject *Sender);
-    void SpeedButton15Click(QObject *Sender); // save the tips to a tip file
-    void SpeedButton16Click(QObject *Sender); // load a tip file
-    void BitBtn7Click(QObject *Sender);       // the listing "Tipp.txt"
+    void SpeedButton15Click(QObject *Sender);   // save the tips to a tip file
+    void SpeedButton16Click(QObject *Sender);   // load a tip file
+    void BitBtn7Click(QObject *Sender);         // the listing "Tipp.txt"
     void GewinnzahlenDblClick(QObject *Sender); // save the list, then open the tip file
     void SpeedButton27Click(QObject *Sender);   // print the tips onto a paper slip
     // Writes the tip file (list form in the list mode, else row form); false after reporting.
@@ -383,13 +384,13 @@ public:
     // Stops a running animation and puts the end date back; nothing when none runs.
     void stopChartAnimation();
     void wireChartView();
-    QTimer *Timer1 = nullptr;           // single-shot, re-armed after each step
-    double merkdatum = 0.0;             // the end date saved when an animation starts
+    QTimer *Timer1 = nullptr; // single-shot, re-armed after each step
+    double merkdatum = 0.0;   // the end date saved when an animation starts
     bool m_chartAnimating = false;
 
     // == draw file upkeep: the hidden functions ==
-    void BitBtn3Click(QObject *Sender);  // text export
-    void BitBtn2Click(QObject *Sender);  // rebuild by download
+    void BitBtn3Click(QObject *Sender); // text export
+    void BitBtn2Click(QObject *Sender); // rebuild by download
     void SpeedButton14Click(QObject *Sender);
     std::shared_ptr<DrawFileRebuild> m_rebuild; // set while a rebuild downloads
     // Ends a rebuild once its download ended: the new file replaces the draw file only when

@@ -12,8 +12,7 @@
 
 namespace pelkarun {
 
-TForm3::TForm3(QWidget *parent)
-    : QDialog(parent)
+TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Zahlen der Ziehung eingeben"));

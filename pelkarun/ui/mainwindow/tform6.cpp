@@ -86,9 +86,7 @@ QString fillPlaceholders(const QString &format, const QStringList &values)
 // ---- NumberCheckBox ---------------------------------------------------------------------------
 
 NumberCheckBox::NumberCheckBox(int number, TForm6 *form, QWidget *parent)
-    : QCheckBox(QString::number(number), parent)
-    , m_number(number)
-    , m_form(form)
+    : QCheckBox(QString::number(number), parent), m_number(number), m_form(form)
 {
     setObjectName(QStringLiteral("CheckBox%1").arg(number));
     setMouseTracking(true);
@@ -121,8 +119,7 @@ void NumberCheckBox::mouseMoveEvent(QMouseEvent *e)
 
 // ---- TForm6 -----------------------------------------------------------------------------------
 
-TForm6::TForm6(QWidget *parent)
-    : QDialog(parent)
+TForm6::TForm6(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Welche Zahlen für die Berechnung"));
@@ -151,7 +148,8 @@ TForm6::TForm6(QWidget *parent)
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 228, 334, 37);
-    Panel1->setToolTip(QStringLiteral("Die Zahl %s geht mit der Gewichtung %s in die Berechnung ein"));
+    Panel1->setToolTip(
+        QStringLiteral("Die Zahl %s geht mit der Gewichtung %s in die Berechnung ein"));
     Panel1->installEventFilter(new NoToolTipFilter(Panel1));
 
     auto makeButton = [this](const char *name, const QString &text, int left, int width) {
@@ -369,7 +367,8 @@ void TForm6::showEvent(QShowEvent *e)
     // screen; it belongs centred on the main window
     if (!e->spontaneous() && !parentWidget()) {
         if (QWidget *main = mainWindow(); main && main->isVisible())
-            move(main->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+            move(main->frameGeometry().center()
+                 - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
     QDialog::showEvent(e);
 }
@@ -377,7 +376,8 @@ void TForm6::showEvent(QShowEvent *e)
 void TForm6::SpeedButton1Click()
 {
     platform::FileDialogRequest req;
-    req.fileName = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
+    req.fileName =
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
     req.filter = QStringLiteral("Werteliste (*.zwl)");
     req.defaultSuffix = QStringLiteral("zwl");
     const QString path = platform::prompter().saveFile(req);
@@ -400,8 +400,8 @@ void TForm6::SpeedButton1Click()
     QString error;
     if (!platform::writeTextFile(path, platform::joinLines(lines, true), &error)) {
         platform::prompter().ask(windowTitle(),
-                                 QStringLiteral("Die Werteliste kann nicht gespeichert werden: ") + path
-                                     + QStringLiteral("\n") + error,
+                                 QStringLiteral("Die Werteliste kann nicht gespeichert werden: ")
+                                     + path + QStringLiteral("\n") + error,
                                  platform::Ok, platform::Icon::Critical);
         return;
     }
@@ -412,7 +412,8 @@ void TForm6::SpeedButton1Click()
 void TForm6::SpeedButton2Click()
 {
     platform::FileDialogRequest req;
-    req.fileName = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
+    req.fileName =
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
     req.filter = QStringLiteral("Werteliste (*.zwl)");
     req.defaultSuffix = QStringLiteral("zwl");
     const QString path = platform::prompter().openFile(req);

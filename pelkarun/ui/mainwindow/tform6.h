@@ -41,7 +41,13 @@ class TForm6 : public QDialog {
     Q_OBJECT
 public:
     // Modal results as the callers read them from exec().
-    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4 };
+    enum ModalResult {
+        mrNone = 0,
+        mrOk = 1,
+        mrCancel = 2,
+        mrAbort = 3,
+        mrRetry = 4
+    };
     // The pool holds at most this many entries; weights read from a value list are kept in range.
     static constexpr int kMaxWeight = 501;
 
@@ -53,13 +59,13 @@ public:
     QString Stopp = QStringLiteral("Stopp");
 
     NumberCheckBox *checkBox(int number) const; // 1..50, else nullptr
-    QString hint(int number) const;              // the weight text
+    QString hint(int number) const;             // the weight text
     void setHint(int number, const QString &text);
     QColor boxColour(int number) const;
     void setBoxColour(int number, const QColor &colour);
-    static QColor paleColour();                  // the tooltip background of the platform
+    static QColor paleColour(); // the tooltip background of the platform
     static QColor yellowColour() { return QColor(255, 255, 0); }
-    QString weightDisplay() const;               // the status bar's text
+    QString weightDisplay() const; // the status bar's text
 
     bool animationRunning() const;
     int losgeht() const { return Losgeht; }

@@ -10,7 +10,8 @@
 
 namespace pelkarun {
 
-void prepareForTipEditing(TForm6 &dialog, const QString &zufall, const QString &stopp, const QList<int> &marks)
+void prepareForTipEditing(TForm6 &dialog, const QString &zufall, const QString &stopp,
+                          const QList<int> &marks)
 {
     dialog.Zufall = zufall;
     dialog.Stopp = stopp;
@@ -39,7 +40,8 @@ QList<int> tickedNumbers(const TForm6 &dialog)
     return out;
 }
 
-void restoreAfterTipEditing(TForm6 &dialog, const QString &caption, const QString &zufall, const QString &stopp)
+void restoreAfterTipEditing(TForm6 &dialog, const QString &caption, const QString &zufall,
+                            const QString &stopp)
 {
     if (auto *b = dialog.findChild<QPushButton *>(QStringLiteral("BitBtn3")))
         b->show();
@@ -69,7 +71,8 @@ void TForm1::TippEdit(int Anfang, int Ende)
     for (int n = Anfang; n <= Ende; ++n)
         row << (tipEdits.value(n) ? tipEdits.value(n)->text() : QString());
 
-    prepareForTipEditing(dialog, messageText(Msg::NumberChoiceRandom), messageText(Msg::NumberChoiceStop), numbersToMark(row));
+    prepareForTipEditing(dialog, messageText(Msg::NumberChoiceRandom),
+                         messageText(Msg::NumberChoiceStop), numbersToMark(row));
     const int result = dialog.exec();
     if (result == TForm6::mrOk) {
         const QStringList after = rowAfterChoice(tickedNumbers(dialog), row);
@@ -79,13 +82,16 @@ void TForm1::TippEdit(int Anfang, int Ende)
                 edit->setText(after[n - Anfang]);
         }
     }
-    restoreAfterTipEditing(dialog, messageText(Msg::NumberChoiceCaption), messageText(Msg::NumberChoiceRandom), messageText(Msg::NumberChoiceStop));
+    restoreAfterTipEditing(dialog, messageText(Msg::NumberChoiceCaption),
+                           messageText(Msg::NumberChoiceRandom),
+                           messageText(Msg::NumberChoiceStop));
 }
 
 void TForm1::tipEditorClick(int row)
 {
     const auto &numbers = tipEditNumbers()[row - 1];
-    numberChoiceDialog()->setWindowTitle(QString::number(row) + QLatin1Char('.') + messageText(Msg::TipEditCaption));
+    numberChoiceDialog()->setWindowTitle(QString::number(row) + QLatin1Char('.')
+                                         + messageText(Msg::TipEditCaption));
     TippEdit(numbers[0], numbers[4]);
 
     QLineEdit *main5 = tipEdit(row, 5);

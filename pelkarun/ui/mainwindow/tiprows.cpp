@@ -1,7 +1,7 @@
 // The twelve tip rows: input guards, the row lock, the check against the shown draw and the
 // clear button.
-#include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/core/tips/tipcheck.h"
+#include "pelkarun/ui/mainwindow/tform1.h"
 
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -42,11 +42,7 @@ void setFontColour(QLabel *label, const QColor &colour)
 // Row-label clicks and tip edits losing the focus reach the window's handlers through this.
 class TipRowEvents : public QObject {
 public:
-    explicit TipRowEvents(TForm1 *form)
-        : QObject(form)
-        , m_form(form)
-    {
-    }
+    explicit TipRowEvents(TForm1 *form) : QObject(form), m_form(form) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -73,8 +69,7 @@ protected:
                 m_form->Edit1Exit(watched);
             break;
         }
-        default:
-            break;
+        default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -110,7 +105,8 @@ void TForm1::wireTipRows()
             edit->installEventFilter(events);
         }
     }
-    connect(SpeedButton11, &QAbstractButton::clicked, this, [this] { SpeedButton11Click(SpeedButton11); });
+    connect(SpeedButton11, &QAbstractButton::clicked, this,
+            [this] { SpeedButton11Click(SpeedButton11); });
 }
 
 void TForm1::Edit1Change(QObject *Sender) { guardEdit(Sender, kMainMax); }
@@ -130,7 +126,8 @@ void TForm1::setLocked(int row, bool locked)
     if (row < 1 || row > 12)
         return;
     Zeilensperre[size_t(row)] = locked;
-    setFontColour(rowLabel[row], locked ? kRed : QApplication::palette(rowLabel[row]).color(QPalette::WindowText));
+    setFontColour(rowLabel[row],
+                  locked ? kRed : QApplication::palette(rowLabel[row]).color(QPalette::WindowText));
 }
 
 void TForm1::Label30Click(QObject *Sender)
@@ -155,8 +152,9 @@ void TForm1::Zettelcheck(const QString &Edit1T, const QString &Edit2T, const QSt
                          const QString &Edit4T, const QString &Edit5T, const QString &Edit6T,
                          const QString &Edit7T)
 {
-    const ZettelResult r = zettelcheck(DrawView(Zahl.data() + 1, 8),
-                                       TipTexts{Edit1T, Edit2T, Edit3T, Edit4T, Edit5T, Edit6T, Edit7T});
+    const ZettelResult r =
+        zettelcheck(DrawView(Zahl.data() + 1, 8),
+                    TipTexts{Edit1T, Edit2T, Edit3T, Edit4T, Edit5T, Edit6T, Edit7T});
     Gewinn = r.Gewinn;
     for (int k = 1; k <= 5; ++k)
         Treffer[size_t(k)] = r.Treffer[size_t(k - 1)];
@@ -182,7 +180,8 @@ int TForm1::Komplettcheck()
     bool anyWin = false;
     const DrawView zahl(Zahl.data() + 1, 8);
     for (int row = 1; row <= 12; ++row) {
-        const RowCheck check = checkRow(zahl, tipRowTexts(row), Label22->toolTip(), Label23->toolTip());
+        const RowCheck check =
+            checkRow(zahl, tipRowTexts(row), Label22->toolTip(), Label23->toolTip());
         if (!check.checked) {
             resultLabel[row]->clear();
             for (int column = 1; column <= 7; ++column)
@@ -225,8 +224,9 @@ int TForm1::Komplettcheck()
 void TForm1::SpeedButton11Click(QObject *)
 {
     if (BitBtn4->text() != messageText(Msg::Stop)
-        && platform::prompter().ask(messageText(Msg::DeleteTipsTitle), messageText(Msg::DeleteTipsQuestion), platform::Yes | platform::No,
-                                    platform::Icon::Question)
+        && platform::prompter().ask(messageText(Msg::DeleteTipsTitle),
+                                    messageText(Msg::DeleteTipsQuestion),
+                                    platform::Yes | platform::No, platform::Icon::Question)
                != platform::Yes)
         return;
     if (listMode()) {

@@ -37,7 +37,8 @@ bool TForm1::refuseWhileDownloading()
     if (!downloadRunning())
         return false;
     platform::prompter().ask(QStringLiteral("Ziehungsdaten"),
-                             QStringLiteral("Die Ziehungsdaten werden gerade geladen. Bitte warten Sie, bis das Laden beendet ist."),
+                             QStringLiteral("Die Ziehungsdaten werden gerade geladen. Bitte warten "
+                                            "Sie, bis das Laden beendet ist."),
                              platform::Ok, platform::Icon::Warning);
     return true;
 }
@@ -71,7 +72,8 @@ void TForm1::BitBtn8Click(QObject *Sender)
         dialog->UpDown[std::size_t(i)]->setMaximum(50);
     // A stored draw keeps its own euro numbers, whatever today's game allows.
     for (int i = 7; i <= 8; ++i)
-        dialog->UpDown[std::size_t(i)]->setMaximum(std::max(SternenzahlMax, int(templ.Ziehungszahlen[std::size_t(i - 1)])));
+        dialog->UpDown[std::size_t(i)]->setMaximum(
+            std::max(SternenzahlMax, int(templ.Ziehungszahlen[std::size_t(i - 1)])));
     const QDate templDate = platform::dayNumberToDate(templ.Ziehungsdatum);
     dialog->DateTimePicker1->setDate(templDate.isValid() ? templDate : QDate(2012, 3, 23));
     for (int i = 1; i <= 8; ++i)
@@ -82,7 +84,8 @@ void TForm1::BitBtn8Click(QObject *Sender)
         TZiehung z;
         z.Ziehungsdatum = platform::dateToDayNumber(dialog->DateTimePicker1->date());
         for (int i = 1; i <= 8; ++i)
-            z.Ziehungszahlen[std::size_t(i - 1)] = std::uint8_t(dialog->UpDown[std::size_t(i)]->value());
+            z.Ziehungszahlen[std::size_t(i - 1)] =
+                std::uint8_t(dialog->UpDown[std::size_t(i)]->value());
         std::sort(z.Ziehungszahlen.begin(), z.Ziehungszahlen.begin() + 5);
 
         QString error;
@@ -100,10 +103,13 @@ void TForm1::BitBtn4Click(QObject *Sender)
         return;
     if (Datum1 == 0.0)
         return; // no draw shown: nothing to delete
-    const QString question = QStringLiteral("Die angezeigte Ziehung vom %1 löschen?")
-                                 .arg(platform::dayNumberToDate(Datum1).toString(QStringLiteral("dd.MM.yyyy")));
-    if (platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), question, platform::Yes | platform::No,
-                                 platform::Icon::Question, platform::No) != platform::Yes)
+    const QString question =
+        QStringLiteral("Die angezeigte Ziehung vom %1 löschen?")
+            .arg(platform::dayNumberToDate(Datum1).toString(QStringLiteral("dd.MM.yyyy")));
+    if (platform::prompter().ask(messageText(Msg::RebuildDrawsTitle), question,
+                                 platform::Yes | platform::No, platform::Icon::Question,
+                                 platform::No)
+        != platform::Yes)
         return;
 
     const QString path = drawFilePath();
@@ -134,16 +140,21 @@ void TForm1::wireDrawFileUpkeep()
         exportButton->setObjectName(QStringLiteral("BitBtn3"));
         auto *rebuildButton = new QPushButton(QStringLiteral("Datenbank neu anlegen"), page);
         rebuildButton->setObjectName(QStringLiteral("BitBtn2"));
-        rebuildButton->setToolTip(QStringLiteral("Beim neu anlegen der Datenbank, wird mit dem Einlesen bei dem "
-                                                 "Eingestellten Datum begonnen. Ein Datum bis 1956 ist möglich."));
+        rebuildButton->setToolTip(
+            QStringLiteral("Beim neu anlegen der Datenbank, wird mit dem Einlesen bei dem "
+                           "Eingestellten Datum begonnen. Ein Datum bis 1956 ist möglich."));
         auto *speedButton14 = new QToolButton(page);
         speedButton14->setObjectName(QStringLiteral("SpeedButton14"));
-        for (QWidget *w : {static_cast<QWidget *>(exportButton), static_cast<QWidget *>(rebuildButton),
-                           static_cast<QWidget *>(speedButton14)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(exportButton), static_cast<QWidget *>(rebuildButton),
+              static_cast<QWidget *>(speedButton14)})
             w->hide();
-        connect(exportButton, &QPushButton::clicked, this, [this, exportButton] { BitBtn3Click(exportButton); });
-        connect(rebuildButton, &QPushButton::clicked, this, [this, rebuildButton] { BitBtn2Click(rebuildButton); });
-        connect(speedButton14, &QToolButton::clicked, this, [this, speedButton14] { SpeedButton14Click(speedButton14); });
+        connect(exportButton, &QPushButton::clicked, this,
+                [this, exportButton] { BitBtn3Click(exportButton); });
+        connect(rebuildButton, &QPushButton::clicked, this,
+                [this, rebuildButton] { BitBtn2Click(rebuildButton); });
+        connect(speedButton14, &QToolButton::clicked, this,
+                [this, speedButton14] { SpeedButton14Click(speedButton14); });
     }
 }
 

@@ -15,7 +15,17 @@ namespace pelkarun {
 
 namespace {
 // What a watched control does with its mouse events.
-enum Role : int { NoRole = 0, HintLabel, HintSpeedButton, HintBitBtn, HintButton, HintCheckBox, HintEdit, LinkFixed, LinkCaption };
+enum Role : int {
+    NoRole = 0,
+    HintLabel,
+    HintSpeedButton,
+    HintBitBtn,
+    HintButton,
+    HintCheckBox,
+    HintEdit,
+    LinkFixed,
+    LinkCaption
+};
 const char *kRole = "pkRole";
 
 QStringList names(const QString &prefix, int from, int to)
@@ -40,13 +50,17 @@ void TForm1::wireHandlers()
     wireListView();
     wireStatisticsAndNumberChoice();
     wireDownload();
-    connect(Aktualisieren1, &QAction::triggered, this, [this] { Aktualisieren1Click(Aktualisieren1); });
+    connect(Aktualisieren1, &QAction::triggered, this,
+            [this] { Aktualisieren1Click(Aktualisieren1); });
     connect(Berechnen1, &QAction::triggered, this, [this] { Berechnen1Click(Berechnen1); });
     connect(Abgeben1, &QAction::triggered, this, [this] { Abgeben1Click(Abgeben1); });
     connect(Schlieen1, &QAction::triggered, this, [this] { Schlieen1Click(Schlieen1); });
-    connect(SpeedButton5, &QAbstractButton::clicked, this, [this] { SpeedButton5Click(SpeedButton5); });
-    connect(SpeedButton6, &QAbstractButton::clicked, this, [this] { SpeedButton6Click(SpeedButton6); });
-    connect(SpeedButton7, &QAbstractButton::clicked, this, [this] { SpeedButton7Click(SpeedButton7); });
+    connect(SpeedButton5, &QAbstractButton::clicked, this,
+            [this] { SpeedButton5Click(SpeedButton5); });
+    connect(SpeedButton6, &QAbstractButton::clicked, this,
+            [this] { SpeedButton6Click(SpeedButton6); });
+    connect(SpeedButton7, &QAbstractButton::clicked, this,
+            [this] { SpeedButton7Click(SpeedButton7); });
 
     connect(UpDown[7], &QSpinBox::valueChanged, this, [this](int value) {
         UpDown7Changing(m_upDown7Before);
@@ -56,22 +70,28 @@ void TForm1::wireHandlers()
         UpDown[n]->installEventFilter(this);
 
     const QList<QPair<Role, QStringList>> roles = {
-        {HintLabel, QStringList{QStringLiteral("Label28"), QStringLiteral("Label46"), QStringLiteral("Label48"),
-                                QStringLiteral("Label43"), QStringLiteral("Label44")}
-                        + names(QStringLiteral("Label"), 30, 34) + names(QStringLiteral("Label"), 61, 64)},
+        {HintLabel, QStringList{QStringLiteral("Label28"), QStringLiteral("Label46"),
+                                QStringLiteral("Label48"), QStringLiteral("Label43"),
+                                QStringLiteral("Label44")}
+                        + names(QStringLiteral("Label"), 30, 34)
+                        + names(QStringLiteral("Label"), 61, 64)},
         {HintSpeedButton,
-         QStringList{QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton13"), QStringLiteral("SpeedButton15"),
-                     QStringLiteral("SpeedButton16"), QStringLiteral("SpeedButton21"), QStringLiteral("BitBtn4"),
-                     QStringLiteral("BitBtn7"), QStringLiteral("Button6"), QStringLiteral("Standardansicht"),
-                     QStringLiteral("Listenansicht"), QStringLiteral("auswertung"), QStringLiteral("OnlineTipp")}
-             + names(QStringLiteral("SpeedButton"), 4, 11) + names(QStringLiteral("SpeedButton"), 28, 30)
-             + editorButtonNames()},
-        {HintBitBtn, QStringList{QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"), QStringLiteral("BitBtn3"),
-                                 QStringLiteral("BitBtn6"), QStringLiteral("BitBtn8"), QStringLiteral("BitBtn9")}},
+         QStringList{QStringLiteral("SpeedButton2"), QStringLiteral("SpeedButton13"),
+                     QStringLiteral("SpeedButton15"), QStringLiteral("SpeedButton16"),
+                     QStringLiteral("SpeedButton21"), QStringLiteral("BitBtn4"),
+                     QStringLiteral("BitBtn7"), QStringLiteral("Button6"),
+                     QStringLiteral("Standardansicht"), QStringLiteral("Listenansicht"),
+                     QStringLiteral("auswertung"), QStringLiteral("OnlineTipp")}
+             + names(QStringLiteral("SpeedButton"), 4, 11)
+             + names(QStringLiteral("SpeedButton"), 28, 30) + editorButtonNames()},
+        {HintBitBtn, QStringList{QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2"),
+                                 QStringLiteral("BitBtn3"), QStringLiteral("BitBtn6"),
+                                 QStringLiteral("BitBtn8"), QStringLiteral("BitBtn9")}},
         {HintButton, names(QStringLiteral("Button"), 2, 5)},
         {HintCheckBox, names(QStringLiteral("CheckBox"), 1, 14)
-                           + QStringList{QStringLiteral("CheckBox18"), QStringLiteral("CheckBox23"), QStringLiteral("CheckBox24"),
-                                         QStringLiteral("CheckBox27"), QStringLiteral("CheckBox28")}},
+                           + QStringList{QStringLiteral("CheckBox18"), QStringLiteral("CheckBox23"),
+                                         QStringLiteral("CheckBox24"), QStringLiteral("CheckBox27"),
+                                         QStringLiteral("CheckBox28")}},
         {HintEdit, names(QStringLiteral("Edit"), 40, 42) + names(QStringLiteral("Edit"), 84, 87)
                        + QStringList{QStringLiteral("Edit91"), QStringLiteral("Edit92")}},
     };
@@ -84,14 +104,14 @@ void TForm1::wireHandlers()
             }
     // The link labels: the side panels open the information site, the labels of the
     // internet page open their own caption. (A hint label may also be a link.)
-    for (const QString &name : {QStringLiteral("Panel2"), QStringLiteral("Panel8"), QStringLiteral("Label43"),
-                                QStringLiteral("Label44")})
+    for (const QString &name : {QStringLiteral("Panel2"), QStringLiteral("Panel8"),
+                                QStringLiteral("Label43"), QStringLiteral("Label44")})
         if (QWidget *w = PageControl1->findChild<QWidget *>(name)) {
             w->setProperty("pkLink", int(LinkFixed));
             w->installEventFilter(this);
         }
-    for (const QString &name : QStringList{QStringLiteral("Label12"), QStringLiteral("Label52"), QStringLiteral("Label54"),
-                                           QStringLiteral("Label56")}
+    for (const QString &name : QStringList{QStringLiteral("Label12"), QStringLiteral("Label52"),
+                                           QStringLiteral("Label54"), QStringLiteral("Label56")}
                                    + names(QStringLiteral("Label"), 98, 103))
         if (QWidget *w = PageControl1->findChild<QWidget *>(name)) {
             w->setProperty("pkLink", int(LinkCaption));

@@ -13,8 +13,11 @@ Q_DECLARE_METATYPE(CommandLine::Form)
 namespace {
 // A register column: "-" means the argument was missing (register untouched).
 QString show(const std::optional<QString> &v) { return v ? *v : QStringLiteral("-"); }
-QString show(const std::optional<double> &v) { return v ? QString::number(*v) : QStringLiteral("-"); }
+QString show(const std::optional<double> &v)
+{
+    return v ? QString::number(*v) : QStringLiteral("-");
 }
+} // namespace
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -49,32 +52,89 @@ private slots:
         const QString s = m_script;
         const QString missing = m_dir.filePath(QStringLiteral("gibtsnicht.zcr"));
 
-        QTest::newRow("none") << QStringList{} << F::None << "" << "-" << "-" << "-" << "-";
-        QTest::newRow("brimmoral") << QStringList{"brimmoral", "x"} << F::Brimmoral << "" << "-" << "-" << "-" << "-";
-        QTest::newRow("automat") << QStringList{"/AUTOMAT"} << F::Automat << "" << "-" << "-" << "-" << "-";
-        QTest::newRow("automat lower case is a value") << QStringList{"/automat"} << F::ValuesOnly << "" << "-" << "/automat" << "-" << "-";
-        QTest::newRow("START full") << QStringList{"START", s, "12,5", "a b", "3", "geheim"}
-                                    << F::Start << s << "12.5" << "a b" << "3" << "geheim";
-        QTest::newRow("START two values") << QStringList{"START", s, "5", "abc"}
-                                          << F::Start << s << "5" << "abc" << "-" << "-";
-        QTest::newRow("START empty TEXT1 keeps its place") << QStringList{"START", s, "1", "", "2", "t2"}
-                                                           << F::Start << s << "1" << "" << "2" << "t2";
-        QTest::newRow("START number no number") << QStringList{"START", s, "zwölf", "x", "1.5", ""}
-                                                << F::Start << s << "0" << "x" << "0" << "";
-        QTest::newRow("START missing script falls through") << QStringList{"START", missing, "7"}
-                                                            << F::ValuesOnly << "" << "0" << "START" << "-" << "7";
-        QTest::newRow("start lower case") << QStringList{"start", s} << F::ValuesOnly << "" << "0" << "start" << "-" << "-";
-        QTest::newRow("script first") << QStringList{s, "2", "t1", "4", "t2"} << F::ScriptFile << s << "2" << "t1" << "4" << "t2";
-        QTest::newRow("script first upper ext") << QStringList{m_upperScript, "2"} << F::ScriptFile << m_upperScript << "2" << "-" << "-" << "-";
-        QTest::newRow("script first missing file") << QStringList{missing, "2"} << F::ValuesOnly << "" << "2" << missing << "-" << "-";
-        QTest::newRow("values only") << QStringList{"abc", "1,5", "def", "7"} << F::ValuesOnly << "" << "1.5" << "abc" << "7" << "def";
-        QTest::newRow("values only point") << QStringList{"abc", "1.5"} << F::ValuesOnly << "" << "0" << "abc" << "-" << "-";
+        QTest::newRow("none") << QStringList{} << F::None << ""
+                              << "-"
+                              << "-"
+                              << "-"
+                              << "-";
+        QTest::newRow("brimmoral") << QStringList{"brimmoral", "x"} << F::Brimmoral << ""
+                                   << "-"
+                                   << "-"
+                                   << "-"
+                                   << "-";
+        QTest::newRow("automat") << QStringList{"/AUTOMAT"} << F::Automat << ""
+                                 << "-"
+                                 << "-"
+                                 << "-"
+                                 << "-";
+        QTest::newRow("automat lower case is a value")
+            << QStringList{"/automat"} << F::ValuesOnly << ""
+            << "-"
+            << "/automat"
+            << "-"
+            << "-";
+        QTest::newRow("START full")
+            << QStringList{"START", s, "12,5", "a b", "3", "geheim"} << F::Start << s << "12.5"
+            << "a b"
+            << "3"
+            << "geheim";
+        QTest::newRow("START two values")
+            << QStringList{"START", s, "5", "abc"} << F::Start << s << "5"
+            << "abc"
+            << "-"
+            << "-";
+        QTest::newRow("START empty TEXT1 keeps its place")
+            << QStringList{"START", s, "1", "", "2", "t2"} << F::Start << s << "1"
+            << ""
+            << "2"
+            << "t2";
+        QTest::newRow("START number no number")
+            << QStringList{"START", s, "zwölf", "x", "1.5", ""} << F::Start << s << "0"
+            << "x"
+            << "0"
+            << "";
+        QTest::newRow("START missing script falls through")
+            << QStringList{"START", missing, "7"} << F::ValuesOnly << ""
+            << "0"
+            << "START"
+            << "-"
+            << "7";
+        QTest::newRow("start lower case") << QStringList{"start", s} << F::ValuesOnly << ""
+                                          << "0"
+                                          << "start"
+                                          << "-"
+                                          << "-";
+        QTest::newRow("script first")
+            << QStringList{s, "2", "t1", "4", "t2"} << F::ScriptFile << s << "2"
+            << "t1"
+            << "4"
+            << "t2";
+        QTest::newRow("script first upper ext")
+            << QStringList{m_upperScript, "2"} << F::ScriptFile << m_upperScript << "2"
+            << "-"
+            << "-"
+            << "-";
+        QTest::newRow("script first missing file")
+            << QStringList{missing, "2"} << F::ValuesOnly << ""
+            << "2" << missing << "-"
+            << "-";
+        QTest::newRow("values only") << QStringList{"abc", "1,5", "def", "7"} << F::ValuesOnly << ""
+                                     << "1.5"
+                                     << "abc"
+                                     << "7"
+                                     << "def";
+        QTest::newRow("values only point") << QStringList{"abc", "1.5"} << F::ValuesOnly << ""
+                                           << "0"
+                                           << "abc"
+                                           << "-"
+                                           << "-";
     }
     void forms()
     {
         QFETCH(QStringList, args);
         QFETCH(CommandLine::Form, form);
-        const CommandLine cl = kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); });
+        const CommandLine cl =
+            kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); });
         QCOMPARE(cl.form, form);
         QTEST(cl.script, "script");
         QTEST(show(cl.zahl1), "zahl1");
@@ -88,9 +148,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("text2");
-        QTest::newRow("START without the argument") << QStringList{"START", m_script, "1", "a", "2"} << "pw";
-        QTest::newRow("START, empty argument") << QStringList{"START", m_script, "1", "a", "2", ""} << "pw";
-        QTest::newRow("START, argument given") << QStringList{"START", m_script, "1", "a", "2", "arg"} << "pw";
+        QTest::newRow("START without the argument")
+            << QStringList{"START", m_script, "1", "a", "2"} << "pw";
+        QTest::newRow("START, empty argument")
+            << QStringList{"START", m_script, "1", "a", "2", ""} << "pw";
+        QTest::newRow("START, argument given")
+            << QStringList{"START", m_script, "1", "a", "2", "arg"} << "pw";
         QTest::newRow("script first") << QStringList{m_script, "1"} << "pw";
         QTest::newRow("values only") << QStringList{"x", "1", "arg"} << "pw";
         QTest::newRow("scheduler start sets no register") << QStringList{"/AUTOMAT"} << "-";
@@ -98,8 +161,8 @@ private slots:
     void text2FromInput()
     {
         QFETCH(QStringList, args);
-        const CommandLine cl = kelvoro::parseCommandLine(args, [](const QString &p) { return QFile::exists(p); },
-                                                         QStringLiteral("pw"));
+        const CommandLine cl = kelvoro::parseCommandLine(
+            args, [](const QString &p) { return QFile::exists(p); }, QStringLiteral("pw"));
         QTEST(show(cl.text2), "text2");
     }
 
@@ -109,11 +172,13 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QStringList>("rest");
-        QTest::newRow("first") << QStringList{"--text2-stdin", "START", "s.zcr"} << true << QStringList{"START", "s.zcr"};
+        QTest::newRow("first") << QStringList{"--text2-stdin", "START", "s.zcr"} << true
+                               << QStringList{"START", "s.zcr"};
         QTest::newRow("alone") << QStringList{"--text2-stdin"} << true << QStringList{};
         QTest::newRow("as TEXT1") << QStringList{"START", "s.zcr", "1", "--text2-stdin"} << false
                                   << QStringList{"START", "s.zcr", "1", "--text2-stdin"};
-        QTest::newRow("other letter case") << QStringList{"--TEXT2-STDIN"} << false << QStringList{"--TEXT2-STDIN"};
+        QTest::newRow("other letter case")
+            << QStringList{"--TEXT2-STDIN"} << false << QStringList{"--TEXT2-STDIN"};
         QTest::newRow("none") << QStringList{} << false << QStringList{};
     }
     void text2InputOption()
@@ -129,13 +194,16 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QByteArray>("left"); // what stays unread
-        QTest::newRow("line") << QByteArray("ge heim\"1\nweiter\n") << "ge heim\"1" << QByteArray("weiter\n");
+        QTest::newRow("line") << QByteArray("ge heim\"1\nweiter\n") << "ge heim\"1"
+                              << QByteArray("weiter\n");
         QTest::newRow("CR LF") << QByteArray("pw\r\nx") << "pw" << QByteArray("x");
         QTest::newRow("no line break") << QByteArray("pw") << "pw" << QByteArray();
         QTest::newRow("empty line") << QByteArray("\n") << "" << QByteArray();
         QTest::newRow("no input") << QByteArray() << "" << QByteArray();
-        QTest::newRow("UTF-8") << QByteArray("p\xc3\xa4\xc3\x9f\n") << QString::fromUtf8("pä\u00df") << QByteArray();
-        QTest::newRow("overlong") << QByteArray(70000, 'a') << QString(65536, QLatin1Char('a')) << QByteArray(70000 - 65536, 'a');
+        QTest::newRow("UTF-8") << QByteArray("p\xc3\xa4\xc3\x9f\n") << QString::fromUtf8("pä\u00df")
+                               << QByteArray();
+        QTest::newRow("overlong") << QByteArray(70000, 'a') << QString(65536, QLatin1Char('a'))
+                                  << QByteArray(70000 - 65536, 'a');
     }
     void inputLine()
     {
@@ -146,7 +214,8 @@ private slots:
         // Written from a thread: the overlong case is more than a pipe holds.
         std::thread writer([&] {
             for (qsizetype done = 0; done < input.size();) {
-                const ssize_t n = ::write(fds[1], input.constData() + done, size_t(input.size() - done));
+                const ssize_t n =
+                    ::write(fds[1], input.constData() + done, size_t(input.size() - done));
                 if (n <= 0)
                     break;
                 done += n;

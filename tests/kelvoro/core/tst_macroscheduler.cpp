@@ -185,14 +185,17 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("g.zgr"));
-        const QStringList lines{QStringLiteral("/a/eins.zcr"), QString(), QStringLiteral("/a/dr\u00e4i.zcr"),
-                                QStringLiteral("/a/vier.zcr"), QString(), QStringLiteral("/a/sechs.zcr"),
-                                QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-                                QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("480")};
+        const QStringList lines{
+            QStringLiteral("/a/eins.zcr"), QString(),           QStringLiteral("/a/dr\u00e4i.zcr"),
+            QStringLiteral("/a/vier.zcr"), QString(),           QStringLiteral("/a/sechs.zcr"),
+            QStringLiteral("2"),           QStringLiteral("3"), QStringLiteral("4"),
+            QStringLiteral("5"),           QStringLiteral("6"), QStringLiteral("480")};
         QString error;
         QVERIFY2(writeScriptGroup(path, lines, &error), qPrintable(error));
-        QCOMPARE(readAll(path), QByteArray("/a/eins.zcr\r\n\r\n/a/dr\xe4i.zcr\r\n/a/vier.zcr\r\n\r\n/a/sechs.zcr\r\n"
-                                           "2\r\n3\r\n4\r\n5\r\n6\r\n480\r\n"));
+        QCOMPARE(
+            readAll(path),
+            QByteArray("/a/eins.zcr\r\n\r\n/a/dr\xe4i.zcr\r\n/a/vier.zcr\r\n\r\n/a/sechs.zcr\r\n"
+                       "2\r\n3\r\n4\r\n5\r\n6\r\n480\r\n"));
         QCOMPARE(readScriptGroup(path).value_or(QStringList()), lines);
     }
 
@@ -206,7 +209,8 @@ private slots:
         QCOMPARE(readScriptGroup(path).value_or(QStringList()).value(0), lines.at(0));
         // A line break inside a value may not shift the later lines.
         QVERIFY(writeScriptGroup(path, {QStringLiteral("a\nb"), QStringLiteral("c")}));
-        QCOMPARE(readScriptGroup(path).value_or(QStringList()).mid(0, 2), (QStringList{"a b", "c"}));
+        QCOMPARE(readScriptGroup(path).value_or(QStringList()).mid(0, 2),
+                 (QStringList{"a b", "c"}));
     }
 
     void groupReaderTakesAnyBytes_data()
@@ -215,7 +219,8 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::newRow("short") << QByteArray("/x.zcr\r\n\r\n") << 2;
         QTest::newRow("empty") << QByteArray() << 0;
-        QTest::newRow("long") << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n") << 12;
+        QTest::newRow("long") << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n")
+                              << 12;
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x80\r\r\n\x01", 8) << 3;
     }
     void groupReaderTakesAnyBytes()
@@ -240,7 +245,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QString error;
-        QVERIFY(!writeScriptGroup(dir.filePath(QStringLiteral("datei/g.zgr")), {QStringLiteral("x")}, &error));
+        QVERIFY(!writeScriptGroup(dir.filePath(QStringLiteral("datei/g.zgr")),
+                                  {QStringLiteral("x")}, &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!readScriptGroup(dir.filePath(QStringLiteral("missing.zgr"))));
     }

@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QTest>
 
-
 class TestPageCommandText : public QObject {
     Q_OBJECT
 private slots:
@@ -31,9 +30,11 @@ private slots:
     void exec_language_split()
     {
         // f(1,2) splits at its own comma, so the language is "2),javascript".
-        QCOMPARE(kelvoro::cutFields(kelvoro::cutThrough(QStringLiteral("EXECFUNC:f(1,2),javascript"), QLatin1Char(':')),
-                                      QLatin1Char(','), 2),
-                 (QStringList{"f(1", "2),javascript"}));
+        QCOMPARE(
+            kelvoro::cutFields(
+                kelvoro::cutThrough(QStringLiteral("EXECFUNC:f(1,2),javascript"), QLatin1Char(':')),
+                QLatin1Char(','), 2),
+            (QStringList{"f(1", "2),javascript"}));
         QCOMPARE(kelvoro::cutThrough(QStringLiteral("EINFUEGEN:Rot, Grün: Blau"), QLatin1Char(':')),
                  QStringLiteral("Rot, Grün: Blau"));
     }
@@ -45,19 +46,29 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("consumed");
         QTest::addColumn<QString>("text"); // "<none>" when nothing was read
-        QTest::newRow("number between markers") << true << "Preis: [1.234,50] EUR" << QStringList{"[", "]", "next"} << 2 << "1.234,50";
-        QTest::newRow("text to blank, quotes removed") << false << "Kunde <input value=\"Meier\" name=\"k\">"
-                                                       << QStringList{"value=", " ", "next"} << 2 << "Meier";
-        QTest::newRow("begin marker missing") << false << "Kunde Meier" << QStringList{"value=", " ", "next"} << 2 << "<none>";
-        QTest::newRow("end marker missing") << true << "Preis: [12" << QStringList{"[", "]"} << 2 << "<none>";
-        QTest::newRow("number skip line uses next line as nothing") << true << "Preis: a 1 b [7] c 9;"
-                                                                    << QStringList{"SUCHEZAHL:b ", "[", ";", "next"} << 3 << "[7] c 9";
-        QTest::newRow("text skip then marker") << false << "x=1 y=2 y=3;" << QStringList{"SUCHETEXT:y=", "y=", ";"} << 3 << "3";
-        QTest::newRow("skip not found shortens by length minus one") << false << "abcdef" << QStringList{"SUCHETEXT:xyz", "c", "f"} << 3 << "de";
-        QTest::newRow("markers are taken as they stand") << true << "a [ 5 ]" << QStringList{"[ ", " ]"} << 2 << "5";
-        QTest::newRow("empty marker never found") << true << "a [5]" << QStringList{"", "]"} << 2 << "<none>";
+        QTest::newRow("number between markers")
+            << true << "Preis: [1.234,50] EUR" << QStringList{"[", "]", "next"} << 2 << "1.234,50";
+        QTest::newRow("text to blank, quotes removed")
+            << false << "Kunde <input value=\"Meier\" name=\"k\">"
+            << QStringList{"value=", " ", "next"} << 2 << "Meier";
+        QTest::newRow("begin marker missing")
+            << false << "Kunde Meier" << QStringList{"value=", " ", "next"} << 2 << "<none>";
+        QTest::newRow("end marker missing")
+            << true << "Preis: [12" << QStringList{"[", "]"} << 2 << "<none>";
+        QTest::newRow("number skip line uses next line as nothing")
+            << true << "Preis: a 1 b [7] c 9;" << QStringList{"SUCHEZAHL:b ", "[", ";", "next"} << 3
+            << "[7] c 9";
+        QTest::newRow("text skip then marker")
+            << false << "x=1 y=2 y=3;" << QStringList{"SUCHETEXT:y=", "y=", ";"} << 3 << "3";
+        QTest::newRow("skip not found shortens by length minus one")
+            << false << "abcdef" << QStringList{"SUCHETEXT:xyz", "c", "f"} << 3 << "de";
+        QTest::newRow("markers are taken as they stand")
+            << true << "a [ 5 ]" << QStringList{"[ ", " ]"} << 2 << "5";
+        QTest::newRow("empty marker never found")
+            << true << "a [5]" << QStringList{"", "]"} << 2 << "<none>";
         QTest::newRow("script ends early") << false << "a [5]" << QStringList{"["} << 1 << "<none>";
-        QTest::newRow("two quotes at most") << false << "v=\"a\"b\"c;" << QStringList{"v=", ";"} << 2 << "ab\"c";
+        QTest::newRow("two quotes at most")
+            << false << "v=\"a\"b\"c;" << QStringList{"v=", ";"} << 2 << "ab\"c";
     }
     void readFromWindow()
     {

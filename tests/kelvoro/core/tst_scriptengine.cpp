@@ -62,12 +62,16 @@ public:
     void navigate(const QString &address) override { navigations << address; }
     bool hasDocument() const override { return document; }
     QString documentDomain() const override { return QStringLiteral("shop.example"); }
-    void runPageCommand(Command, const QString &filledLine, const QStringList &, PageCommandDone done) override
+    void runPageCommand(Command, const QString &filledLine, const QStringList &,
+                        PageCommandDone done) override
     {
         pageCommandLines << filledLine;
         pendingPageCommands << done;
     }
-    void findElementIndex(const QString &, std::function<void(std::optional<int>)> done) override { done(7); }
+    void findElementIndex(const QString &, std::function<void(std::optional<int>)> done) override
+    {
+        done(7);
+    }
     void readElementText(const QString &, bool, std::function<void()> done) override { done(); }
     void showElementReport() override {}
     void click(const QPoint &global) override { clicks << global; }
@@ -76,7 +80,10 @@ public:
     void dataFileWritten(const QString &) override {}
 };
 
-QString lines(const QStringList &l) { return l.isEmpty() ? QString() : l.join(QLatin1Char('\n')) + QLatin1Char('\n'); }
+QString lines(const QStringList &l)
+{
+    return l.isEmpty() ? QString() : l.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
 
 } // namespace
 
@@ -95,29 +102,31 @@ private slots:
         QTest::addColumn<double>("zahl1");
         QTest::addColumn<QString>("status");
 
-        QTest::newRow("registers and expression")
-            << QStringList{"SETTEXT1=abc", "SETZAHL1=2+3*2"} << 2 << QStringList{} << "abc" << 10.0 << "";
+        QTest::newRow("registers and expression") << QStringList{"SETTEXT1=abc", "SETZAHL1=2+3*2"}
+                                                  << 2 << QStringList{} << "abc" << 10.0 << "";
         QTest::newRow("placeholder filled once")
-            << QStringList{"SETTEXT1=[ZAHL1]", "SETTEXT1=x[TEXT1]y"} << 2 << QStringList{} << "x0y" << 0.0 << "";
-        QTest::newRow("condition true skips the else line")
-            << QStringList{"SETZAHL1=5", "BEDINGUNG:>", "SETTEXT1=ja", "SETTEXT1=nein"} << 3 << QStringList{}
-            << "ja" << 5.0 << "";
-        QTest::newRow("condition false skips the then line")
-            << QStringList{"SETZAHL1=5", "BEDINGUNG:<", "SETTEXT1=ja", "SETTEXT1=nein"} << 3 << QStringList{}
-            << "nein" << 5.0 << "";
-        QTest::newRow("wait counts down in place")
-            << QStringList{"WARTEZEIT:3", "SETTEXT1=b"} << 2 << QStringList{"WARTEZEIT:1", "SETTEXT1=b"} << ""
+            << QStringList{"SETTEXT1=[ZAHL1]", "SETTEXT1=x[TEXT1]y"} << 2 << QStringList{} << "x0y"
             << 0.0 << "";
+        QTest::newRow("condition true skips the else line")
+            << QStringList{"SETZAHL1=5", "BEDINGUNG:>", "SETTEXT1=ja", "SETTEXT1=nein"} << 3
+            << QStringList{} << "ja" << 5.0 << "";
+        QTest::newRow("condition false skips the then line")
+            << QStringList{"SETZAHL1=5", "BEDINGUNG:<", "SETTEXT1=ja", "SETTEXT1=nein"} << 3
+            << QStringList{} << "nein" << 5.0 << "";
+        QTest::newRow("wait counts down in place")
+            << QStringList{"WARTEZEIT:3", "SETTEXT1=b"} << 2
+            << QStringList{"WARTEZEIT:1", "SETTEXT1=b"} << "" << 0.0 << "";
         QTest::newRow("wait ends on its last tick")
             << QStringList{"WARTEZEIT:2", "SETTEXT1=b"} << 3 << QStringList{} << "b" << 0.0 << "";
         QTest::newRow("element line waits for a page")
-            << QStringList{"FORM:0,q,x", "SETTEXT1=b"} << 3 << QStringList{"FORM:0,q,x", "SETTEXT1=b"} << ""
-            << 0.0 << "Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script";
+            << QStringList{"FORM:0,q,x", "SETTEXT1=b"} << 3
+            << QStringList{"FORM:0,q,x", "SETTEXT1=b"} << "" << 0.0
+            << "Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script";
         QTest::newRow("comment consumed")
             << QStringList{"//nichts", "SETZAHL1=1"} << 2 << QStringList{} << "" << 1.0 << "";
         QTest::newRow("failed command stays and reports")
-            << QStringList{"WARTEZEIT:x", "SETTEXT1=b"} << 2 << QStringList{"WARTEZEIT:x", "SETTEXT1=b"} << ""
-            << 0.0 << "";
+            << QStringList{"WARTEZEIT:x", "SETTEXT1=b"} << 2
+            << QStringList{"WARTEZEIT:x", "SETTEXT1=b"} << "" << 0.0 << "";
     }
 
     void steps()
@@ -142,7 +151,7 @@ private slots:
         QCOMPARE(engine.zahl1(), zahl1);
         QCOMPARE(host.status, status);
         QVERIFY(!engine.busy());
-        QVERIFY(host.timerActive);   // the run goes on
+        QVERIFY(host.timerActive);    // the run goes on
         QCOMPARE(host.interval, 100); // steps run at the script's tempo
     }
 

@@ -29,8 +29,10 @@ private slots:
 
     void working_line()
     {
-        QCOMPARE(workingLine(QStringLiteral("  \tKEINABBRUCH \x01")), QStringLiteral("KEINABBRUCH"));
-        QCOMPARE(workingLine(QStringLiteral("SETTEXT1=Gr\u00fcn \u0101")), QStringLiteral("SETTEXT1=Gr\u00fcn ?"));
+        QCOMPARE(workingLine(QStringLiteral("  \tKEINABBRUCH \x01")),
+                 QStringLiteral("KEINABBRUCH"));
+        QCOMPARE(workingLine(QStringLiteral("SETTEXT1=Gr\u00fcn \u0101")),
+                 QStringLiteral("SETTEXT1=Gr\u00fcn ?"));
     }
 
     void commandTable_data()
@@ -78,32 +80,54 @@ private slots:
     {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("result");
-        QTest::newRow("left to right") << "2+3*4" << "20";
-        QTest::newRow("quotient") << "7/2" << "3";
-        QTest::newRow("negative quotient") << "-7/2" << "-3";
-        QTest::newRow("remainder") << "10?3" << "1";
-        QTest::newRow("remainder negative divisor") << "7?-2" << "1";
-        QTest::newRow("sign after operator") << "5*-3" << "-15";
-        QTest::newRow("leading minus blocks") << "-5-3" << "0";
-        QTest::newRow("blank before operator") << "5 +3" << "0";
-        QTest::newRow("blank after operator") << "5+ 3" << "8";
-        QTest::newRow("trailing operator") << "5-" << "5";
-        QTest::newRow("division by zero") << "100/0" << "0";
-        QTest::newRow("invalid term") << "abc" << "0";
-        QTest::newRow("trimmed") << "  12+3  " << "15";
-        QTest::newRow("wraps") << "2147483647+1" << "-2147483648";
-        QTest::newRow("wraps multiply") << "65536*65536" << "0";
-        QTest::newRow("too large term") << "2147483648" << "0";
-        QTest::newRow("min over minus one") << "-2147483648/-1" << "0";
-        QTest::newRow("first occurrence decides") << "8-2+1" << "7";
-        QTest::newRow("many terms") << "1+1+1+1+1+1+1+1+1+1+1+1+1" << "13";
+        QTest::newRow("left to right") << "2+3*4"
+                                       << "20";
+        QTest::newRow("quotient") << "7/2"
+                                  << "3";
+        QTest::newRow("negative quotient") << "-7/2"
+                                           << "-3";
+        QTest::newRow("remainder") << "10?3"
+                                   << "1";
+        QTest::newRow("remainder negative divisor") << "7?-2"
+                                                    << "1";
+        QTest::newRow("sign after operator") << "5*-3"
+                                             << "-15";
+        QTest::newRow("leading minus blocks") << "-5-3"
+                                              << "0";
+        QTest::newRow("blank before operator") << "5 +3"
+                                               << "0";
+        QTest::newRow("blank after operator") << "5+ 3"
+                                              << "8";
+        QTest::newRow("trailing operator") << "5-"
+                                           << "5";
+        QTest::newRow("division by zero") << "100/0"
+                                          << "0";
+        QTest::newRow("invalid term") << "abc"
+                                      << "0";
+        QTest::newRow("trimmed") << "  12+3  "
+                                 << "15";
+        QTest::newRow("wraps") << "2147483647+1"
+                               << "-2147483648";
+        QTest::newRow("wraps multiply") << "65536*65536"
+                                        << "0";
+        QTest::newRow("too large term") << "2147483648"
+                                        << "0";
+        QTest::newRow("min over minus one") << "-2147483648/-1"
+                                            << "0";
+        QTest::newRow("first occurrence decides") << "8-2+1"
+                                                  << "7";
+        QTest::newRow("many terms") << "1+1+1+1+1+1+1+1+1+1+1+1+1"
+                                    << "13";
         QTest::newRow("an operator's first occurrence at a term start hides its later ones")
-            << "+4+6*2" << "0";
-        QTest::newRow("first occurrences after a blocked one") << "-9-1*2" << "0";
-        QTest::newRow("one megabyte of terms") << QString(QStringLiteral("1+").repeated(500000) + QLatin1Char('1'))
-                                               << "500001";
-        QTest::newRow("one megabyte alternating") << QString(QStringLiteral("7*1-").repeated(250000) + QLatin1Char('7'))
-                                                  << "-1749993"; // left to right: 7 - 250000 * 7 + 7
+            << "+4+6*2"
+            << "0";
+        QTest::newRow("first occurrences after a blocked one") << "-9-1*2"
+                                                               << "0";
+        QTest::newRow("one megabyte of terms")
+            << QString(QStringLiteral("1+").repeated(500000) + QLatin1Char('1')) << "500001";
+        QTest::newRow("one megabyte alternating")
+            << QString(QStringLiteral("7*1-").repeated(250000) + QLatin1Char('7'))
+            << "-1749993"; // left to right: 7 - 250000 * 7 + 7
     }
     void rechne()
     {
@@ -150,10 +174,14 @@ private slots:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("result");
-        QTest::newRow("every occurrence") << "a,b,banana" << "bbnbnb\r\n";
-        QTest::newRow("no text") << "x,y" << "\r\n";
-        QTest::newRow("comma written twice") << ",,;,a,b" << "a;b\r\n";
-        QTest::newRow("case-sensitive") << "A,b,aA" << "ab\r\n";
+        QTest::newRow("every occurrence") << "a,b,banana"
+                                          << "bbnbnb\r\n";
+        QTest::newRow("no text") << "x,y"
+                                 << "\r\n";
+        QTest::newRow("comma written twice") << ",,;,a,b"
+                                             << "a;b\r\n";
+        QTest::newRow("case-sensitive") << "A,b,aA"
+                                        << "ab\r\n";
     }
     void repl()
     {
@@ -168,22 +196,27 @@ private slots:
             switch (s.kind) {
             case PlaceholderKind::Text1: return QStringLiteral("[TEXT2]");
             case PlaceholderKind::Text2: return QStringLiteral("zwei");
-            case PlaceholderKind::Index: return QStringLiteral("idx(") + s.argument + QLatin1Char(')');
+            case PlaceholderKind::Index:
+                return QStringLiteral("idx(") + s.argument + QLatin1Char(')');
             default: return QStringLiteral("?");
             }
         };
-        const auto fillIt = [&](const QString &t) { return applyPlaceholders(t, findPlaceholders(t), values); };
+        const auto fillIt = [&](const QString &t) {
+            return applyPlaceholders(t, findPlaceholders(t), values);
+        };
         // First occurrence only.
         QCOMPARE(fillIt(QStringLiteral("[TEXT2] [TEXT2]")), QStringLiteral("zwei [TEXT2]"));
         // An inserted value is never scanned again.
         QCOMPARE(fillIt(QStringLiteral("a[TEXT1]b")), QStringLiteral("a[TEXT2]b"));
         QCOMPARE(fillIt(QStringLiteral("[TEXT1][TEXT2]")), QStringLiteral("[TEXT2]zwei"));
-        QCOMPARE(fillIt(QStringLiteral("INDEX:INDEX,[INDEXWeiter],CLICK")), QStringLiteral("INDEX:INDEX,idx(Weiter),CLICK"));
+        QCOMPARE(fillIt(QStringLiteral("INDEX:INDEX,[INDEXWeiter],CLICK")),
+                 QStringLiteral("INDEX:INDEX,idx(Weiter),CLICK"));
         QCOMPARE(fillIt(QStringLiteral("x[INDEX")), QStringLiteral("xidx()"));
         // The argument ends at the first "]" of the line; one before the keyword leaves it empty.
         QCOMPARE(fillIt(QStringLiteral("a] [INDEXWeiter]")), QStringLiteral("a] idx()Weiter]"));
         // The "]" of a placeholder replaced before does not count.
-        QCOMPARE(fillIt(QStringLiteral("[TEXT2] [INDEXWeiter]")), QStringLiteral("zwei idx(Weiter)"));
+        QCOMPARE(fillIt(QStringLiteral("[TEXT2] [INDEXWeiter]")),
+                 QStringLiteral("zwei idx(Weiter)"));
         QVERIFY(onlyPlaceholders(QStringLiteral("[TEXT1][ZAHL1]")));
         QVERIFY(!onlyPlaceholders(QStringLiteral("[TEXT1][TEXT1]")));
         QVERIFY(!onlyPlaceholders(QStringLiteral("x[TEXT1]")));
@@ -196,23 +229,32 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("index inside innertext") << "SETTEXT1=[INNERTEXT[INDEXWeiter]]" << "SETTEXT1=inner(idx(Weiter))";
-        QTest::newRow("number inside outertext") << "x[OUTERTEXT[ZAHL1]]y" << "xouter(7)y";
-        QTest::newRow("text inside innertext is no argument") << "[INNERTEXT[TEXT1]]" << "[INNERTEXT[INDEXgeheim]]";
-        QTest::newRow("plain") << "[INNERTEXT12]" << "inner(12)";
-        QTest::newRow("unclosed") << "[INNERTEXT[INDEXa]" << "inner()idx(a)";
+        QTest::newRow("index inside innertext") << "SETTEXT1=[INNERTEXT[INDEXWeiter]]"
+                                                << "SETTEXT1=inner(idx(Weiter))";
+        QTest::newRow("number inside outertext") << "x[OUTERTEXT[ZAHL1]]y"
+                                                 << "xouter(7)y";
+        QTest::newRow("text inside innertext is no argument") << "[INNERTEXT[TEXT1]]"
+                                                              << "[INNERTEXT[INDEXgeheim]]";
+        QTest::newRow("plain") << "[INNERTEXT12]"
+                               << "inner(12)";
+        QTest::newRow("unclosed") << "[INNERTEXT[INDEXa]"
+                                  << "inner()idx(a)";
     }
     void nestedPlaceholders()
     {
         QFETCH(QString, line);
         QFETCH(QString, filled);
-        std::function<QString(const PlaceholderSpan &)> values = [&](const PlaceholderSpan &s) -> QString {
+        std::function<QString(const PlaceholderSpan &)> values =
+            [&](const PlaceholderSpan &s) -> QString {
             switch (s.kind) {
             case PlaceholderKind::Text1: return QStringLiteral("[INDEXgeheim]");
             case PlaceholderKind::Zahl1: return QStringLiteral("7");
-            case PlaceholderKind::Index: return QStringLiteral("idx(") + s.argument + QLatin1Char(')');
-            case PlaceholderKind::InnerText: return QStringLiteral("inner(") + placeholderArgument(s, values) + QLatin1Char(')');
-            case PlaceholderKind::OuterText: return QStringLiteral("outer(") + placeholderArgument(s, values) + QLatin1Char(')');
+            case PlaceholderKind::Index:
+                return QStringLiteral("idx(") + s.argument + QLatin1Char(')');
+            case PlaceholderKind::InnerText:
+                return QStringLiteral("inner(") + placeholderArgument(s, values) + QLatin1Char(')');
+            case PlaceholderKind::OuterText:
+                return QStringLiteral("outer(") + placeholderArgument(s, values) + QLatin1Char(')');
             default: return QStringLiteral("?");
             }
         };
@@ -223,12 +265,18 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("quotes end nothing") << "';location.href='/x';'" << "\\';location.href=\\'/x\\';\\'";
-        QTest::newRow("backslash and double quote") << "a\\\"b" << "a\\\\\\\"b";
-        QTest::newRow("line breaks") << "a\r\nb" << "a\\r\\nb";
-        QTest::newRow("script end tag") << "</script>" << "\\x3c/script\\x3e";
-        QTest::newRow("comma keeps the fields") << "1,javascript" << "1\\x2cjavascript";
-        QTest::newRow("plain") << "Kaffee 12" << "Kaffee 12";
+        QTest::newRow("quotes end nothing") << "';location.href='/x';'"
+                                            << "\\';location.href=\\'/x\\';\\'";
+        QTest::newRow("backslash and double quote") << "a\\\"b"
+                                                    << "a\\\\\\\"b";
+        QTest::newRow("line breaks") << "a\r\nb"
+                                     << "a\\r\\nb";
+        QTest::newRow("script end tag") << "</script>"
+                                        << "\\x3c/script\\x3e";
+        QTest::newRow("comma keeps the fields") << "1,javascript"
+                                                << "1\\x2cjavascript";
+        QTest::newRow("plain") << "Kaffee 12"
+                               << "Kaffee 12";
     }
     void javaScriptStringContentStaysData()
     {
@@ -239,7 +287,8 @@ private slots:
 
     void conditions()
     {
-        QVERIFY(conditionTexts(QStringLiteral("<"), QStringLiteral("Zebra"), QStringLiteral("apfel")));
+        QVERIFY(
+            conditionTexts(QStringLiteral("<"), QStringLiteral("Zebra"), QStringLiteral("apfel")));
         QVERIFY(conditionTexts(QStringLiteral("<"), QStringLiteral("B"), QStringLiteral("a")));
         QVERIFY(conditionNumbers(QStringLiteral("="), 0, 0));
         QVERIFY(!conditionNumbers(QStringLiteral("=="), 0, 0));
@@ -251,23 +300,28 @@ private slots:
 
     void fields()
     {
-        QCOMPARE(cutFields(QStringLiteral("a;b;c"), QLatin1Char(';'), 2), QStringList({"a", "b;c"}));
+        QCOMPARE(cutFields(QStringLiteral("a;b;c"), QLatin1Char(';'), 2),
+                 QStringList({"a", "b;c"}));
         QCOMPARE(cutFields(QStringLiteral("abc"), QLatin1Char(';'), 2), QStringList({"", "abc"}));
-        QCOMPARE(cutThrough(QStringLiteral("SAVEDATENZEILE:C:\\d.txt;x"), QLatin1Char(':')), QStringLiteral("C:\\d.txt;x"));
+        QCOMPARE(cutThrough(QStringLiteral("SAVEDATENZEILE:C:\\d.txt;x"), QLatin1Char(':')),
+                 QStringLiteral("C:\\d.txt;x"));
     }
 
     void dataFiles()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("daten.txt"));
-        QVERIFY(writeDataFile(path, {QStringLiteral("Gr\u00fcn"), QString(), QStringLiteral("3,5")}));
+        QVERIFY(
+            writeDataFile(path, {QStringLiteral("Gr\u00fcn"), QString(), QStringLiteral("3,5")}));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("Gr\xc3\xbcn\r\n\r\n3,5\r\n"));
         QCOMPARE(f.permissions() & 0x0077, QFileDevice::Permissions());
-        QCOMPARE(readDataFileLines(path), QStringList({QStringLiteral("Gr\u00fcn"), QString(), QStringLiteral("3,5")}));
+        QCOMPARE(readDataFileLines(path),
+                 QStringList({QStringLiteral("Gr\u00fcn"), QString(), QStringLiteral("3,5")}));
         QString error;
-        QVERIFY(!writeDataFile(dir.filePath(QStringLiteral("fehlt/x.txt")), {QStringLiteral("a")}, &error));
+        QVERIFY(!writeDataFile(dir.filePath(QStringLiteral("fehlt/x.txt")), {QStringLiteral("a")},
+                               &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!writeDataFile(QString(), {QStringLiteral("a")}));
     }
@@ -276,24 +330,37 @@ private slots:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("result");
-        QTest::newRow("thirty days on") << "15.01.2025,dd.mm.yyyy,30" << "14.02.2025";
-        QTest::newRow("days empty") << "01.01.2025,dd.mm.yyyy," << "01.01.2025";
-        QTest::newRow("back") << "01.03.2024,dd.mm.yyyy,-1" << "29.02.2024";
-        QTest::newRow("weekday name") << "01.01.2025,dddd,0" << "Mittwoch";
-        QTest::newRow("month name of today") << "15 Dezember 2024,dd.mm.yyyy,1" << "16.12.2024";
-        QTest::newRow("other month name left alone") << "15 Januar 2024,dd.mm.yyyy,1" << "";
-        QTest::newRow("bad days") << "15.01.2025,dd.mm.yyyy,x" << "";
-        QTest::newRow("bad date") << "32.01.2025,dd.mm.yyyy,0" << "";
-        QTest::newRow("two-digit year") << "05.06.25,yyyymmdd,0" << "20250605";
-        QTest::newRow("long month format") << "05.06.2025,d. mmmm yyyy,1" << "6. Juni 2025";
-        QTest::newRow("single-digit day and month") << "1.2.2025,dd.mm.yyyy,0" << "01.02.2025";
-        QTest::newRow("single-digit day, two-digit year") << "5.11.25,dd.mm.yyyy,1" << "06.11.2025";
+        QTest::newRow("thirty days on") << "15.01.2025,dd.mm.yyyy,30"
+                                        << "14.02.2025";
+        QTest::newRow("days empty") << "01.01.2025,dd.mm.yyyy,"
+                                    << "01.01.2025";
+        QTest::newRow("back") << "01.03.2024,dd.mm.yyyy,-1"
+                              << "29.02.2024";
+        QTest::newRow("weekday name") << "01.01.2025,dddd,0"
+                                      << "Mittwoch";
+        QTest::newRow("month name of today") << "15 Dezember 2024,dd.mm.yyyy,1"
+                                             << "16.12.2024";
+        QTest::newRow("other month name left alone") << "15 Januar 2024,dd.mm.yyyy,1"
+                                                     << "";
+        QTest::newRow("bad days") << "15.01.2025,dd.mm.yyyy,x"
+                                  << "";
+        QTest::newRow("bad date") << "32.01.2025,dd.mm.yyyy,0"
+                                  << "";
+        QTest::newRow("two-digit year") << "05.06.25,yyyymmdd,0"
+                                        << "20250605";
+        QTest::newRow("long month format") << "05.06.2025,d. mmmm yyyy,1"
+                                           << "6. Juni 2025";
+        QTest::newRow("single-digit day and month") << "1.2.2025,dd.mm.yyyy,0"
+                                                    << "01.02.2025";
+        QTest::newRow("single-digit day, two-digit year") << "5.11.25,dd.mm.yyyy,1"
+                                                          << "06.11.2025";
     }
     void dates()
     {
         QFETCH(QString, argument);
         QFETCH(QString, result);
-        const auto r = shiftedDate(argument, QDate(2024, 12, 5), QLocale(QLocale::German, QLocale::Germany));
+        const auto r =
+            shiftedDate(argument, QDate(2024, 12, 5), QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(r.value_or(QString()), result);
     }
 

@@ -42,7 +42,8 @@ class TestKelvoroProcess : public QObject {
     // input: written to standard input, which is then closed. The test run's Chromium flags
     // are left out where a test needs the browser to see exactly what a user's start gives it
     // (with them set, Qt WebEngine ignores the command line).
-    std::unique_ptr<QProcess> start(const QStringList &args, const QMap<QString, QString> &extraEnv = {},
+    std::unique_ptr<QProcess> start(const QStringList &args,
+                                    const QMap<QString, QString> &extraEnv = {},
                                     const QByteArray &input = {}, bool withChromiumFlags = true)
     {
         auto p = std::make_unique<QProcess>();
@@ -70,28 +71,41 @@ class TestKelvoroProcess : public QObject {
     }
     static bool finished(QProcess &p, int ms = 60000)
     {
-        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms) && p.exitStatus() == QProcess::NormalExit;
+        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms)
+               && p.exitStatus() == QProcess::NormalExit;
     }
-    static QString busName(const QProcess &p) { return DdeServer::perProcessServiceName(p.processId()); }
+    static QString busName(const QProcess &p)
+    {
+        return DdeServer::perProcessServiceName(p.processId());
+    }
     static bool serviceUp(const QString &name)
     {
-        return QTest::qWaitFor([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); }, 60000);
+        return QTest::qWaitFor(
+            [&] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
+            },
+            60000);
     }
-    static QDBusMessage call(const QString &service, const QString &iface, const QString &member, const QVariantList &args)
+    static QDBusMessage call(const QString &service, const QString &iface, const QString &member,
+                             const QVariantList &args)
     {
-        QDBusMessage m = QDBusMessage::createMethodCall(service, QLatin1String(DdeServer::kObjectPath), iface, member);
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            service, QLatin1String(DdeServer::kObjectPath), iface, member);
         m.setArguments(args);
         return QDBusConnection::sessionBus().call(m, QDBus::BlockWithGui, 10000);
     }
     static bool execute(const QString &service, const QString &macro)
     {
-        return call(service, QLatin1String(DdeServer::kInterface), QStringLiteral("Execute"), {macro}).type() ==
-               QDBusMessage::ReplyMessage;
+        return call(service, QLatin1String(DdeServer::kInterface), QStringLiteral("Execute"),
+                    {macro})
+                   .type()
+               == QDBusMessage::ReplyMessage;
     }
     static QString property(const QString &service, const QString &name)
     {
-        const QDBusMessage r = call(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                    {QLatin1String(DdeServer::kInterface), name});
+        const QDBusMessage r =
+            call(service, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QLatin1String(DdeServer::kInterface), name});
         return r.arguments().value(0).value<QDBusVariant>().variant().toString();
     }
     QString script(const QString &name, const QByteArray &text)
@@ -114,24 +128,28 @@ private slots:
     // writes what the page answered into a data file, then ends the program.
     void startFormFillsSubmitsAndQuits()
     {
-        const QString s = script(QStringLiteral("kauf.zcr"),
-                                 (m_server.url(QStringLiteral("/laden.html")) + QStringLiteral("\r\n"
-                                  "SAVEDATEN:vorher.txt\r\n"
-                                  "FORM:suche,q,[TEXT1]\r\n"
-                                  "FORM:suche,,SUBMIT\r\n"
-                                  "SUCHETEXT2:Antwort\r\n"
-                                  "q=\r\n"
-                                  "</p>\r\n"
-                                  "SAVEDATEN:daten.txt\r\n"
-                                  "QUIT\r\n")).toUtf8());
-        auto p = start({QStringLiteral("--text2-stdin"), QStringLiteral("START"), s, QStringLiteral("12,5"),
-                        QStringLiteral("a b"), QStringLiteral("3")},
+        const QString s =
+            script(QStringLiteral("kauf.zcr"), (m_server.url(QStringLiteral("/laden.html"))
+                                                + QStringLiteral("\r\n"
+                                                                 "SAVEDATEN:vorher.txt\r\n"
+                                                                 "FORM:suche,q,[TEXT1]\r\n"
+                                                                 "FORM:suche,,SUBMIT\r\n"
+                                                                 "SUCHETEXT2:Antwort\r\n"
+                                                                 "q=\r\n"
+                                                                 "</p>\r\n"
+                                                                 "SAVEDATEN:daten.txt\r\n"
+                                                                 "QUIT\r\n"))
+                                                   .toUtf8());
+        auto p = start({QStringLiteral("--text2-stdin"), QStringLiteral("START"), s,
+                        QStringLiteral("12,5"), QStringLiteral("a b"), QStringLiteral("3")},
                        {}, "geheim\nnicht mehr\n");
         QVERIFY(finished(*p));
         QCOMPARE(p->exitCode(), 0);
         // The password came as the first line of standard input, never in the argument list.
-        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("vorher.txt"))), QByteArray("a b\r\n12,5\r\ngeheim\r\n3\r\n"));
-        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("daten.txt"))), QByteArray("a b\r\n12,5\r\na+b\r\n3\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("vorher.txt"))),
+                 QByteArray("a b\r\n12,5\r\ngeheim\r\n3\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("daten.txt"))),
+                 QByteArray("a b\r\n12,5\r\na+b\r\n3\r\n"));
     }
 
     // Values typed for the registers are the registers' values, never options of Qt or of the
@@ -142,9 +160,13 @@ private slots:
         QTest::addColumn<QString>("text1");
         QTest::addColumn<QString>("zahl2");
         QTest::addColumn<QString>("text2");
-        QTest::newRow("browser options after --webEngineArgs") << "--webEngineArgs" << "--remote-debugging-port=PORT"
-                                                               << "--renderer-cmd-prefix=PREFIX" << "";
-        QTest::newRow("browser options alone") << "0" << "--remote-debugging-port=PORT" << "0"
+        QTest::newRow("browser options after --webEngineArgs") << "--webEngineArgs"
+                                                               << "--remote-debugging-port=PORT"
+                                                               << "--renderer-cmd-prefix=PREFIX"
+                                                               << "";
+        QTest::newRow("browser options alone") << "0"
+                                               << "--remote-debugging-port=PORT"
+                                               << "0"
                                                << "--renderer-cmd-prefix=PREFIX";
     }
     void startValuesAreNoOptions()
@@ -165,17 +187,23 @@ private slots:
         QVERIFY(writeFile(prefix, "#!/bin/sh\ntouch '" + ran.toUtf8() + "'\nexec \"$@\"\n"));
         QFile::setPermissions(prefix, QFile::permissions(prefix) | QFileDevice::ExeOwner);
         const auto fill = [&](QString v) {
-            return v.replace(QStringLiteral("PORT"), QString::number(port)).replace(QStringLiteral("PREFIX"), prefix);
+            return v.replace(QStringLiteral("PORT"), QString::number(port))
+                .replace(QStringLiteral("PREFIX"), prefix);
         };
         const QString out = m_work.filePath(QStringLiteral("optionen.txt"));
         QFile::remove(out);
-        const QString s = script(QStringLiteral("optionen.zcr"),
-                                 (m_server.url(QStringLiteral("/laden.html")) + QStringLiteral("\r\n"
-                                  "SUCHETEXT2:<form\r\n"
-                                  "name=\"\r\n"
-                                  "\"\r\n"
-                                  "SAVEDATEN:") + out + QStringLiteral("\r\n")).toUtf8());
-        auto p = start({QStringLiteral("START"), s, fill(zahl1), fill(text1), fill(zahl2), fill(text2)}, {}, {}, false);
+        const QString s =
+            script(QStringLiteral("optionen.zcr"), (m_server.url(QStringLiteral("/laden.html"))
+                                                    + QStringLiteral("\r\n"
+                                                                     "SUCHETEXT2:<form\r\n"
+                                                                     "name=\"\r\n"
+                                                                     "\"\r\n"
+                                                                     "SAVEDATEN:")
+                                                    + out + QStringLiteral("\r\n"))
+                                                       .toUtf8());
+        auto p =
+            start({QStringLiteral("START"), s, fill(zahl1), fill(text1), fill(zahl2), fill(text2)},
+                  {}, {}, false);
         // The page has loaded in a renderer and the script has run to its end.
         QTRY_VERIFY_WITH_TIMEOUT(testsupport::fileBytes(out).contains('\n'), 60000);
         const QList<QByteArray> registers = testsupport::fileBytes(out).split('\n');
@@ -192,9 +220,11 @@ private slots:
     void scriptFileForm()
     {
         const QString s = script(QStringLiteral("ERSTES.ZCR"), "SAVEDATEN:erstes.txt\r\nQUIT\r\n");
-        auto p = start({s, QStringLiteral("2"), QStringLiteral("t1"), QStringLiteral("4"), QStringLiteral("t2")});
+        auto p = start({s, QStringLiteral("2"), QStringLiteral("t1"), QStringLiteral("4"),
+                        QStringLiteral("t2")});
         QVERIFY(finished(*p));
-        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("erstes.txt"))), QByteArray("t1\r\n2\r\nt2\r\n4\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("erstes.txt"))),
+                 QByteArray("t1\r\n2\r\nt2\r\n4\r\n"));
     }
 
     void brimmoralRunsTheDemoAndCloses()
@@ -202,10 +232,12 @@ private slots:
         const QString folder = m_home.filePath(QStringLiteral("data/Tarvelin/Kelvoro"));
         QVERIFY(writeFile(folder + QStringLiteral("/brimmoral5.exe"), "x"));
         QVERIFY(writeFile(folder + QStringLiteral("/Brimmoral_demo.zcr"),
-                          "SETTEXT1=demo\r\nSAVEDATEN:" + m_work.filePath(QStringLiteral("demo.txt")).toUtf8() + "\r\n"));
+                          "SETTEXT1=demo\r\nSAVEDATEN:"
+                              + m_work.filePath(QStringLiteral("demo.txt")).toUtf8() + "\r\n"));
         auto p = start({QStringLiteral("brimmoral")});
         QVERIFY(finished(*p)); // closed at the end of the script
-        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("demo.txt"))), QByteArray("demo\r\n0\r\n\r\n0\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("demo.txt"))),
+                 QByteArray("demo\r\n0\r\n\r\n0\r\n"));
         QFile::remove(folder + QStringLiteral("/brimmoral5.exe"));
     }
 
@@ -214,11 +246,15 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("values") << QStringList{"abc", "1,5", "def", "7"} << QByteArray("abc\r\n1,5\r\ndef\r\n7\r\n");
-        QTest::newRow("START without script") << QStringList{"START", m_work.filePath(QStringLiteral("fehlt.zcr")), "7"}
-                                              << QByteArray("START\r\n0\r\n7\r\n0\r\n");
-        QTest::newRow("keyword in lower case") << QStringList{"start", "1"} << QByteArray("start\r\n1\r\n\r\n0\r\n");
-        QTest::newRow("brimmoral without its files") << QStringList{"brimmoral"} << QByteArray("\r\n0\r\n\r\n0\r\n");
+        QTest::newRow("values") << QStringList{"abc", "1,5", "def", "7"}
+                                << QByteArray("abc\r\n1,5\r\ndef\r\n7\r\n");
+        QTest::newRow("START without script")
+            << QStringList{"START", m_work.filePath(QStringLiteral("fehlt.zcr")), "7"}
+            << QByteArray("START\r\n0\r\n7\r\n0\r\n");
+        QTest::newRow("keyword in lower case")
+            << QStringList{"start", "1"} << QByteArray("start\r\n1\r\n\r\n0\r\n");
+        QTest::newRow("brimmoral without its files")
+            << QStringList{"brimmoral"} << QByteArray("\r\n0\r\n\r\n0\r\n");
     }
     void valuesOnlyForms()
     {
@@ -246,9 +282,11 @@ private slots:
         QVERIFY(serviceUp(QLatin1String(DdeServer::kServiceName)));
         // The items stay empty until a script command changes a register.
         QCOMPARE(property(bus, QStringLiteral("TEXT1")), QString());
-        const QString s = script(QStringLiteral("setzen.zcr"), "SETTEXT1=neu\r\nSETTEXT2=pw\r\nSETZAHL1=2,5\r\nSETZAHL2=4\r\n");
+        const QString s = script(QStringLiteral("setzen.zcr"),
+                                 "SETTEXT1=neu\r\nSETTEXT2=pw\r\nSETZAHL1=2,5\r\nSETZAHL2=4\r\n");
         QVERIFY(execute(bus, QStringLiteral("SCRIPT\n") + s));
-        QTRY_COMPARE_WITH_TIMEOUT(property(bus, QStringLiteral("ZAHL2")), QStringLiteral("4"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(property(bus, QStringLiteral("ZAHL2")), QStringLiteral("4"),
+                                  30000);
         QCOMPARE(property(bus, QStringLiteral("TEXT1")), QStringLiteral("neu"));
         QCOMPARE(property(bus, QStringLiteral("TEXT2")), QStringLiteral("********"));
         QCOMPARE(property(bus, QStringLiteral("ZAHL1")), QStringLiteral("2,5"));
@@ -256,7 +294,8 @@ private slots:
         // STOPP ends a run before its later lines. (A SCRIPT sent while a run is still going only
         // replaces its text, so the first run is given time to reach its end.)
         QTest::qWait(1500);
-        const QString slow = script(QStringLiteral("lang.zcr"), "WARTEZEIT:40\r\nSETTEXT1=spaet\r\n");
+        const QString slow =
+            script(QStringLiteral("lang.zcr"), "WARTEZEIT:40\r\nSETTEXT1=spaet\r\n");
         QVERIFY(execute(bus, QStringLiteral("SCRIPT\n") + slow));
         QTest::qWait(300);
         QVERIFY(execute(bus, QStringLiteral("Stopp")));
@@ -265,7 +304,8 @@ private slots:
 
         // TEST starts the editor text, which STOPP restored from Test.zcr.
         QVERIFY(execute(bus, QStringLiteral("TEST")));
-        QTRY_COMPARE_WITH_TIMEOUT(property(bus, QStringLiteral("TEXT1")), QStringLiteral("spaet"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(property(bus, QStringLiteral("TEXT1")), QStringLiteral("spaet"),
+                                  30000);
 
         QVERIFY(execute(bus, QStringLiteral("QUIT")));
         QVERIFY(finished(*p));

@@ -86,14 +86,17 @@ private slots:
 
     void okArmsAndStartsSlotOneAfterTenSecondsThenEveryInterval()
     {
-        const QString script = writeScript(QStringLiteral("eins.zcr"), QStringLiteral("SETTEXT1=[TEXT1]x\r\n"));
+        const QString script =
+            writeScript(QStringLiteral("eins.zcr"), QStringLiteral("SETTEXT1=[TEXT1]x\r\n"));
         m_form->setRegistersQuietly(QString(), std::nullopt, std::nullopt, std::nullopt);
-        runDialog([&](TForm1 *d) {
-            for (int k = 0; k < 6; ++k)
-                d->pathEdits[std::size_t(k)]->clear();
-            d->pathEdits[0]->setText(script);
-            d->intervalEdits[0]->setText(QStringLiteral("2"));
-        }, "BitBtn1");
+        runDialog(
+            [&](TForm1 *d) {
+                for (int k = 0; k < 6; ++k)
+                    d->pathEdits[std::size_t(k)]->clear();
+                d->pathEdits[0]->setText(script);
+                d->intervalEdits[0]->setText(QStringLiteral("2"));
+            },
+            "BitBtn1");
         QVERIFY(m_form->Timer2->isActive());
         QCOMPARE(m_form->statusText(), QStringLiteral("Automat l\u00e4uft"));
         m_form->Timer2->stop(); // the test clock drives the ticks
@@ -111,11 +114,14 @@ private slots:
     // The slots as the dialog was left are the settings stored at shut-down.
     void slotsGoIntoTheSettings()
     {
-        const QString script = writeScript(QStringLiteral("drei.zcr"), QStringLiteral("SETZAHL1=1\r\n"));
-        runDialog([&](TForm1 *d) {
-            d->pathEdits[2]->setText(script);
-            d->intervalEdits[2]->setText(QStringLiteral("45"));
-        }, "BitBtn2");
+        const QString script =
+            writeScript(QStringLiteral("drei.zcr"), QStringLiteral("SETZAHL1=1\r\n"));
+        runDialog(
+            [&](TForm1 *d) {
+                d->pathEdits[2]->setText(script);
+                d->intervalEdits[2]->setText(QStringLiteral("45"));
+            },
+            "BitBtn2");
         QCOMPARE(m_form->settings().makroDatei[2], script);
         QCOMPARE(m_form->settings().makro[2], 45);
     }
@@ -131,10 +137,12 @@ private slots:
 
     void intervalsOutsideTheRangeAreClampedAndTold()
     {
-        runDialog([](TForm1 *d) {
-            d->intervalEdits[0]->setText(QStringLiteral("1000"));
-            d->intervalEdits[1]->setText(QStringLiteral("zwei"));
-        }, "BitBtn1");
+        runDialog(
+            [](TForm1 *d) {
+                d->intervalEdits[0]->setText(QStringLiteral("1000"));
+                d->intervalEdits[1]->setText(QStringLiteral("zwei"));
+            },
+            "BitBtn1");
         TForm1 *d = m_form->macroDialog();
         QCOMPARE(d->intervalEdits[0]->text(), QStringLiteral("480"));
         QCOMPARE(d->intervalEdits[1]->text(), QStringLiteral("2"));
@@ -172,11 +180,14 @@ private slots:
     // that gap may not stall it.
     void tickDoesNotStallAStartedRun()
     {
-        const QString script = writeScript(QStringLiteral("exec.zcr"), QStringLiteral("SETZAHL2=7\r\n"));
-        runDialog([](TForm1 *d) {
-            for (int k = 0; k < 6; ++k)
-                d->pathEdits[std::size_t(k)]->clear();
-        }, "BitBtn1");
+        const QString script =
+            writeScript(QStringLiteral("exec.zcr"), QStringLiteral("SETZAHL2=7\r\n"));
+        runDialog(
+            [](TForm1 *d) {
+                for (int k = 0; k < 6; ++k)
+                    d->pathEdits[std::size_t(k)]->clear();
+            },
+            "BitBtn1");
         m_form->Timer2->stop();
         m_prompter->answer(script);
         m_form->BitBtn2Click();

@@ -2,9 +2,9 @@
 // 127.0.0.1 by the test.
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
+#include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
-#include "kelvoro/windowtestmain.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
@@ -16,8 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QStatusBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -38,8 +38,10 @@ class PageServer : public QObject {
 public:
     PageServer()
     {
-        pages[QStringLiteral("/a.html")] = "<html><head><title>Seite A</title></head><body><p>Preis: 12</p></body></html>";
-        pages[QStringLiteral("/slow.html")] = "<html><head><title>Langsam</title></head><body>spaet</body></html>";
+        pages[QStringLiteral("/a.html")] =
+            "<html><head><title>Seite A</title></head><body><p>Preis: 12</p></body></html>";
+        pages[QStringLiteral("/slow.html")] =
+            "<html><head><title>Langsam</title></head><body>spaet</body></html>";
         pages[QStringLiteral("/click.html")] =
             "<html><head><title>Klick</title></head><body style='margin:0'>"
             "<button id='b' style='position:absolute;left:0;top:0;width:300px;height:200px' "
@@ -84,8 +86,9 @@ private:
         const QByteArray status = body.isEmpty() ? "404 Not Found" : "200 OK";
         if (body.isEmpty())
             body = "<html><body>fehlt</body></html>";
-        const QByteArray reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const QByteArray reply =
+            "HTTP/1.1 " + status + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         const int delay = path == QLatin1String("/slow.html") ? slowDelayMs : 0;
         QTimer::singleShot(delay, s, [s, reply] {
             s->write(reply);
@@ -131,10 +134,7 @@ private:
         m_form->Button5Click();
         return QTest::qWaitFor([this] { return !m_form->isRunning(); }, timeoutMs);
     }
-    void resetRegisters()
-    {
-        m_form->setRegistersQuietly(QString(), 0.0, QString(), 0.0);
-    }
+    void resetRegisters() { m_form->setRegistersQuietly(QString(), 0.0, QString(), 0.0); }
 
 private slots:
     void initTestCase()
@@ -204,7 +204,8 @@ private slots:
 
     void waitLinesTakeTheDomainOfThePage()
     {
-        // Wait/click lines pass the element stage too: the caption at the end names the page's domain.
+        // Wait/click lines pass the element stage too: the caption at the end names the page's
+        // domain.
         setScript(QStringLiteral("0;-1;-1"));
         QVERIFY(runToEnd());
         QCOMPARE(m_form->windowTitle(), QStringLiteral("127.0.0.1"));
@@ -221,68 +222,150 @@ private slots:
         QTest::addColumn<QString>("text1After");
         QTest::addColumn<double>("zahl1After");
         QTest::addColumn<QString>("text2After");
-        QTest::addColumn<QString>("panel1");   // empty: not checked
-        QTest::addColumn<QString>("display");  // Label1, empty: not checked
+        QTest::addColumn<QString>("panel1");  // empty: not checked
+        QTest::addColumn<QString>("display"); // Label1, empty: not checked
         QTest::addColumn<QStringList>("prompts");
 
         const QStringList none;
-        QTest::newRow("settext") << "SETTEXT1=abc" << "" << 0.0 << "" << 1 << "" << "abc" << 0.0 << "" << ""
+        QTest::newRow("settext") << "SETTEXT1=abc"
+                                 << "" << 0.0 << "" << 1 << ""
+                                 << "abc" << 0.0 << ""
+                                 << ""
                                  << "T1:abc  T2:  Z1:0  Z2:0" << none;
-        QTest::newRow("trimmed before the cut") << "  SETTEXT1=abc" << "" << 0.0 << "" << 1 << "" << "abc" << 0.0 << ""
-                                                << "" << "" << none;
-        QTest::newRow("fixed cut wherever the keyword is") << "X SETTEXT1=abc" << "" << 0.0 << "" << 1 << "" << "1=abc"
-                                                           << 0.0 << "" << "" << "" << none;
-        QTest::newRow("memoon wins") << "SETTEXT1=MEMOON" << "alt" << 0.0 << "" << 1 << "" << "alt" << 0.0 << "" << ""
+        QTest::newRow("trimmed before the cut") << "  SETTEXT1=abc"
+                                                << "" << 0.0 << "" << 1 << ""
+                                                << "abc" << 0.0 << ""
+                                                << ""
+                                                << "" << none;
+        QTest::newRow("fixed cut wherever the keyword is") << "X SETTEXT1=abc"
+                                                           << "" << 0.0 << "" << 1 << ""
+                                                           << "1=abc" << 0.0 << ""
+                                                           << ""
+                                                           << "" << none;
+        QTest::newRow("memoon wins") << "SETTEXT1=MEMOON"
+                                     << "alt" << 0.0 << "" << 1 << ""
+                                     << "alt" << 0.0 << ""
+                                     << ""
                                      << "" << none;
-        QTest::newRow("error wins") << "SETTEXT1=x ERROR: y\nSETTEXT1=nie" << "" << 0.0 << "" << 1 << "" << "" << 0.0
-                                    << "" << "" << "" << QStringList{" y"};
-        QTest::newRow("first occurrence, masked text2")
-            << "SETTEXT2=[TEXT1] [TEXT1]" << "ab" << 0.0 << "" << 1 << "" << "ab" << 0.0 << "ab [TEXT1]" << ""
-            << "T1:ab  T2:********  Z1:0  Z2:0" << none;
-        QTest::newRow("inserted value not scanned again") << "SETTEXT2=[TEXT1]" << "[ZAHL1]" << 5.0 << "" << 1 << ""
-                                                         << "[ZAHL1]" << 5.0 << "[ZAHL1]" << "" << "" << none;
-        QTest::newRow("register text never a command") << "[TEXT1]\nSETTEXT2=b" << "SETZAHL1=5" << 0.0 << "" << 3
-                                                       << "[TEXT1]\nSETTEXT2=b\n" << "SETZAHL1=5" << 0.0 << "" << ""
-                                                       << "" << none;
-        QTest::newRow("repltext") << "REPLTEXT1,a,b,banana" << "" << 0.0 << "" << 1 << "" << "bbnbnb\r\n" << 0.0 << ""
-                                  << "" << "" << none;
-        QTest::newRow("repltext comma") << "REPLTEXT1,,,;,[TEXT1]" << "a,b" << 0.0 << "" << 1 << "" << "a;b\r\n" << 0.0
-                                        << "" << "" << "" << none;
-        QTest::newRow("repltext without argument") << "REPLTEXT2," << "" << 0.0 << "" << 2 << "REPLTEXT2,\n" << ""
-                                                   << 0.0 << "" << "Fehler in Timerfunktion!" << "" << none;
-        QTest::newRow("setzahl groups") << "SETZAHL1=1.234,5" << "" << 0.0 << "" << 1 << "" << "" << 1234.5 << ""
-                                        << "" << "Z1:1234,5  Z2:0" << none;
-        QTest::newRow("setzahl expression") << "SETZAHL1=[ZAHL1]+1" << "" << 4.0 << "" << 1 << "" << "" << 5.0 << ""
-                                            << "" << "" << none;
-        QTest::newRow("setzahl fourth point") << "SETZAHL1=1.000.000.000.000,5" << "" << 9.0 << "" << 1 << "" << ""
-                                              << 0.0 << "" << "" << "" << none;
-        QTest::newRow("setzahl test box") << "TESTON\nSETZAHL1=a,b\nTESTOFF" << "" << 9.0 << "" << 3 << "" << ""
-                                          << 0.0 << "" << "" << "" << QStringList{"a,b"};
-        QTest::newRow("wait bad number") << "WARTEZEIT:abc" << "" << 0.0 << "" << 3 << "WARTEZEIT:abc\n" << "" << 0.0
-                                         << "" << "Fehler in Timerfunktion!" << "" << none;
-        QTest::newRow("lower case stalls") << "keinabbruch" << "" << 0.0 << "" << 3 << "keinabbruch\n" << "" << 0.0
-                                           << "" << "" << "" << none;
-        QTest::newRow("condition true") << "BEDINGUNG:=\nSETTEXT1=ja\nSETTEXT1=nein" << "" << 0.0 << "" << 1
-                                        << "SETTEXT1=ja\n" << "" << 0.0 << "" << "" << "" << none;
-        QTest::newRow("condition bad operator") << "BEDINGUNG:==\nSETTEXT1=ja\nSETTEXT1=nein" << "" << 0.0 << ""
-                                                << 2 << "" << "nein" << 0.0 << "" << "" << "" << none;
-        QTest::newRow("text condition ordinal") << "BEDINGUNGTEXT:<\nA\nB" << "Zebra" << 0.0 << "apfel" << 1
-                                                << "A\n" << "Zebra" << 0.0 << "apfel" << "" << "" << none;
-        QTest::newRow("message") << "MELDUNG:Hallo Welt" << "" << 0.0 << "" << 1 << "" << "" << 0.0 << "" << ""
+        QTest::newRow("error wins") << "SETTEXT1=x ERROR: y\nSETTEXT1=nie"
+                                    << "" << 0.0 << "" << 1 << ""
+                                    << "" << 0.0 << ""
+                                    << ""
+                                    << "" << QStringList{" y"};
+        QTest::newRow("first occurrence, masked text2") << "SETTEXT2=[TEXT1] [TEXT1]"
+                                                        << "ab" << 0.0 << "" << 1 << ""
+                                                        << "ab" << 0.0 << "ab [TEXT1]"
+                                                        << ""
+                                                        << "T1:ab  T2:********  Z1:0  Z2:0" << none;
+        QTest::newRow("inserted value not scanned again") << "SETTEXT2=[TEXT1]"
+                                                          << "[ZAHL1]" << 5.0 << "" << 1 << ""
+                                                          << "[ZAHL1]" << 5.0 << "[ZAHL1]"
+                                                          << ""
+                                                          << "" << none;
+        QTest::newRow("register text never a command")
+            << "[TEXT1]\nSETTEXT2=b"
+            << "SETZAHL1=5" << 0.0 << "" << 3 << "[TEXT1]\nSETTEXT2=b\n"
+            << "SETZAHL1=5" << 0.0 << ""
+            << ""
+            << "" << none;
+        QTest::newRow("repltext") << "REPLTEXT1,a,b,banana"
+                                  << "" << 0.0 << "" << 1 << ""
+                                  << "bbnbnb\r\n"
+                                  << 0.0 << ""
+                                  << ""
+                                  << "" << none;
+        QTest::newRow("repltext comma") << "REPLTEXT1,,,;,[TEXT1]"
+                                        << "a,b" << 0.0 << "" << 1 << ""
+                                        << "a;b\r\n"
+                                        << 0.0 << ""
+                                        << ""
+                                        << "" << none;
+        QTest::newRow("repltext without argument") << "REPLTEXT2,"
+                                                   << "" << 0.0 << "" << 2 << "REPLTEXT2,\n"
+                                                   << "" << 0.0 << ""
+                                                   << "Fehler in Timerfunktion!"
+                                                   << "" << none;
+        QTest::newRow("setzahl groups") << "SETZAHL1=1.234,5"
+                                        << "" << 0.0 << "" << 1 << ""
+                                        << "" << 1234.5 << ""
+                                        << ""
+                                        << "Z1:1234,5  Z2:0" << none;
+        QTest::newRow("setzahl expression") << "SETZAHL1=[ZAHL1]+1"
+                                            << "" << 4.0 << "" << 1 << ""
+                                            << "" << 5.0 << ""
+                                            << ""
+                                            << "" << none;
+        QTest::newRow("setzahl fourth point") << "SETZAHL1=1.000.000.000.000,5"
+                                              << "" << 9.0 << "" << 1 << ""
+                                              << "" << 0.0 << ""
+                                              << ""
+                                              << "" << none;
+        QTest::newRow("setzahl test box") << "TESTON\nSETZAHL1=a,b\nTESTOFF"
+                                          << "" << 9.0 << "" << 3 << ""
+                                          << "" << 0.0 << ""
+                                          << ""
+                                          << "" << QStringList{"a,b"};
+        QTest::newRow("wait bad number") << "WARTEZEIT:abc"
+                                         << "" << 0.0 << "" << 3 << "WARTEZEIT:abc\n"
+                                         << "" << 0.0 << ""
+                                         << "Fehler in Timerfunktion!"
+                                         << "" << none;
+        QTest::newRow("lower case stalls") << "keinabbruch"
+                                           << "" << 0.0 << "" << 3 << "keinabbruch\n"
+                                           << "" << 0.0 << ""
+                                           << ""
+                                           << "" << none;
+        QTest::newRow("condition true") << "BEDINGUNG:=\nSETTEXT1=ja\nSETTEXT1=nein"
+                                        << "" << 0.0 << "" << 1 << "SETTEXT1=ja\n"
+                                        << "" << 0.0 << ""
+                                        << ""
+                                        << "" << none;
+        QTest::newRow("condition bad operator") << "BEDINGUNG:==\nSETTEXT1=ja\nSETTEXT1=nein"
+                                                << "" << 0.0 << "" << 2 << ""
+                                                << "nein" << 0.0 << ""
+                                                << ""
+                                                << "" << none;
+        QTest::newRow("text condition ordinal") << "BEDINGUNGTEXT:<\nA\nB"
+                                                << "Zebra" << 0.0 << "apfel" << 1 << "A\n"
+                                                << "Zebra" << 0.0 << "apfel"
+                                                << ""
+                                                << "" << none;
+        QTest::newRow("message") << "MELDUNG:Hallo Welt"
+                                 << "" << 0.0 << "" << 1 << ""
+                                 << "" << 0.0 << ""
+                                 << ""
                                  << "" << QStringList{"Hallo Welt"};
-        QTest::newRow("error ends the script") << "ERROR:Abbruch\nSETTEXT1=nie" << "" << 0.0 << "" << 2 << "" << ""
-                                               << 0.0 << "" << "" << "" << QStringList{"Abbruch"};
-        QTest::newRow("comment") << "//SETTEXT1=x" << "" << 0.0 << "" << 1 << "" << "" << 0.0 << "" << "" << ""
-                                 << none;
+        QTest::newRow("error ends the script") << "ERROR:Abbruch\nSETTEXT1=nie"
+                                               << "" << 0.0 << "" << 2 << ""
+                                               << "" << 0.0 << ""
+                                               << ""
+                                               << "" << QStringList{"Abbruch"};
+        QTest::newRow("comment") << "//SETTEXT1=x"
+                                 << "" << 0.0 << "" << 1 << ""
+                                 << "" << 0.0 << ""
+                                 << ""
+                                 << "" << none;
         QTest::newRow("page command without page")
-            << "SETTEXT1=vor\nINPUTBOX_T1:x,Name?,Vorgabe" << "" << 0.0 << "" << 3 << "INPUTBOX_T1:x,Name?,Vorgabe\n"
-            << "vor" << 0.0 << "" << "" << "" << none;
-        QTest::newRow("wait click consumed without click") << "0;-1;-1\nSETTEXT1=weiter" << "" << 0.0 << "" << 2 << ""
-                                                           << "weiter" << 0.0 << "" << "" << "" << none;
-        QTest::newRow("wait click without page") << "0;-1;-1\nSETTEXT1=weiter" << "" << 0.0 << "" << 2 << ""
-                                                 << "weiter" << 0.0 << "" << "" << "" << none;
-        QTest::newRow("wait click seconds no number") << "0.5;1;1" << "" << 0.0 << "" << 2 << "0.5;1;1\n" << "" << 0.0
-                                                      << "" << "" << "" << none;
+            << "SETTEXT1=vor\nINPUTBOX_T1:x,Name?,Vorgabe"
+            << "" << 0.0 << "" << 3 << "INPUTBOX_T1:x,Name?,Vorgabe\n"
+            << "vor" << 0.0 << ""
+            << ""
+            << "" << none;
+        QTest::newRow("wait click consumed without click") << "0;-1;-1\nSETTEXT1=weiter"
+                                                           << "" << 0.0 << "" << 2 << ""
+                                                           << "weiter" << 0.0 << ""
+                                                           << ""
+                                                           << "" << none;
+        QTest::newRow("wait click without page") << "0;-1;-1\nSETTEXT1=weiter"
+                                                 << "" << 0.0 << "" << 2 << ""
+                                                 << "weiter" << 0.0 << ""
+                                                 << ""
+                                                 << "" << none;
+        QTest::newRow("wait click seconds no number") << "0.5;1;1"
+                                                      << "" << 0.0 << "" << 2 << "0.5;1;1\n"
+                                                      << "" << 0.0 << ""
+                                                      << ""
+                                                      << "" << none;
     }
     void commands()
     {
@@ -320,7 +403,9 @@ private slots:
             QCOMPARE(m_form->registerDisplay(), display);
         QCOMPARE(m_prompter->texts(), prompts);
         if (needsNoPage) {
-            QCOMPARE(m_form->statusText(), QStringLiteral("Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script"));
+            QCOMPARE(
+                m_form->statusText(),
+                QStringLiteral("Laden Sie zuerst ein Seite oder verwenden Sie ein anderes Script"));
             m_form->Memo1->clear();
             closeForm(m_form);
             m_form = saved;
@@ -329,7 +414,8 @@ private slots:
 
     void switches()
     {
-        setScript(QStringLiteral("POPUPON\nRIGHTBUTTONON\nKEINABBRUCH\nREADYOFF\nTIMERTEMPO:0\nPRAESENTATIONON"));
+        setScript(QStringLiteral(
+            "POPUPON\nRIGHTBUTTONON\nKEINABBRUCH\nREADYOFF\nTIMERTEMPO:0\nPRAESENTATIONON"));
         runSteps(6);
         QVERIFY(m_form->flat(4));
         QVERIFY(!m_form->flat(5));
@@ -337,7 +423,8 @@ private slots:
         QVERIFY(!m_form->ready());
         QCOMPARE(m_form->timerTempo(), 1);
         QCOMPARE(m_form->Panel->height(), 5);
-        setScript(QStringLiteral("POPUPOFF\nRIGHTBUTTONOFF\nMAUSABBRUCH\nREADYON\nTIMERTEMPO:abc\nPRAESENTATIONOFF\nSETSCRIPTW=185"));
+        setScript(QStringLiteral("POPUPOFF\nRIGHTBUTTONOFF\nMAUSABBRUCH\nREADYON\nTIMERTEMPO:"
+                                 "abc\nPRAESENTATIONOFF\nSETSCRIPTW=185"));
         runSteps(7);
         QVERIFY(!m_form->flat(4));
         QVERIFY(m_form->flat(5));
@@ -377,7 +464,8 @@ private slots:
         QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
         QVERIFY(m_form->isRunning());
         QTRY_COMPARE(m_form->text1(), QStringLiteral("eins"));
-        QCOMPARE(testsupport::fileBytes(QStringLiteral("Test.zcr")), QByteArray("SETTEXT1=eins\r\nWARTEZEIT:1000\r\nSETTEXT1=nie\r\n"));
+        QCOMPARE(testsupport::fileBytes(QStringLiteral("Test.zcr")),
+                 QByteArray("SETTEXT1=eins\r\nWARTEZEIT:1000\r\nSETTEXT1=nie\r\n"));
         m_form->Button5Click();
         QVERIFY(!m_form->isRunning());
         QVERIFY(!m_form->isTimer1Active());
@@ -402,10 +490,12 @@ private slots:
     void navigationGoesOnWithReadyOff()
     {
         const QString before = QString::number(m_server->requests(QStringLiteral("/slow.html")));
-        setScript(QStringLiteral("TIMERTEMPO:1\nREADYOFF\n%1\nSETZAHL1=2\nREADYON").arg(m_server->url(QStringLiteral("/slow.html?x=1&amp;y=2"))));
+        setScript(QStringLiteral("TIMERTEMPO:1\nREADYOFF\n%1\nSETZAHL1=2\nREADYON")
+                      .arg(m_server->url(QStringLiteral("/slow.html?x=1&amp;y=2"))));
         QVERIFY(runToEnd(3000)); // done long before the page answers
         QCOMPARE(m_form->zahl1(), 2.0);
-        QCOMPARE(m_form->Address->currentText(), m_server->url(QStringLiteral("/slow.html?x=1&y=2")));
+        QCOMPARE(m_form->Address->currentText(),
+                 m_server->url(QStringLiteral("/slow.html?x=1&y=2")));
         QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Langsam"), 15000);
         Q_UNUSED(before);
     }
@@ -417,7 +507,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("SETTEXT1=gesprungen\r\nSETZAHL2=9\r\n");
         f.close();
-        setScript(QStringLiteral("TIMERTEMPO:1\n%1\n%2\nSETTEXT1=nie").arg(m_server->url(QStringLiteral("/a.html")), target));
+        setScript(QStringLiteral("TIMERTEMPO:1\n%1\n%2\nSETTEXT1=nie")
+                      .arg(m_server->url(QStringLiteral("/a.html")), target));
         QVERIFY(runToEnd());
         QCOMPARE(m_form->text1(), QStringLiteral("gesprungen"));
         QCOMPARE(m_form->zahl2(), 9.0);
@@ -431,7 +522,8 @@ private slots:
         f.write("SETTEXT1=ueber Platzhalter\r\n");
         f.close();
         m_form->setRegistersQuietly(QString(), 0.0, target, 0.0);
-        setScript(QStringLiteral("TIMERTEMPO:1\n%1\n[TEXT2]\nSETTEXT1=nie").arg(m_server->url(QStringLiteral("/a.html"))));
+        setScript(QStringLiteral("TIMERTEMPO:1\n%1\n[TEXT2]\nSETTEXT1=nie")
+                      .arg(m_server->url(QStringLiteral("/a.html"))));
         QVERIFY(runToEnd());
         QCOMPARE(m_form->text1(), QStringLiteral("ueber Platzhalter"));
     }
@@ -439,9 +531,12 @@ private slots:
     void conditionsDeleteLinesInARun()
     {
         const QString out = m_work.filePath(QStringLiteral("bedingung.txt"));
-        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nSETZAHL1=5\nSETZAHL2=3\nBEDINGUNG:>\nSETTEXT1=groesser\nSETTEXT1=kleiner\n"
-                                 "BEDINGUNG:<\nSETTEXT2=falsch\nSETTEXT2=richtig\nSAVEDATENZEILE:%2;[TEXT1] [TEXT2]")
-                      .arg(m_server->url(QStringLiteral("/a.html")), out));
+        setScript(
+            QStringLiteral(
+                "TIMERTEMPO:1\n%1\nSETZAHL1=5\nSETZAHL2=3\nBEDINGUNG:>\nSETTEXT1="
+                "groesser\nSETTEXT1=kleiner\n"
+                "BEDINGUNG:<\nSETTEXT2=falsch\nSETTEXT2=richtig\nSAVEDATENZEILE:%2;[TEXT1] [TEXT2]")
+                .arg(m_server->url(QStringLiteral("/a.html")), out));
         QVERIFY(runToEnd());
         QCOMPARE(testsupport::fileBytes(out), QByteArray("groesser richtig\r\n"));
     }
@@ -453,13 +548,18 @@ private slots:
         const QString add = m_work.filePath(QStringLiteral("liste.txt"));
         QFile pre(add);
         QVERIFY(pre.open(QIODevice::WriteOnly));
-        pre.write("\xEF\xBB\xBF" "alt\r\n");
+        pre.write("\xEF\xBB\xBF"
+                  "alt\r\n");
         pre.close();
-        setScript(QStringLiteral("TIMERTEMPO:1\nSETTEXT1=Gr\u00fcn\nSETZAHL1=1234,5\nSETTEXT2=geheim\nSETZAHL2=2\n"
-                                 "SAVEDATEN:%1\nSAVEDATENZEILE:%2;a;b:c [ZAHL1]\nADDDATENZEILE:%3;neu [TEXT1]\nADDDATENZEILE:%3;noch")
-                      .arg(all, line, add));
+        setScript(
+            QStringLiteral(
+                "TIMERTEMPO:1\nSETTEXT1=Gr\u00fcn\nSETZAHL1=1234,5\nSETTEXT2=geheim\nSETZAHL2=2\n"
+                "SAVEDATEN:%1\nSAVEDATENZEILE:%2;a;b:c [ZAHL1]\nADDDATENZEILE:%3;neu "
+                "[TEXT1]\nADDDATENZEILE:%3;noch")
+                .arg(all, line, add));
         QVERIFY(runToEnd());
-        QCOMPARE(testsupport::fileBytes(all), QByteArray("Gr\xc3\xbcn\r\n1234,5\r\ngeheim\r\n2\r\n"));
+        QCOMPARE(testsupport::fileBytes(all),
+                 QByteArray("Gr\xc3\xbcn\r\n1234,5\r\ngeheim\r\n2\r\n"));
         QCOMPARE(testsupport::fileBytes(line), QByteArray("a;b:c 1234,5\r\n"));
         QCOMPARE(testsupport::fileBytes(add), QByteArray("alt\r\nneu Gr\xc3\xbcn\r\nnoch\r\n"));
         QCOMPARE(QFile(all).permissions() & 0x0077, QFileDevice::Permissions());
@@ -473,12 +573,14 @@ private slots:
         m_form->findChild<QLabel *>(QStringLiteral("Label1"))->clear();
         setScript(QStringLiteral("TIMERTEMPO:1\nSAVEDATEN:%1\nSETTEXT1=nie").arg(bad));
         QVERIFY(runToEnd());
-        QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ") + bad));
+        QVERIFY(
+            m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ") + bad));
         QVERIFY(!m_form->registerDisplay().contains(QStringLiteral("Daten gespeichert")));
         QCOMPARE(m_form->text1(), QString());
         QCOMPARE(editor(), QStringLiteral("SAVEDATEN:%1\nSETTEXT1=nie\n").arg(bad));
         // A file name is never made of register values.
-        m_form->setRegistersQuietly(m_work.filePath(QStringLiteral("aus_register.txt")), std::nullopt, std::nullopt, std::nullopt);
+        m_form->setRegistersQuietly(m_work.filePath(QStringLiteral("aus_register.txt")),
+                                    std::nullopt, std::nullopt, std::nullopt);
         setScript(QStringLiteral("SAVEDATENZEILE:[TEXT1];x"));
         QVERIFY(runToEnd());
         QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("aus_register.txt"))));
@@ -499,7 +601,8 @@ private slots:
         QVERIFY(runToEnd());
         QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(testsupport::fileBytes(path), QByteArray("alt\r\n"));
-        QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ") + path));
+        QVERIFY(m_form->statusBarText(1).startsWith(QStringLiteral("Daten nicht gespeichert: ")
+                                                    + path));
     }
 
     void scriptedClickReachesThePage()
@@ -522,11 +625,14 @@ private slots:
         m_form->GoClick();
         QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Eingabe"), 15000);
         const QPoint p = m_form->browser()->mapToGlobal(QPoint(50, 50));
-                // A page takes input once it has painted: the click line waits a second, as recorded ones do.
-        setScript(QStringLiteral("TIMERTEMPO:1\n1,5;%1;%2\nEINGABE:256,16,0\nEINGABE:256,72,0\nEINGABE:257,72,0\n"
-                                 "EINGABE:257,16,0\nEINGABE:256,73,0\nEINGABE:257,73,0\nEINGABE:256,1,0")
-                      .arg(p.x())
-                      .arg(p.y()));
+        // A page takes input once it has painted: the click line waits a second, as recorded ones
+        // do.
+        setScript(
+            QStringLiteral(
+                "TIMERTEMPO:1\n1,5;%1;%2\nEINGABE:256,16,0\nEINGABE:256,72,0\nEINGABE:257,72,0\n"
+                "EINGABE:257,16,0\nEINGABE:256,73,0\nEINGABE:257,73,0\nEINGABE:256,1,0")
+                .arg(p.x())
+                .arg(p.y()));
         QVERIFY(runToEnd());
         QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("T:Hi"), 5000);
         QVERIFY(m_form->statusBarText(1).contains(QStringLiteral("nicht m\u00f6glich")));
@@ -536,8 +642,9 @@ private slots:
     {
         m_prompter->answer(QStringLiteral("Antwort"));
         m_prompter->cancel();
-        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Name?,Vorgabe\nINPUTBOX_Z1:x,Zahl?,3,5\n"
-                                 "DATUM2:15.01.2025,dd.mm.yyyy,30")
+        setScript(QStringLiteral(
+                      "TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Name?,Vorgabe\nINPUTBOX_Z1:x,Zahl?,3,5\n"
+                      "DATUM2:15.01.2025,dd.mm.yyyy,30")
                       .arg(m_server->url(QStringLiteral("/a.html"))));
         QVERIFY(runToEnd());
         QCOMPARE(m_form->text1(), QStringLiteral("Antwort"));
@@ -551,7 +658,8 @@ private slots:
 
     void remoteModeLaysASecondWindowOver()
     {
-        setScript(QStringLiteral("TIMERTEMPO:1\nREMOTEMODEON\n%1\nSETTEXT1=da").arg(m_server->url(QStringLiteral("/click.html"))));
+        setScript(QStringLiteral("TIMERTEMPO:1\nREMOTEMODEON\n%1\nSETTEXT1=da")
+                      .arg(m_server->url(QStringLiteral("/click.html"))));
         QVERIFY(runToEnd());
         QVERIFY(m_form->remoteMode());
         QWebEngineView *remote = m_form->currentView();
@@ -560,9 +668,11 @@ private slots:
         QCOMPARE(remote->title(), QStringLiteral("Klick"));
         QVERIFY(remote->window() != m_form);
         const QRect b(m_form->browser()->mapToGlobal(QPoint(0, 0)), m_form->browser()->size());
-        QCOMPARE(remote->window()->geometry(), QRect(b.left() - 2, b.top() - 2, b.width() + 4, b.height() + 4));
-        QVERIFY(m_form->statusBarText(0).endsWith(QStringLiteral(" R")) || m_form->statusBarText(0).isEmpty() ||
-                m_form->statusBarText(0).contains(QStringLiteral(" R")));
+        QCOMPARE(remote->window()->geometry(),
+                 QRect(b.left() - 2, b.top() - 2, b.width() + 4, b.height() + 4));
+        QVERIFY(m_form->statusBarText(0).endsWith(QStringLiteral(" R"))
+                || m_form->statusBarText(0).isEmpty()
+                || m_form->statusBarText(0).contains(QStringLiteral(" R")));
         setScript(QStringLiteral("REMOTEMODEOFF"));
         QVERIFY(runToEnd());
         QVERIFY(!m_form->remoteMode());
@@ -588,7 +698,8 @@ private slots:
     {
         // A stop while a step waits for the user: the step's own ending must not restart the run.
         m_prompter->answer(QStringLiteral("x"));
-        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Frage,a\nSETTEXT2=nie").arg(m_server->url(QStringLiteral("/a.html"))));
+        setScript(QStringLiteral("TIMERTEMPO:1\n%1\nINPUTBOX_T1:x,Frage,a\nSETTEXT2=nie")
+                      .arg(m_server->url(QStringLiteral("/a.html"))));
         QObject ctx;
         bool stopped = false;
         connect(m_form, &TMainForm::registersChanged, &ctx, [&] {
@@ -615,7 +726,8 @@ private slots:
         const int before = m_server->requests(QStringLiteral("/a.html"));
         setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPON\n1;%1;%2").arg(p.x()).arg(p.y()));
         QVERIFY(runToEnd());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusText(), QStringLiteral("Popup wurde geblockt"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusText(), QStringLiteral("Popup wurde geblockt"),
+                                  5000);
         QCOMPARE(m_form->browser()->title(), QStringLiteral("Popup"));
         QCOMPARE(m_server->requests(QStringLiteral("/a.html")), before);
         // Let through: the popup's page loads into the current window.
@@ -663,10 +775,13 @@ private slots:
         f->Timer1Timer();
         QVERIFY(f->isHidden());
         QCOMPARE(f->text1(), QString());
-        QCOMPARE(platform::SettingsStore(QStringLiteral("Drovanik")).readString(QStringLiteral("USERAGENT")).value_or(QString()),
+        QCOMPARE(platform::SettingsStore(QStringLiteral("Drovanik"))
+                     .readString(QStringLiteral("USERAGENT"))
+                     .value_or(QString()),
                  QStringLiteral("Beim Beenden"));
         f.reset();
-        platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("USERAGENT"), QStringLiteral("Tarvelins Valdrix"));
+        platform::SettingsStore(QStringLiteral("Drovanik"))
+            .writeString(QStringLiteral("USERAGENT"), QStringLiteral("Tarvelins Valdrix"));
     }
 
     void registersChangedSignal()
@@ -697,8 +812,9 @@ private slots:
         QCOMPARE(list.size(), 3);
         closeForm(f);
 
-        QCOMPARE(testsupport::fileBytes(TMainForm::programFolder() + QStringLiteral("/Adressen.txt")),
-                 (list.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        QCOMPARE(
+            testsupport::fileBytes(TMainForm::programFolder() + QStringLiteral("/Adressen.txt")),
+            (list.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
         platform::SettingsStore store(QStringLiteral("Drovanik"));
         QCOMPARE(QFile(store.fileName()).permissions() & 0x0077, QFileDevice::Permissions());
 

@@ -3,8 +3,8 @@
 #include "kelvoro/pagefixture.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
-#include "platform/prompter.h"
 #include "kelvoro/windowtestmain.h"
+#include "platform/prompter.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
@@ -47,7 +47,9 @@ class TestMainFormPages : public QObject {
     bool loadShop()
     {
         setScript(m_server.url(QStringLiteral("/laden.html")));
-        return runToEnd() && QTest::qWaitFor([this] { return m_form->browser()->title() == QLatin1String("Laden"); }, 10000);
+        return runToEnd()
+               && QTest::qWaitFor(
+                   [this] { return m_form->browser()->title() == QLatin1String("Laden"); }, 10000);
     }
 
 private slots:
@@ -77,7 +79,8 @@ private slots:
         QVERIFY(loadShop());
         QString index;
         m_form->browser()->page()->runJavaScript(
-            QStringLiteral("String(Array.prototype.indexOf.call(document.all, document.getElementById('gruss')))"),
+            QStringLiteral("String(Array.prototype.indexOf.call(document.all, "
+                           "document.getElementById('gruss')))"),
             [&](const QVariant &v) { index = v.toString(); });
         QTRY_VERIFY_WITH_TIMEOUT(!index.isEmpty(), 10000);
         setScript(QStringLiteral("SETTEXT1=Kaffee\n"
@@ -90,9 +93,11 @@ private slots:
                                  "SUCHEZAHL1:Preis\n[\n]\n"
                                  "FORM:suche,,SUBMIT\n"
                                  "SUCHETEXT1:Antwort\nq=\n&amp;\n"
-                                 "SAVEDATEN:antwort.txt").arg(index));
+                                 "SAVEDATEN:antwort.txt")
+                      .arg(index));
         m_form->Button5Click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->text1(), QStringLiteral("<0>Hallo Welt"), 20000); // [OUTERTEXT fails: the text read before
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->text1(), QStringLiteral("<0>Hallo Welt"),
+                                  20000); // [OUTERTEXT fails: the text read before
         QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/answer"));
         QCOMPARE(m_form->zahl1(), 1234.5);
@@ -107,7 +112,8 @@ private slots:
         QVERIFY(loadShop());
         setScript(QStringLiteral("FORM:gibtsnicht,q,x\nSETZAHL1=1"));
         m_form->Button5Click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBarText(1), QStringLiteral("Fehler in Timerfunktion!"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBarText(1),
+                                  QStringLiteral("Fehler in Timerfunktion!"), 10000);
         QTest::qWait(300);
         QVERIFY(m_form->isRunning());
         QVERIFY(m_form->Memo1->toPlainText().startsWith(QLatin1String("FORM:gibtsnicht")));
@@ -155,13 +161,15 @@ private slots:
         QVERIFY(loadShop());
         const QString text = QStringLiteral("SETZAHL1=5\nWARTEZEIT:1000\nSETZAHL1=6\n");
         setScript(text);
-        QWidget *target = inBrowser ? m_form->browser()->focusProxy() : static_cast<QWidget *>(m_form->Memo1);
+        QWidget *target =
+            inBrowser ? m_form->browser()->focusProxy() : static_cast<QWidget *>(m_form->Memo1);
         QVERIFY(target);
         target->setFocus();
         QTest::keyClick(target, Qt::Key_F4);
         QVERIFY(m_form->isRunning());
         QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
-        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("Test.zcr"))), QByteArray("SETZAHL1=5\r\nWARTEZEIT:1000\r\nSETZAHL1=6\r\n"));
+        QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("Test.zcr"))),
+                 QByteArray("SETZAHL1=5\r\nWARTEZEIT:1000\r\nSETZAHL1=6\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(m_form->zahl1(), 5.0, 10000);
         QVERIFY(!m_form->Memo1->toPlainText().startsWith(QLatin1String("SETZAHL1=5")));
         QTest::keyClick(target, Qt::Key_F4);
@@ -173,7 +181,8 @@ private slots:
     void anchorOnTheSamePageCountsAsLoaded()
     {
         QVERIFY(loadShop());
-        setScript(QStringLiteral("READYON\n%1#unten\nSETZAHL1=3").arg(m_server.url(QStringLiteral("/laden.html"))));
+        setScript(QStringLiteral("READYON\n%1#unten\nSETZAHL1=3")
+                      .arg(m_server.url(QStringLiteral("/laden.html"))));
         QVERIFY(runToEnd(10000));
         QCOMPARE(m_form->zahl1(), 3.0);
         QVERIFY(!m_form->loadInFlight());

@@ -1,6 +1,6 @@
+#include "kelvoro/pagefixture.h"
 #include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/pagecommands.h"
-#include "kelvoro/pagefixture.h"
 #include "platform/prompter.h"
 #include "support/testhome.h"
 
@@ -41,7 +41,8 @@ document.addEventListener('change', logEvent, true);
 <div id="kunde">Kunde <input value="Meier" name="k"> Ende</div>
 </body></html>)";
 
-const char kInnerPage[] = R"(<!DOCTYPE html><html><body><form><input name="feld" value="leer"></form><p>Innen</p></body></html>)";
+const char kInnerPage[] =
+    R"(<!DOCTYPE html><html><body><form><input name="feld" value="leer"></form><p>Innen</p></body></html>)";
 
 // The page commands' view of a main window, recorded for the checks.
 class Host : public QObject, public kelvoro::PageCommandHost {
@@ -73,14 +74,22 @@ public:
     // One state value by name, for the table.
     QString state(const QString &key) const
     {
-        if (key == QLatin1String("status")) return status;
-        if (key == QLatin1String("label1")) return label1;
-        if (key == QLatin1String("element")) return elementTextValue;
-        if (key == QLatin1String("text1")) return texts[0];
-        if (key == QLatin1String("text2")) return texts[1];
-        if (key == QLatin1String("zahl1")) return QString::number(numbers[0]);
-        if (key == QLatin1String("zahl2")) return QString::number(numbers[1]);
-        if (key == QLatin1String("bar")) return statusBarError;
+        if (key == QLatin1String("status"))
+            return status;
+        if (key == QLatin1String("label1"))
+            return label1;
+        if (key == QLatin1String("element"))
+            return elementTextValue;
+        if (key == QLatin1String("text1"))
+            return texts[0];
+        if (key == QLatin1String("text2"))
+            return texts[1];
+        if (key == QLatin1String("zahl1"))
+            return QString::number(numbers[0]);
+        if (key == QLatin1String("zahl2"))
+            return QString::number(numbers[1]);
+        if (key == QLatin1String("bar"))
+            return statusBarError;
         return QStringLiteral("?");
     }
 };
@@ -98,7 +107,10 @@ class TestPageCommands : public QObject {
     {
         QString out = QStringLiteral("<no answer>");
         bool got = false;
-        (view ? view : m_view)->page()->runJavaScript(code, [&](const QVariant &v) { out = v.toString(); got = true; });
+        (view ? view : m_view)->page()->runJavaScript(code, [&](const QVariant &v) {
+            out = v.toString();
+            got = true;
+        });
         if (!QTest::qWaitFor([&] { return got; }, 10000))
             return QStringLiteral("<time-out>");
         return out;
@@ -108,7 +120,10 @@ class TestPageCommands : public QObject {
         if (!view)
             view = m_view;
         bool finished = false, ok = false;
-        auto c = connect(view, &QWebEngineView::loadFinished, this, [&](bool success) { finished = true; ok = success; });
+        auto c = connect(view, &QWebEngineView::loadFinished, this, [&](bool success) {
+            finished = true;
+            ok = success;
+        });
         view->load(QUrl(url));
         const bool done = QTest::qWaitFor([&] { return finished; }, 15000);
         disconnect(c);
@@ -119,10 +134,11 @@ class TestPageCommands : public QObject {
         PageCommandOutcome result;
         result.deleteLines = {-1};
         int calls = 0;
-        PageCommands::run(kelvoro::recogniseCommand(line), line, QStringList{line} + following, m_host, [&](const PageCommandOutcome &o) {
-            result = o;
-            ++calls;
-        });
+        PageCommands::run(kelvoro::recogniseCommand(line), line, QStringList{line} + following,
+                          m_host, [&](const PageCommandOutcome &o) {
+                              result = o;
+                              ++calls;
+                          });
         if (!QTest::qWaitFor([&] { return calls > 0; }, 15000))
             qWarning("no outcome");
         QTest::qWait(20);
@@ -132,7 +148,10 @@ class TestPageCommands : public QObject {
     }
     QString sourceIndex(const QString &selector)
     {
-        return js(QStringLiteral("String(Array.prototype.indexOf.call(document.all, document.querySelector('%1')))").arg(selector));
+        return js(
+            QStringLiteral(
+                "String(Array.prototype.indexOf.call(document.all, document.querySelector('%1')))")
+                .arg(selector));
     }
 
 private slots:
@@ -143,11 +162,12 @@ private slots:
         m_server.pages.insert(QStringLiteral("/form.html"), kFormPage);
         m_server.pages.insert(QStringLiteral("/inner.html"), kInnerPage);
         QVERIFY(m_server.start());
-        m_server.pages.insert(QStringLiteral("/frames.html"),
-                              QStringLiteral("<html><body><iframe name=\"inner\" src=\"/inner.html\"></iframe>"
-                                             "<iframe name=\"fremd\" src=\"%1\"></iframe></body></html>")
-                                  .arg(m_server.url(QStringLiteral("/inner.html"), QStringLiteral("localhost")))
-                                  .toUtf8());
+        m_server.pages.insert(
+            QStringLiteral("/frames.html"),
+            QStringLiteral("<html><body><iframe name=\"inner\" src=\"/inner.html\"></iframe>"
+                           "<iframe name=\"fremd\" src=\"%1\"></iframe></body></html>")
+                .arg(m_server.url(QStringLiteral("/inner.html"), QStringLiteral("localhost")))
+                .toUtf8());
         auto *profile = new QWebEngineProfile(QStringLiteral("kelvoro-test"), this);
         m_view = new QWebEngineView;
         m_view->setPage(new kelvoro::BridgePage(profile, m_view));
@@ -183,74 +203,177 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("ending");
         QTest::addColumn<QList<int>>("deleted");
-        QTest::addColumn<QString>("check");    // JavaScript read after the command ("" = none)
+        QTest::addColumn<QString>("check"); // JavaScript read after the command ("" = none)
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("hostKey");  // a host value after the command ("" = none)
+        QTest::addColumn<QString>("hostKey"); // a host value after the command ("" = none)
         QTest::addColumn<QString>("hostValue");
         const int R = int(Ending::Resume), C = int(Ending::CatchAll);
         const QString form = QStringLiteral("/form.html"), frames = QStringLiteral("/frames.html");
-        const QString qState = QStringLiteral("document.forms.suche.q.value + '|' + document.getElementById('log').textContent");
+        const QString qState = QStringLiteral(
+            "document.forms.suche.q.value + '|' + document.getElementById('log').textContent");
 
-        QTest::newRow("fill by form name") << form << "" << "FORM:suche,q,Kaffee" << R << QList<int>{0}
-                                           << qState << "Kaffee|input:q,change:q," << "" << "";
-        QTest::newRow("fill by form number") << form << "" << "FORM:0,q,Tee" << R << QList<int>{0}
-                                             << qState << "Tee|input:q,change:q," << "" << "";
-        QTest::newRow("fill by id") << form << "" << "FORM:0,bemerkung,Notiz" << R << QList<int>{0}
-                                    << "document.getElementById('bemerkung').value" << "Notiz" << "" << "";
-        QTest::newRow("fill by source index") << form << "" << "INDEX:INDEX,%q,Wasser" << R << QList<int>{0}
-                                              << qState << "Wasser|input:q,change:q," << "" << "";
-        QTest::newRow("index lower case is a form name") << form << "" << "INDEX:index,%q,Wasser" << C << QList<int>{}
-                                                         << qState << "|" << "" << "";
-        QTest::newRow("select") << form << "" << "FORM:suche,farbe,gruen" << R << QList<int>{0}
-                                << "document.forms.suche.farbe.value" << "gruen" << "" << "";
-        QTest::newRow("check") << form << "" << "FORM:0,agb, checked" << R << QList<int>{0}
-                               << "String(document.getElementById('agb').checked)" << "true" << "" << "";
-        QTest::newRow("click") << form << "" << "FORM:suche,knopf,CLICK" << R << QList<int>{0}
-                               << "document.getElementById('log').textContent" << "geklickt" << "" << "";
-        QTest::newRow("form click not trimmed") << form << "" << "FORM:0,agb, click" << R << QList<int>{0}
-                                                << "document.getElementById('agb').value + '|' + document.getElementById('agb').checked"
-                                                << " click|false" << "" << "";
-        QTest::newRow("index click trimmed") << form << "" << "INDEX:INDEX,%agb, click " << R << QList<int>{0}
-                                             << "String(document.getElementById('agb').checked)" << "true" << "" << "";
-        QTest::newRow("set focus") << form << "" << "FORM:0,q,SETFOCUS" << R << QList<int>{0}
-                                   << "document.activeElement.name" << "q" << "" << "";
-        QTest::newRow("onchange") << form << "" << "INDEX:INDEX,%q,ONCHANGE" << R << QList<int>{0}
-                                  << "document.getElementById('log').textContent" << "change:q," << "" << "";
-        QTest::newRow("inner text") << form << "" << "INDEX:INDEX,%p,INNERTEXT" << R << QList<int>{0}
-                                    << "" << "" << "element" << "Hallo Welt";
-        QTest::newRow("outer text") << form << "" << "INDEX:INDEX,%p,OUTERTEXT" << R << QList<int>{0}
-                                    << "" << "" << "element" << "Hallo Welt";
-        QTest::newRow("bad index") << form << "" << "INDEX:INDEX,99999,CLICK" << R << QList<int>{0}
-                                   << "" << "" << "status" << "Fehler Script: Index => 99999 => CLICK";
-        QTest::newRow("index no number") << form << "" << "INDEX:INDEX,abc,CLICK" << R << QList<int>{0}
-                                         << "" << "" << "status" << "Fehler Script: Index => abc => CLICK";
-        QTest::newRow("missing form") << form << "" << "FORM:nix,q,x" << C << QList<int>{}
-                                      << qState << "|" << "" << "";
-        QTest::newRow("same-origin frame by name") << frames << "inner" << "FORM:0,feld,Innen" << R << QList<int>{0}
-                                                   << "document.querySelector('iframe').contentDocument.forms[0].feld.value"
-                                                   << "Innen" << "" << "";
-        QTest::newRow("same-origin frame by number") << frames << "0" << "FORM:0,feld,Zwei" << R << QList<int>{0}
-                                                     << "document.querySelector('iframe').contentDocument.forms[0].feld.value"
-                                                     << "Zwei" << "" << "";
-        QTest::newRow("frame inner text") << frames << "inner" << "INDEX:INDEX,5,INNERTEXT" << R << QList<int>{0}
-                                          << "" << "" << "element" << "Innen";
-        QTest::newRow("cross-origin frame form") << frames << "fremd" << "FORM:0,feld,x" << C << QList<int>{}
-                                                 << "" << "" << "" << "";
-        QTest::newRow("cross-origin frame index") << frames << "1" << "INDEX:INDEX,3,CLICK" << R << QList<int>{0}
-                                                  << "" << "" << "status" << "Fehler Script: Index => 3 => CLICK";
-        QTest::newRow("missing frame") << frames << "keiner" << "INDEX:INDEX,3,CLICK" << C << QList<int>{}
-                                       << "" << "" << "status" << "";
-        QTest::newRow("exec in page world") << form << "" << "EXECFUNC:seiten(),javascript" << R << QList<int>{0}
-                                            << "document.getElementById('log').textContent" << "seite" << "" << "";
-        QTest::newRow("exec rejected") << form << "" << "EXECFUNC:f(1,2),javascript" << C << QList<int>{}
-                                       << "" << "" << "" << "";
-        QTest::newRow("exec other language") << form << "" << "EXECFUNC:seiten(),vbscript" << C << QList<int>{}
-                                             << "document.getElementById('log').textContent" << "" << "" << "";
-        QTest::newRow("scroll down") << form << "" << "SCROLLV:101" << R << QList<int>{0}
-                                     << "String(window.scrollY)" << "100" << "" << "";
-        QTest::newRow("scroll by zero") << form << "" << "SCROLLV:1" << R << QList<int>{0}
-                                        << "String(window.scrollY)" << "0" << "" << "";
-        QTest::newRow("scroll no number") << form << "" << "SCROLLH:x" << C << QList<int>{} << "" << "" << "" << "";
+        QTest::newRow("fill by form name")
+            << form << ""
+            << "FORM:suche,q,Kaffee" << R << QList<int>{0} << qState << "Kaffee|input:q,change:q,"
+            << ""
+            << "";
+        QTest::newRow("fill by form number")
+            << form << ""
+            << "FORM:0,q,Tee" << R << QList<int>{0} << qState << "Tee|input:q,change:q,"
+            << ""
+            << "";
+        QTest::newRow("fill by id") << form << ""
+                                    << "FORM:0,bemerkung,Notiz" << R << QList<int>{0}
+                                    << "document.getElementById('bemerkung').value"
+                                    << "Notiz"
+                                    << ""
+                                    << "";
+        QTest::newRow("fill by source index")
+            << form << ""
+            << "INDEX:INDEX,%q,Wasser" << R << QList<int>{0} << qState << "Wasser|input:q,change:q,"
+            << ""
+            << "";
+        QTest::newRow("index lower case is a form name")
+            << form << ""
+            << "INDEX:index,%q,Wasser" << C << QList<int>{} << qState << "|"
+            << ""
+            << "";
+        QTest::newRow("select") << form << ""
+                                << "FORM:suche,farbe,gruen" << R << QList<int>{0}
+                                << "document.forms.suche.farbe.value"
+                                << "gruen"
+                                << ""
+                                << "";
+        QTest::newRow("check") << form << ""
+                               << "FORM:0,agb, checked" << R << QList<int>{0}
+                               << "String(document.getElementById('agb').checked)"
+                               << "true"
+                               << ""
+                               << "";
+        QTest::newRow("click") << form << ""
+                               << "FORM:suche,knopf,CLICK" << R << QList<int>{0}
+                               << "document.getElementById('log').textContent"
+                               << "geklickt"
+                               << ""
+                               << "";
+        QTest::newRow("form click not trimmed")
+            << form << ""
+            << "FORM:0,agb, click" << R << QList<int>{0}
+            << "document.getElementById('agb').value + '|' + document.getElementById('agb').checked"
+            << " click|false"
+            << ""
+            << "";
+        QTest::newRow("index click trimmed") << form << ""
+                                             << "INDEX:INDEX,%agb, click " << R << QList<int>{0}
+                                             << "String(document.getElementById('agb').checked)"
+                                             << "true"
+                                             << ""
+                                             << "";
+        QTest::newRow("set focus")
+            << form << ""
+            << "FORM:0,q,SETFOCUS" << R << QList<int>{0} << "document.activeElement.name"
+            << "q"
+            << ""
+            << "";
+        QTest::newRow("onchange") << form << ""
+                                  << "INDEX:INDEX,%q,ONCHANGE" << R << QList<int>{0}
+                                  << "document.getElementById('log').textContent"
+                                  << "change:q,"
+                                  << ""
+                                  << "";
+        QTest::newRow("inner text") << form << ""
+                                    << "INDEX:INDEX,%p,INNERTEXT" << R << QList<int>{0} << ""
+                                    << ""
+                                    << "element"
+                                    << "Hallo Welt";
+        QTest::newRow("outer text") << form << ""
+                                    << "INDEX:INDEX,%p,OUTERTEXT" << R << QList<int>{0} << ""
+                                    << ""
+                                    << "element"
+                                    << "Hallo Welt";
+        QTest::newRow("bad index") << form << ""
+                                   << "INDEX:INDEX,99999,CLICK" << R << QList<int>{0} << ""
+                                   << ""
+                                   << "status"
+                                   << "Fehler Script: Index => 99999 => CLICK";
+        QTest::newRow("index no number") << form << ""
+                                         << "INDEX:INDEX,abc,CLICK" << R << QList<int>{0} << ""
+                                         << ""
+                                         << "status"
+                                         << "Fehler Script: Index => abc => CLICK";
+        QTest::newRow("missing form") << form << ""
+                                      << "FORM:nix,q,x" << C << QList<int>{} << qState << "|"
+                                      << ""
+                                      << "";
+        QTest::newRow("same-origin frame by name")
+            << frames << "inner"
+            << "FORM:0,feld,Innen" << R << QList<int>{0}
+            << "document.querySelector('iframe').contentDocument.forms[0].feld.value"
+            << "Innen"
+            << ""
+            << "";
+        QTest::newRow("same-origin frame by number")
+            << frames << "0"
+            << "FORM:0,feld,Zwei" << R << QList<int>{0}
+            << "document.querySelector('iframe').contentDocument.forms[0].feld.value"
+            << "Zwei"
+            << ""
+            << "";
+        QTest::newRow("frame inner text") << frames << "inner"
+                                          << "INDEX:INDEX,5,INNERTEXT" << R << QList<int>{0} << ""
+                                          << ""
+                                          << "element"
+                                          << "Innen";
+        QTest::newRow("cross-origin frame form") << frames << "fremd"
+                                                 << "FORM:0,feld,x" << C << QList<int>{} << ""
+                                                 << ""
+                                                 << ""
+                                                 << "";
+        QTest::newRow("cross-origin frame index")
+            << frames << "1"
+            << "INDEX:INDEX,3,CLICK" << R << QList<int>{0} << ""
+            << ""
+            << "status"
+            << "Fehler Script: Index => 3 => CLICK";
+        QTest::newRow("missing frame") << frames << "keiner"
+                                       << "INDEX:INDEX,3,CLICK" << C << QList<int>{} << ""
+                                       << ""
+                                       << "status"
+                                       << "";
+        QTest::newRow("exec in page world") << form << ""
+                                            << "EXECFUNC:seiten(),javascript" << R << QList<int>{0}
+                                            << "document.getElementById('log').textContent"
+                                            << "seite"
+                                            << ""
+                                            << "";
+        QTest::newRow("exec rejected") << form << ""
+                                       << "EXECFUNC:f(1,2),javascript" << C << QList<int>{} << ""
+                                       << ""
+                                       << ""
+                                       << "";
+        QTest::newRow("exec other language") << form << ""
+                                             << "EXECFUNC:seiten(),vbscript" << C << QList<int>{}
+                                             << "document.getElementById('log').textContent"
+                                             << ""
+                                             << ""
+                                             << "";
+        QTest::newRow("scroll down")
+            << form << ""
+            << "SCROLLV:101" << R << QList<int>{0} << "String(window.scrollY)"
+            << "100"
+            << ""
+            << "";
+        QTest::newRow("scroll by zero")
+            << form << ""
+            << "SCROLLV:1" << R << QList<int>{0} << "String(window.scrollY)"
+            << "0"
+            << ""
+            << "";
+        QTest::newRow("scroll no number") << form << ""
+                                          << "SCROLLH:x" << C << QList<int>{} << ""
+                                          << ""
+                                          << ""
+                                          << "";
     }
     void formCommands()
     {
@@ -267,15 +390,19 @@ private slots:
         if (m_view->url() != QUrl(m_server.url(path)))
             QVERIFY(load(m_server.url(path)));
         else
-            QCOMPARE(js(QStringLiteral("document.querySelectorAll('form').forEach(function(f){f.reset();});"
-                                       "var l=document.getElementById('log'); if(l) l.textContent=''; window.scrollTo(0,0);"
-                                       "document.activeElement && document.activeElement.blur(); 'reset'")),
+            QCOMPARE(js(QStringLiteral(
+                         "document.querySelectorAll('form').forEach(function(f){f.reset();});"
+                         "var l=document.getElementById('log'); if(l) l.textContent=''; "
+                         "window.scrollTo(0,0);"
+                         "document.activeElement && document.activeElement.blur(); 'reset'")),
                      QStringLiteral("reset"));
         if (path.contains(QLatin1String("frames")))
-            QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.querySelector('iframe').contentDocument.readyState")),
-                                      QStringLiteral("complete"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                js(QStringLiteral("document.querySelector('iframe').contentDocument.readyState")),
+                QStringLiteral("complete"), 10000);
         for (const char *id : {"q", "p", "agb"})
-            line.replace(QLatin1Char('%') + QLatin1String(id), sourceIndex(QLatin1Char('#') + QLatin1String(id)));
+            line.replace(QLatin1Char('%') + QLatin1String(id),
+                         sourceIndex(QLatin1Char('#') + QLatin1String(id)));
         m_host.frameName = frame;
         const PageCommandOutcome o = runLine(line);
         QCOMPARE(int(o.ending), ending);
@@ -289,18 +416,22 @@ private slots:
     void submitAnswersWithTheForm()
     {
         QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        QCOMPARE(int(runLine(QStringLiteral("FORM:suche,q,Kaffee und Kuchen")).ending), int(Ending::Resume));
+        QCOMPARE(int(runLine(QStringLiteral("FORM:suche,q,Kaffee und Kuchen")).ending),
+                 int(Ending::Resume));
         bool started = false, loaded = false;
         auto c1 = connect(m_view, &QWebEngineView::loadStarted, this, [&] { started = true; });
         auto c2 = connect(m_view, &QWebEngineView::loadFinished, this, [&] { loaded = true; });
         QCOMPARE(int(runLine(QStringLiteral("FORM:suche,,SUBMIT")).ending), int(Ending::Resume));
-        // The command ends only once the answer is on its way, so the load gate can hold the next step.
+        // The command ends only once the answer is on its way, so the load gate can hold the next
+        // step.
         QVERIFY(started);
         QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
         disconnect(c1);
         disconnect(c2);
         QCOMPARE(m_view->url().path(), QStringLiteral("/answer"));
-        QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("document.body.innerText")).contains(QLatin1String("q=Kaffee+und+Kuchen")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("document.body.innerText"))
+                                     .contains(QLatin1String("q=Kaffee+und+Kuchen")),
+                                 5000);
     }
 
     void searchPage_data()
@@ -310,18 +441,34 @@ private slots:
         QTest::addColumn<QList<int>>("deleted");
         QTest::addColumn<QString>("hostKey");
         QTest::addColumn<QString>("hostValue");
-        QTest::newRow("found") << "SUCHE:Hallo" << QStringList{"ja", "nein", "weiter"} << QList<int>{0, 2} << "label1" << "Fehler Hallo gefunden";
-        QTest::newRow("not found") << "SUCHE: Hallo" << QStringList{"ja", "nein"} << QList<int>{0, 1} << "label1" << "Fehler  Hallo nicht gefunden";
-        QTest::newRow("markup counts") << "SUCHE:<b>Welt</b>" << QStringList{"ja", "nein"} << QList<int>{0, 2} << "label1" << "Fehler <b>Welt</b> gefunden";
-        QTest::newRow("empty") << "SUCHE:" << QStringList{"ja", "nein"} << QList<int>{0, 1} << "label1" << "Fehler  nicht gefunden";
-        QTest::newRow("number") << "SUCHEZAHL1:Preis" << QStringList{"[", "]", "weiter"} << QList<int>{0, 1, 2} << "zahl1" << "1234.5";
-        QTest::newRow("number two") << "SUCHEZAHL2:Preis" << QStringList{"SUCHEZAHL:[", "unbenutzt", ",", "weiter"}
-                                    << QList<int>{0, 1, 2, 3} << "zahl2" << "1234";
-        QTest::newRow("no number") << "SUCHEZAHL1:Preis" << QStringList{": ", "]"} << QList<int>{0, 1, 2}
-                                   << "label1" << "Fehler beim Umwandeln in Zahl: [1234,50";
-        QTest::newRow("text") << "SUCHETEXT2:Kunde" << QStringList{"value=", " ", "weiter"} << QList<int>{0, 1, 2} << "text2" << "Meier";
-        QTest::newRow("anchor missing") << "SUCHETEXT1:Lieferant" << QStringList{"a", "b", "weiter"} << QList<int>{0, 1, 2}
-                                        << "label1" << "\"Lieferant\" wurde nicht gefunden";
+        QTest::newRow("found") << "SUCHE:Hallo" << QStringList{"ja", "nein", "weiter"}
+                               << QList<int>{0, 2} << "label1"
+                               << "Fehler Hallo gefunden";
+        QTest::newRow("not found")
+            << "SUCHE: Hallo" << QStringList{"ja", "nein"} << QList<int>{0, 1} << "label1"
+            << "Fehler  Hallo nicht gefunden";
+        QTest::newRow("markup counts")
+            << "SUCHE:<b>Welt</b>" << QStringList{"ja", "nein"} << QList<int>{0, 2} << "label1"
+            << "Fehler <b>Welt</b> gefunden";
+        QTest::newRow("empty") << "SUCHE:" << QStringList{"ja", "nein"} << QList<int>{0, 1}
+                               << "label1"
+                               << "Fehler  nicht gefunden";
+        QTest::newRow("number") << "SUCHEZAHL1:Preis" << QStringList{"[", "]", "weiter"}
+                                << QList<int>{0, 1, 2} << "zahl1"
+                                << "1234.5";
+        QTest::newRow("number two")
+            << "SUCHEZAHL2:Preis" << QStringList{"SUCHEZAHL:[", "unbenutzt", ",", "weiter"}
+            << QList<int>{0, 1, 2, 3} << "zahl2"
+            << "1234";
+        QTest::newRow("no number")
+            << "SUCHEZAHL1:Preis" << QStringList{": ", "]"} << QList<int>{0, 1, 2} << "label1"
+            << "Fehler beim Umwandeln in Zahl: [1234,50";
+        QTest::newRow("text") << "SUCHETEXT2:Kunde" << QStringList{"value=", " ", "weiter"}
+                              << QList<int>{0, 1, 2} << "text2"
+                              << "Meier";
+        QTest::newRow("anchor missing") << "SUCHETEXT1:Lieferant" << QStringList{"a", "b", "weiter"}
+                                        << QList<int>{0, 1, 2} << "label1"
+                                        << "\"Lieferant\" wurde nicht gefunden";
     }
     void searchPage()
     {
@@ -343,8 +490,10 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("vorher"));
         QCOMPARE(int(runLine(QStringLiteral("FORM:0,q,SETFOCUS")).ending), int(Ending::Resume));
         m_view->setFocus();
-        QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:Rot, Grün, Blau")).ending), int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value")), QStringLiteral("Rot, Grün, Blau"), 5000);
+        QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:Rot, Grün, Blau")).ending),
+                 int(Ending::Resume));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value")),
+                                  QStringLiteral("Rot, Grün, Blau"), 5000);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 
@@ -362,7 +511,8 @@ private slots:
         remote.setFocus();
         js(QStringLiteral("document.forms.suche.q.focus(); 1"), &remote);
         QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:fern")).ending), int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value"), &remote), QStringLiteral("fern"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value"), &remote),
+                                  QStringLiteral("fern"), 5000);
         QCOMPARE(js(QStringLiteral("document.forms.suche.q.value")), QString());
         m_host.remote = nullptr;
     }
@@ -375,9 +525,12 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Beleg");
         f.close();
-        QCOMPARE(int(runLine(QStringLiteral("FORM:suche,datei,") + path).ending), int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.datei.files.length ? document.forms.suche.datei.files[0].name : ''")),
-                                  QStringLiteral("beleg.txt"), 5000);
+        QCOMPARE(int(runLine(QStringLiteral("FORM:suche,datei,") + path).ending),
+                 int(Ending::Resume));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            js(QStringLiteral("document.forms.suche.datei.files.length ? "
+                              "document.forms.suche.datei.files[0].name : ''")),
+            QStringLiteral("beleg.txt"), 5000);
     }
 
     void missingAnswerEndsAsFailure()
@@ -385,15 +538,24 @@ private slots:
         QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
         int calls = 0;
         kelvoro::BridgeResult result{true, {}, {}};
-        kelvoro::PageBridge::execScript(m_view->page(), QStringLiteral("var t = Date.now(); while (Date.now() - t < 1500) {}"),
-                                        [&](const kelvoro::BridgeResult &r) { result = r; ++calls; }, 300);
+        kelvoro::PageBridge::execScript(
+            m_view->page(), QStringLiteral("var t = Date.now(); while (Date.now() - t < 1500) {}"),
+            [&](const kelvoro::BridgeResult &r) {
+                result = r;
+                ++calls;
+            },
+            300);
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
         QVERIFY(!result.ok);
         QTest::qWait(2000); // the late answer must not call again
         QCOMPARE(calls, 1);
 
         calls = 0;
-        kelvoro::PageBridge::call(nullptr, QStringLiteral("bodyHtml"), {}, [&](const kelvoro::BridgeResult &r) { result = r; ++calls; });
+        kelvoro::PageBridge::call(nullptr, QStringLiteral("bodyHtml"), {},
+                                  [&](const kelvoro::BridgeResult &r) {
+                                      result = r;
+                                      ++calls;
+                                  });
         QCOMPARE(calls, 1);
         QVERIFY(!result.ok);
     }
@@ -401,7 +563,10 @@ private slots:
     void bridgeRunsInItsOwnWorld()
     {
         QVERIFY(load(m_server.url(QStringLiteral("/form.html"))));
-        QCOMPARE(int(runLine(QStringLiteral("SUCHE:Hallo"), {QStringLiteral("a"), QStringLiteral("b")}).ending), int(Ending::Resume));
+        QCOMPARE(
+            int(runLine(QStringLiteral("SUCHE:Hallo"), {QStringLiteral("a"), QStringLiteral("b")})
+                    .ending),
+            int(Ending::Resume));
         QCOMPARE(js(QStringLiteral("typeof window.__kelvoro")), QStringLiteral("undefined"));
     }
 };

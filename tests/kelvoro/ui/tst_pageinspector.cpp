@@ -39,10 +39,12 @@ const char kPage[] = R"(<html><head><title>Insp</title></head><body>
 <iframe name="fremd" src="%1"></iframe>
 </body></html>)";
 
-const char kFrame[] = R"(<html><body><form name="innen"><input name="feld" value="x"></form></body></html>)";
+const char kFrame[] =
+    R"(<html><body><form name="innen"><input name="feld" value="x"></form></body></html>)";
 
-const char kSmall[] = "<html><head><title>K</title></head><body><p id=\"x\">Hallo</p>"
-                      "<form name=\"f\">\n<input name=\"i\">\n</form><a name=\"n\" href=\"/z\">Z</a></body></html>";
+const char kSmall[] =
+    "<html><head><title>K</title></head><body><p id=\"x\">Hallo</p>"
+    "<form name=\"f\">\n<input name=\"i\">\n</form><a name=\"n\" href=\"/z\">Z</a></body></html>";
 
 } // namespace
 
@@ -53,8 +55,14 @@ class TestPageInspector : public QObject {
     TMainForm *m_form = nullptr;
     std::unique_ptr<platform::ScriptedPrompter> m_prompter;
 
-    QPlainTextEdit *memo(const char *name) { return m_form->Panel2->findChild<QPlainTextEdit *>(QLatin1String(name)); }
-    QListWidget *frames() { return m_form->Panel2->findChild<QListWidget *>(QStringLiteral("ListBox1")); }
+    QPlainTextEdit *memo(const char *name)
+    {
+        return m_form->Panel2->findChild<QPlainTextEdit *>(QLatin1String(name));
+    }
+    QListWidget *frames()
+    {
+        return m_form->Panel2->findChild<QListWidget *>(QStringLiteral("ListBox1"));
+    }
     PageInspector *inspector() { return m_form->findChild<PageInspector *>(); }
 
     bool runScript(const QString &text)
@@ -79,9 +87,18 @@ class TestPageInspector : public QObject {
         QTextCursor c(m->document()->findBlockByNumber(line));
         return m->cursorRect(c).center() + QPoint(4, 0);
     }
-    void click(QPlainTextEdit *m, int line) { QTest::mouseClick(m->viewport(), Qt::LeftButton, {}, linePoint(m, line)); }
-    void doubleClick(QPlainTextEdit *m, int line) { QTest::mouseDClick(m->viewport(), Qt::LeftButton, {}, linePoint(m, line)); }
-    QStringList lines(QPlainTextEdit *m) { return m->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    void click(QPlainTextEdit *m, int line)
+    {
+        QTest::mouseClick(m->viewport(), Qt::LeftButton, {}, linePoint(m, line));
+    }
+    void doubleClick(QPlainTextEdit *m, int line)
+    {
+        QTest::mouseDClick(m->viewport(), Qt::LeftButton, {}, linePoint(m, line));
+    }
+    QStringList lines(QPlainTextEdit *m)
+    {
+        return m->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
     QString pageValue(const QString &js)
     {
         QString value;
@@ -121,8 +138,11 @@ private slots:
         QDir::setCurrent(m_work.path());
         QVERIFY(m_server.start());
         // Another origin for the second frame: the same server under another host name.
-        m_server.pages.insert(QStringLiteral("/insp.html"),
-                              QString::fromLatin1(kPage).arg(m_server.url(QStringLiteral("/frame.html"), QStringLiteral("localhost"))).toUtf8());
+        m_server.pages.insert(
+            QStringLiteral("/insp.html"),
+            QString::fromLatin1(kPage)
+                .arg(m_server.url(QStringLiteral("/frame.html"), QStringLiteral("localhost")))
+                .toUtf8());
         m_server.pages.insert(QStringLiteral("/frame.html"), kFrame);
         m_server.pages.insert(QStringLiteral("/klein.html"), kSmall);
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
@@ -141,14 +161,21 @@ private slots:
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
         QTRY_COMPARE_WITH_TIMEOUT(frames()->count(), 2, 5000);
         const QString origin = m_server.url(QString());
-        QCOMPARE(lines(memo("Memo5")), (QStringList{QStringLiteral("LINK 4;%1/a.htmltop;").arg(origin), QStringLiteral("LINK 5;oben;")}));
+        QCOMPARE(lines(memo("Memo5")),
+                 (QStringList{QStringLiteral("LINK 4;%1/a.htmltop;").arg(origin),
+                              QStringLiteral("LINK 5;oben;")}));
         QCOMPARE(lines(memo("Memo4")).mid(0, 3),
                  (QStringList{"INPUT 17;q;abc", "INPUT 18;pw;********", "INPUT 19;;ohne"}));
-        QVERIFY(lines(memo("Memo4")).value(3).startsWith(QLatin1String("SELECT 21;wahl;<option value=\"1\">Eins</option>")));
-        QCOMPARE(lines(memo("Memo3")), (QStringList{QStringLiteral("FORM 15;search;  action: %1/answer").arg(origin),
-                                                   QStringLiteral("FORM 20;;  action: %1/answer").arg(origin)}));
-        QCOMPARE(frames()->item(0)->text(), QStringLiteral("IFRAME 24;main;  src: %1/frame.html").arg(origin));
-        QVERIFY(frames()->item(1)->text().startsWith(QLatin1String("IFRAME 25;fremd;  src: http://localhost:")));
+        QVERIFY(lines(memo("Memo4"))
+                    .value(3)
+                    .startsWith(QLatin1String("SELECT 21;wahl;<option value=\"1\">Eins</option>")));
+        QCOMPARE(lines(memo("Memo3")),
+                 (QStringList{QStringLiteral("FORM 15;search;  action: %1/answer").arg(origin),
+                              QStringLiteral("FORM 20;;  action: %1/answer").arg(origin)}));
+        QCOMPARE(frames()->item(0)->text(),
+                 QStringLiteral("IFRAME 24;main;  src: %1/frame.html").arg(origin));
+        QVERIFY(frames()->item(1)->text().startsWith(
+            QLatin1String("IFRAME 25;fremd;  src: http://localhost:")));
     }
 
     // A double click inserts the script line in front of the caret's line.
@@ -161,18 +188,29 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QStringList>("inserted");
         const QString origin = m_server.url(QString());
-        QTest::newRow("run-together link") << -1 << -1 << "Memo5" << 0 << "" << QStringList{origin + "/a.htmltop"};
-        QTest::newRow("name-only anchor") << -1 << -1 << "Memo5" << 1 << "" << QStringList{"INDEX:INDEX,5,CLICK"};
-        QTest::newRow("q in index mode") << -1 << -1 << "Memo4" << 0 << "" << QStringList{"INDEX:INDEX,17,abc"};
-        QTest::newRow("q in form mode") << -1 << 0 << "Memo4" << 0 << "" << QStringList{"FORM:search,q,abc"};
-        QTest::newRow("password") << -1 << -1 << "Memo4" << 1 << "" << QStringList{"INDEX:INDEX,18,[TEXT2]"};
-        QTest::newRow("password in form mode") << -1 << 0 << "Memo4" << 1 << "" << QStringList{"FORM:search,pw,[TEXT2]"};
-        QTest::newRow("nameless field of a form") << -1 << 0 << "Memo4" << 2 << "" << QStringList{"INDEX:INDEX,19,ohne"};
-        QTest::newRow("option chooser") << -1 << -1 << "Memo4" << 3 << "Zwei\t2" << QStringList{"INDEX:INDEX,21,2"};
-        QTest::newRow("form with an empty name") << -1 << 1 << "Memo4" << 0 << "Eins\t1" << QStringList{"FORM:1,wahl,1"};
+        QTest::newRow("run-together link")
+            << -1 << -1 << "Memo5" << 0 << "" << QStringList{origin + "/a.htmltop"};
+        QTest::newRow("name-only anchor")
+            << -1 << -1 << "Memo5" << 1 << "" << QStringList{"INDEX:INDEX,5,CLICK"};
+        QTest::newRow("q in index mode")
+            << -1 << -1 << "Memo4" << 0 << "" << QStringList{"INDEX:INDEX,17,abc"};
+        QTest::newRow("q in form mode")
+            << -1 << 0 << "Memo4" << 0 << "" << QStringList{"FORM:search,q,abc"};
+        QTest::newRow("password") << -1 << -1 << "Memo4" << 1 << ""
+                                  << QStringList{"INDEX:INDEX,18,[TEXT2]"};
+        QTest::newRow("password in form mode")
+            << -1 << 0 << "Memo4" << 1 << "" << QStringList{"FORM:search,pw,[TEXT2]"};
+        QTest::newRow("nameless field of a form")
+            << -1 << 0 << "Memo4" << 2 << "" << QStringList{"INDEX:INDEX,19,ohne"};
+        QTest::newRow("option chooser")
+            << -1 << -1 << "Memo4" << 3 << "Zwei\t2" << QStringList{"INDEX:INDEX,21,2"};
+        QTest::newRow("form with an empty name")
+            << -1 << 1 << "Memo4" << 0 << "Eins\t1" << QStringList{"FORM:1,wahl,1"};
         QTest::newRow("chooser closed") << -1 << -1 << "Memo4" << 3 << "-" << QStringList{};
-        QTest::newRow("field of a frame") << 0 << -1 << "Memo4" << 0 << "" << QStringList{"FRAME:main", "INDEX:INDEX,4,x"};
-        QTest::newRow("form of a frame") << 0 << 0 << "Memo4" << 0 << "" << QStringList{"FRAME:main", "FORM:innen,feld,x"};
+        QTest::newRow("field of a frame")
+            << 0 << -1 << "Memo4" << 0 << "" << QStringList{"FRAME:main", "INDEX:INDEX,4,x"};
+        QTest::newRow("form of a frame")
+            << 0 << 0 << "Memo4" << 0 << "" << QStringList{"FRAME:main", "FORM:innen,feld,x"};
     }
     void doubleClickInsertsTheScriptLine()
     {
@@ -186,7 +224,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frames()->count(), 2, 5000);
         if (frameRow >= 0) {
             const QString before = memo("Memo4")->toPlainText();
-            QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {}, frames()->visualItemRect(frames()->item(frameRow)).center());
+            QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {},
+                              frames()->visualItemRect(frames()->item(frameRow)).center());
             QTRY_VERIFY_WITH_TIMEOUT(memo("Memo4")->toPlainText() != before, 5000);
             QCOMPARE(m_form->frame(), QStringLiteral("main"));
         }
@@ -204,8 +243,11 @@ private slots:
             answerChooser(option);
         doubleClick(memo(list.toLatin1().constData()), line);
         const QStringList expected = QStringList{"eins"} + inserted + QStringList{"zwei"};
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->Memo1->toPlainText().split(QLatin1Char('\n')).mid(0, expected.size()), expected, 5000);
-        QCOMPARE(m_form->Memo1->textCursor().blockNumber(), expected.size() - 1); // the caret stays on "zwei"
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_form->Memo1->toPlainText().split(QLatin1Char('\n')).mid(0, expected.size()), expected,
+            5000);
+        QCOMPARE(m_form->Memo1->textCursor().blockNumber(),
+                 expected.size() - 1); // the caret stays on "zwei"
         QVERIFY(!m_form->Memo1->toPlainText().contains(QLatin1String("geheim")));
     }
 
@@ -228,8 +270,10 @@ private slots:
         click(memo("Memo3"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(inspector()->formular(), QStringLiteral("search"), 5000);
         memo("Memo4")->clear();
-        QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {}, frames()->visualItemRect(frames()->item(1)).center());
-        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(0), QStringLiteral("INPUT 17;q;abc"), 5000);
+        QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {},
+                          frames()->visualItemRect(frames()->item(1)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(0), QStringLiteral("INPUT 17;q;abc"),
+                                  5000);
         QCOMPARE(m_form->frame(), QString());
         QCOMPARE(inspector()->formular(), QString());
         QCOMPARE(frames()->count(), 2);
@@ -241,15 +285,20 @@ private slots:
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
         memo("Memo4")->setFocus();
         click(memo("Memo4"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(pageValue(QStringLiteral("document.activeElement ? document.activeElement.name : ''")),
-                                  QStringLiteral("q"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->browser()->focusProxy() && m_form->focusWidget() == m_form->browser()->focusProxy(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            pageValue(QStringLiteral("document.activeElement ? document.activeElement.name : ''")),
+            QStringLiteral("q"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->browser()->focusProxy()
+                                     && m_form->focusWidget() == m_form->browser()->focusProxy(),
+                                 5000);
         // In form mode by the field's name.
         click(memo("Memo3"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(inspector()->formular(), QStringLiteral("search"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(1), QStringLiteral("INPUT 1;pw;********"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(1),
+                                  QStringLiteral("INPUT 1;pw;********"), 5000);
         click(memo("Memo4"), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(pageValue(QStringLiteral("document.activeElement.name")), QStringLiteral("pw"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageValue(QStringLiteral("document.activeElement.name")),
+                                  QStringLiteral("pw"), 5000);
     }
 
     void elementDumpIsWrittenIntoTheDataFolder()
@@ -262,7 +311,8 @@ private slots:
             if (a->text() == QLatin1String("Alle Emlement nach Elemente.txt"))
                 dump = a;
         QVERIFY(dump);
-        const QString path = QDir(TMainForm::programFolder()).filePath(QStringLiteral("Elemente.txt"));
+        const QString path =
+            QDir(TMainForm::programFolder()).filePath(QStringLiteral("Elemente.txt"));
         dump->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
         QCOMPARE(testsupport::fileBytes(path),
@@ -286,13 +336,15 @@ private slots:
     void designLineShowsTheElementUnderTheCursor()
     {
         QVERIFY(openInspected(QStringLiteral("/klein.html")));
-        const QString rect = pageValue(QStringLiteral("(function(){var r=document.getElementById('x').getBoundingClientRect();"
-                                                      "return (r.left+5)+','+(r.top+r.height/2);})()"));
+        const QString rect = pageValue(
+            QStringLiteral("(function(){var r=document.getElementById('x').getBoundingClientRect();"
+                           "return (r.left+5)+','+(r.top+r.height/2);})()"));
         const QStringList xy = rect.split(QLatin1Char(','));
         QVERIFY(xy.size() == 2);
         const QPoint local(int(xy[0].toDouble()), int(xy[1].toDouble()));
         QCursor::setPos(m_form->browser()->mapToGlobal(local));
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBarText(1), QStringLiteral("<p id=\"x\">Hallo</p>"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBarText(1), QStringLiteral("<p id=\"x\">Hallo</p>"),
+                                  5000);
         // The element report, asked for from the menu, comes with the next tick two seconds later.
         m_form->findChild<QLabel *>(QStringLiteral("Panel1"));
         m_form->ElementanderMousePosition1Click();

@@ -3,15 +3,15 @@
 #include "kelvoro/pagefixture.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
-#include "platform/prompter.h"
 #include "kelvoro/windowtestmain.h"
+#include "platform/prompter.h"
 #include "support/filebytes.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,7 +26,8 @@ using namespace kelvoro;
 
 namespace {
 
-const char kForm[] = R"(<!DOCTYPE html><html><head><title>Formular</title></head><body style="margin:0">
+const char kForm[] =
+    R"(<!DOCTYPE html><html><head><title>Formular</title></head><body style="margin:0">
 <input id="feld" style="position:absolute;left:10px;top:10px;width:200px;height:30px">
 <button id="knopf" style="position:absolute;left:10px;top:60px;width:200px;height:30px"
  onclick="document.getElementById('zahl').textContent = Number(document.getElementById('zahl').textContent) + 1">+1</button>
@@ -58,7 +59,10 @@ class TestRecorder : public QObject {
     {
         QString result;
         bool done = false;
-        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) { result = v.toString(); done = true; });
+        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) {
+            result = v.toString();
+            done = true;
+        });
         return QTest::qWaitFor([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
     }
     int m_loads = 0;
@@ -66,8 +70,14 @@ class TestRecorder : public QObject {
     bool loadForm()
     {
         QSignalSpy loaded(m_form->browser()->page(), &QWebEnginePage::loadFinished);
-        m_form->browser()->setUrl(QUrl(m_server.url(QStringLiteral("/form.html?%1").arg(++m_loads))));
-        return QTest::qWaitFor([&] { return !loaded.isEmpty() && m_form->browser()->title() == QLatin1String("Formular") && !m_form->loadInFlight() && m_form->hasDocument(); }, 10000);
+        m_form->browser()->setUrl(
+            QUrl(m_server.url(QStringLiteral("/form.html?%1").arg(++m_loads))));
+        return QTest::qWaitFor(
+            [&] {
+                return !loaded.isEmpty() && m_form->browser()->title() == QLatin1String("Formular")
+                       && !m_form->loadInFlight() && m_form->hasDocument();
+            },
+            10000);
     }
     QWidget *proxy() const { return m_form->browser()->focusProxy(); }
     // Runs the steps one after another from inside the recorder loop, each 150 ms after the one
@@ -128,15 +138,30 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("expectedCaretLine");
         const QString five = QStringLiteral("a\nb\nc\nd\ne\n");
-        QTest::newRow("Get Z1 on line 3") << five << 2 << 10
-                                          << QStringList{"a", "b", "SUCHEZAHL1: TEXT", "TEXT vor der Zahl", "TEXT nach der Zahl", "c", "d", "e"} << 5;
-        QTest::newRow("Warten into an empty editor") << QString() << 0 << 8 << QStringList{"WARTEZEIT:30"} << 1;
-        QTest::newRow("T1 is Button17") << five << 0 << 17 << QStringList{"SETTEXT1=", "a", "b", "c", "d", "e"} << 1;
-        QTest::newRow("Bedingung Text") << QStringLiteral("x\n") << 0 << 21
-                                        << QStringList{"BEDINGUNGTEXT:>", "Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig",
-                                                       "Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch", "x"} << 3;
-        QTest::newRow("Exec appends wherever the caret is") << five << 1 << 22
-                                                            << QStringList{"a", "b", "c", "d", "e", "EXECFUNC:Auszuf\u00fchrende Scriptfunction,javascript"} << -1;
+        QTest::newRow("Get Z1 on line 3") << five << 2 << 10 << QStringList{"a",
+                                                                            "b",
+                                                                            "SUCHEZAHL1: TEXT",
+                                                                            "TEXT vor der Zahl",
+                                                                            "TEXT nach der Zahl",
+                                                                            "c",
+                                                                            "d",
+                                                                            "e"}
+                                          << 5;
+        QTest::newRow("Warten into an empty editor")
+            << QString() << 0 << 8 << QStringList{"WARTEZEIT:30"} << 1;
+        QTest::newRow("T1 is Button17")
+            << five << 0 << 17 << QStringList{"SETTEXT1=", "a", "b", "c", "d", "e"} << 1;
+        QTest::newRow("Bedingung Text")
+            << QStringLiteral("x\n") << 0 << 21
+            << QStringList{"BEDINGUNGTEXT:>",
+                           "Anweisung oder Script Vergleich TEXT1 und TEXT2 richtig",
+                           "Anweisung oder Script Vergleich TEXT1 und TEXT2 falsch", "x"}
+            << 3;
+        QTest::newRow("Exec appends wherever the caret is")
+            << five << 1 << 22
+            << QStringList{"a", "b", "c",
+                           "d", "e", "EXECFUNC:Auszuf\u00fchrende Scriptfunction,javascript"}
+            << -1;
     }
     void templates()
     {
@@ -161,7 +186,8 @@ private slots:
     void saveAndLoadRoundTripByteForByte()
     {
         const QString in = m_work.filePath(QStringLiteral("ein.zcr"));
-        const QByteArray bytes = "http://127.0.0.1/\r\n2,5;640;480\r\nMELDUNG: Gr\xc3\xb6\xc3\x9f" "e\r\n\r\nEINGABE:256,65,0\r\n";
+        const QByteArray bytes = "http://127.0.0.1/\r\n2,5;640;480\r\nMELDUNG: Gr\xc3\xb6\xc3\x9f"
+                                 "e\r\n\r\nEINGABE:256,65,0\r\n";
         QFile f(in);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -182,7 +208,8 @@ private slots:
         QFile blocker(m_work.filePath(QStringLiteral("datei")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        m_prompter->answer(m_work.filePath(QStringLiteral("datei/x.zcr"))); // a folder that cannot be
+        m_prompter->answer(
+            m_work.filePath(QStringLiteral("datei/x.zcr"))); // a folder that cannot be
         m_prompter->answer(platform::Ok);
         m_form->findChild<QPushButton *>(QStringLiteral("Speichern"))->click();
         QCOMPARE(m_prompter->entries.size(), 2);
@@ -194,7 +221,8 @@ private slots:
     {
         QVERIFY(loadForm());
         m_prompter->cancel(); // save dialog at the end
-        recordSteps({clickPage(300, 300), clickPage(300, 300), clickPage(320, 300), clickPage(300, 300), stopButton()});
+        recordSteps({clickPage(300, 300), clickPage(300, 300), clickPage(320, 300),
+                     clickPage(300, 300), stopButton()});
         QCOMPARE(m_form->BitBtn1->text(), QStringLiteral("Record"));
         const QStringList l = lines();
         QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
@@ -216,14 +244,18 @@ private slots:
     {
         QFETCH(bool, inThePage);
         QVERIFY(loadForm());
-        QCOMPARE(js(QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
-                                   "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
-                 QStringLiteral("Range"));
+        QCOMPARE(
+            js(QStringLiteral(
+                "var "
+                "r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
+                "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
+            QStringLiteral("Range"));
         m_prompter->answer(QStringLiteral("Gewinnzahlen"));
         m_prompter->answer(QString(""));
         m_prompter->cancel();
-        recordSteps({inThePage ? clickPage(500, 500)
-                               : std::function<void()>([this] { QTest::mouseClick(m_form->Panel, Qt::LeftButton, {}, QPoint(900, 50)); }),
+        recordSteps({inThePage ? clickPage(500, 500) : std::function<void()>([this] {
+                         QTest::mouseClick(m_form->Panel, Qt::LeftButton, {}, QPoint(900, 50));
+                     }),
                      clickPage(520, 400), stopButton()});
         const QStringList l = lines();
         QVERIFY2(l.size() == 3, qPrintable(l.join(QStringLiteral(" | "))));
@@ -232,7 +264,9 @@ private slots:
         QVERIFY(l.at(2).endsWith(pressLine(520, 400)));
         QVERIFY(js(QStringLiteral("getSelection().type")) != QLatin1String("Range")); // cleared
         QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Was soll gesucht werden?"));
-        QCOMPARE(m_prompter->entries.at(1).title, QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"));
+        QCOMPARE(
+            m_prompter->entries.at(1).title,
+            QStringLiteral("Welches Script soll stattdessen ausgef\u00fchrt werden (Dateiname)?"));
     }
 
     // A double click selects a word and is a press like any other; the next press on the
@@ -240,12 +274,15 @@ private slots:
     void pressOnAWordSelectedByDoubleClickAsks()
     {
         QVERIFY(loadForm());
-        QCOMPARE(js(QStringLiteral("getSelection().removeAllRanges(); getSelection().type")), QStringLiteral("None"));
-        const QStringList rect = js(QStringLiteral("(function(){var r=document.createRange();"
-                                                   "r.setStart(document.getElementById('satz').firstChild,0);"
-                                                   "r.setEnd(document.getElementById('satz').firstChild,12);"
-                                                   "var b=r.getBoundingClientRect();return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"))
-                                     .split(QLatin1Char(','));
+        QCOMPARE(js(QStringLiteral("getSelection().removeAllRanges(); getSelection().type")),
+                 QStringLiteral("None"));
+        const QStringList rect =
+            js(QStringLiteral("(function(){var r=document.createRange();"
+                              "r.setStart(document.getElementById('satz').firstChild,0);"
+                              "r.setEnd(document.getElementById('satz').firstChild,12);"
+                              "var b=r.getBoundingClientRect();return "
+                              "Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"))
+                .split(QLatin1Char(','));
         QCOMPARE(rect.size(), 2);
         const QPoint word(rect.at(0).toInt(), rect.at(1).toInt());
         m_prompter->answer(QStringLiteral("Gewinnzahlen"));
@@ -256,8 +293,8 @@ private slots:
                          QTest::mouseDClick(proxy(), Qt::LeftButton, {}, word);
                          QTest::mouseClick(proxy(), Qt::LeftButton, {}, word);
                      },
-                     [this, word] { QTest::mouseClick(proxy(), Qt::LeftButton, {}, word); }, clickPage(520, 400),
-                     stopButton()});
+                     [this, word] { QTest::mouseClick(proxy(), Qt::LeftButton, {}, word); },
+                     clickPage(520, 400), stopButton()});
         const QStringList l = lines();
         QVERIFY2(l.size() == 4, qPrintable(l.join(QStringLiteral(" | "))));
         QVERIFY(l.at(0).endsWith(pressLine(word.x(), word.y())));
@@ -270,9 +307,12 @@ private slots:
     void timeInTheSearchQuestionsIsNotCounted()
     {
         QVERIFY(loadForm());
-        QCOMPARE(js(QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
-                                   "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
-                 QStringLiteral("Range"));
+        QCOMPARE(
+            js(QStringLiteral(
+                "var "
+                "r=document.createRange();r.selectNodeContents(document.getElementById('satz'));"
+                "getSelection().removeAllRanges();getSelection().addRange(r);getSelection().type")),
+            QStringLiteral("Range"));
         m_prompter.reset();
         auto slow = std::make_unique<SlowPrompter>();
         slow->answer(QStringLiteral("Woche"));
@@ -286,7 +326,8 @@ private slots:
         QCOMPARE(l.at(0), QStringLiteral("SUCHE:Woche"));
         QCOMPARE(l.at(1), QStringLiteral("anders.zcr"));
         // 2.4 s in the two boxes; the press came right after them
-        const double seconds = readRegionalNumber(l.at(2).section(QLatin1Char(';'), 0, 0)).value_or(-1);
+        const double seconds =
+            readRegionalNumber(l.at(2).section(QLatin1Char(';'), 0, 0)).value_or(-1);
         QVERIFY2(seconds >= 0 && seconds < 1.5, qPrintable(l.at(2)));
     }
 
@@ -295,23 +336,30 @@ private slots:
         QVERIFY(loadForm());
         const QString saved = m_work.filePath(QStringLiteral("aufnahme.zcr"));
         m_prompter->answer(saved);
-        recordSteps({clickPage(50, 25), [this] { QTest::keyClick(proxy(), Qt::Key_A); }, clickPage(50, 75), stopButton()});
+        recordSteps({clickPage(50, 25), [this] { QTest::keyClick(proxy(), Qt::Key_A); },
+                     clickPage(50, 75), stopButton()});
         const QStringList l = lines();
         QVERIFY2(l.size() == 6, qPrintable(l.join(QStringLiteral(" | "))));
         QVERIFY(l.at(0).endsWith(pressLine(50, 25)));
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9,]+;-\\d+;-\\d+$")).match(l.at(1)).hasMatch());
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^[0-9,]+;-\\d+;-\\d+$")).match(l.at(1)).hasMatch());
         QCOMPARE(l.at(2), QStringLiteral("EINGABE:256,65,0"));
         QCOMPARE(l.at(4), QStringLiteral("EINGABE:257,65,0"));
         QVERIFY(l.at(5).endsWith(pressLine(50, 75)));
-        QCOMPARE(testsupport::fileBytes(saved), (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
+        QCOMPARE(testsupport::fileBytes(saved),
+                 (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                                    "document.getElementById('zahl').textContent")),
                                   QStringLiteral("a/1"), 3000);
 
         QVERIFY(loadForm());
-        QCOMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")), QStringLiteral("/0"));
+        QCOMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                   "document.getElementById('zahl').textContent")),
+                 QStringLiteral("/0"));
         m_form->startRun(100);
         QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('zahl').textContent")),
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                                    "document.getElementById('zahl').textContent")),
                                   QStringLiteral("a/1"), 3000);
     }
 
@@ -322,20 +370,25 @@ private slots:
         QVERIFY(loadForm());
         const QString saved = m_work.filePath(QStringLiteral("getippt.zcr"));
         m_prompter->answer(saved);
-        recordSteps({clickPage(50, 25), [] {}, [this] { QTest::keyClicks(proxy(), QStringLiteral("a@b.de")); },
-                     clickPage(350, 25), [] {}, [this] { QTest::keyClicks(proxy(), QStringLiteral("geheim!")); },
+        recordSteps({clickPage(50, 25), [] {},
+                     [this] { QTest::keyClicks(proxy(), QStringLiteral("a@b.de")); },
+                     clickPage(350, 25), [] {},
+                     [this] { QTest::keyClicks(proxy(), QStringLiteral("geheim!")); },
                      stopButton()});
         const QStringList l = lines();
-        QVERIFY2(!l.join(QLatin1Char('\n')).contains(QLatin1String("geheim")), qPrintable(l.join(QStringLiteral(" | "))));
+        QVERIFY2(!l.join(QLatin1Char('\n')).contains(QLatin1String("geheim")),
+                 qPrintable(l.join(QStringLiteral(" | "))));
         QVERIFY(l.contains(QStringLiteral("EINFUEGEN:@")));
         QCOMPARE(l.count(QStringLiteral("EINFUEGEN:[TEXT2]")), 1);
         QVERIFY(QFile::exists(saved) && !testsupport::fileBytes(saved).contains("geheim"));
 
         QVERIFY(loadForm());
-        m_form->setRegistersQuietly(std::nullopt, std::nullopt, QStringLiteral("pw2"), std::nullopt);
+        m_form->setRegistersQuietly(std::nullopt, std::nullopt, QStringLiteral("pw2"),
+                                    std::nullopt);
         m_form->startRun(100);
         QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + document.getElementById('pw').value")),
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                                    "document.getElementById('pw').value")),
                                   QStringLiteral("a@b.de/pw2"), 3000);
     }
 
@@ -344,7 +397,8 @@ private slots:
         QVERIFY(loadForm());
         m_prompter->cancel();
         const QString address = m_server.url(QStringLiteral("/form.html?neu"));
-        recordSteps({clickPage(300, 300), [this, address] { m_form->Address->setEditText(address); },
+        recordSteps({clickPage(300, 300),
+                     [this, address] { m_form->Address->setEditText(address); },
                      [this] { QTest::mouseClick(m_form->Go, Qt::LeftButton); }, stopButton()});
         const QStringList l = lines();
         QVERIFY2(l.size() == 2, qPrintable(l.join(QStringLiteral(" | "))));

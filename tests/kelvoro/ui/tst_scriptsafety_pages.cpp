@@ -46,19 +46,28 @@ class TestScriptSafetyPages : public QObject {
     {
         QString result;
         bool done = false;
-        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) { result = v.toString(); done = true; });
+        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) {
+            result = v.toString();
+            done = true;
+        });
         return QTest::qWaitFor([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
     }
     QString indexOf(const char *id)
     {
-        return js(QStringLiteral("String(Array.prototype.indexOf.call(document.all, document.getElementById('%1')))")
-                      .arg(QLatin1String(id)));
+        return js(
+            QStringLiteral(
+                "String(Array.prototype.indexOf.call(document.all, document.getElementById('%1')))")
+                .arg(QLatin1String(id)));
     }
     bool loadPage()
     {
         m_form->Address->setEditText(m_server.url(QStringLiteral("/m.html")));
         m_form->GoClick();
-        return QTest::qWaitFor([this] { return m_form->browser()->title() == QLatin1String("M") && !m_form->loadInFlight(); }, 10000);
+        return QTest::qWaitFor(
+            [this] {
+                return m_form->browser()->title() == QLatin1String("M") && !m_form->loadInFlight();
+            },
+            10000);
     }
 
 private slots:
@@ -68,9 +77,11 @@ private slots:
         QDir::setCurrent(m_work.path());
         m_secretFile = m_work.filePath(QStringLiteral("geheim.txt"));
         QVERIFY(platform::writeTextFile(m_secretFile, QStringLiteral("geheim")));
-        m_server.pages.insert(QStringLiteral("/m.html"), QString::fromLatin1(kPage).arg(m_secretFile).toUtf8());
+        m_server.pages.insert(QStringLiteral("/m.html"),
+                              QString::fromLatin1(kPage).arg(m_secretFile).toUtf8());
         m_server.pages.insert(QStringLiteral("/alt.html"),
-                              "<html><head></head><body><p>alt</p><a id=\"los\" href=\"/slow\">los</a></body></html>");
+                              "<html><head></head><body><p>alt</p><a id=\"los\" "
+                              "href=\"/slow\">los</a></body></html>");
         m_server.slowMs = 800;
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
@@ -91,8 +102,10 @@ private slots:
     void pageTextInExecFuncStaysData()
     {
         QVERIFY(loadPage());
-        QVERIFY(runScript(QStringLiteral("SETTEXT1=[INNERTEXT%1]\nEXECFUNC:document.title='[TEXT1]',javascript\nWARTEZEIT:5")
-                              .arg(indexOf("boese"))));
+        QVERIFY(runScript(
+            QStringLiteral(
+                "SETTEXT1=[INNERTEXT%1]\nEXECFUNC:document.title='[TEXT1]',javascript\nWARTEZEIT:5")
+                .arg(indexOf("boese"))));
         QCOMPARE(m_form->text1(), QStringLiteral("';location.href='/answer?gestohlen=1';'"));
         QCOMPARE(js(QStringLiteral("document.title")), m_form->text1());
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/m.html"));
@@ -103,19 +116,24 @@ private slots:
     void filePathFromAPlaceholderIsRefused()
     {
         QVERIFY(loadPage());
-        QVERIFY(runScript(QStringLiteral("SETTEXT1=[INNERTEXT%1]\nFORM:up,upfile,[TEXT1]\nWARTEZEIT:10").arg(indexOf("pfad"))));
+        QVERIFY(
+            runScript(QStringLiteral("SETTEXT1=[INNERTEXT%1]\nFORM:up,upfile,[TEXT1]\nWARTEZEIT:10")
+                          .arg(indexOf("pfad"))));
         QCOMPARE(m_form->text1(), m_secretFile);
-        QCOMPARE(js(QStringLiteral("String(document.forms.up.upfile.files.length)")), QStringLiteral("0"));
+        QCOMPARE(js(QStringLiteral("String(document.forms.up.upfile.files.length)")),
+                 QStringLiteral("0"));
         QVERIFY(m_form->statusBarText(1).startsWith(QLatin1String("Dateifeld")));
         QVERIFY(runScript(QStringLiteral("FORM:up,upfile,%1").arg(m_secretFile)));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.upfile.files.length ? document.forms.up.upfile.files[0].name : ''")),
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.upfile.files.length ? "
+                                                    "document.forms.up.upfile.files[0].name : ''")),
                                   QStringLiteral("geheim.txt"), 5000);
     }
 
     void text2IsMaskedInStatusAndMessages()
     {
         QVERIFY(loadPage());
-        QVERIFY(runScript(QStringLiteral("SETTEXT2=geheim\nINDEX:INDEX,9999,[TEXT2]\nMELDUNG:Kennwort [TEXT2] gesetzt")));
+        QVERIFY(runScript(QStringLiteral(
+            "SETTEXT2=geheim\nINDEX:INDEX,9999,[TEXT2]\nMELDUNG:Kennwort [TEXT2] gesetzt")));
         QCOMPARE(m_form->statusText(), QStringLiteral("Fehler Script: Index => 9999 => ********"));
         QCOMPARE(m_prompter->texts(), QStringList{QStringLiteral("Kennwort ******** gesetzt")});
         QVERIFY(!m_form->registerDisplay().contains(QLatin1String("geheim")));
@@ -128,8 +146,10 @@ private slots:
         m_form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_form));
         m_form->Memo1->setFocus();
-        QVERIFY(runScript(QStringLiteral("FORM:up,feld,SETFOCUS\nEINGABE:256,65,0\nEINGABE:257,65,0\nEINFUEGEN:bc")));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.feld.value")), QStringLiteral("abc"), 5000);
+        QVERIFY(runScript(QStringLiteral(
+            "FORM:up,feld,SETFOCUS\nEINGABE:256,65,0\nEINGABE:257,65,0\nEINFUEGEN:bc")));
+        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.feld.value")),
+                                  QStringLiteral("abc"), 5000);
         QCOMPARE(m_form->Memo1->toPlainText(), QString());
     }
 
@@ -140,9 +160,17 @@ private slots:
         for (int run = 0; run < 5; ++run) {
             m_form->Address->setEditText(m_server.url(QStringLiteral("/alt.html?%1").arg(run)));
             m_form->GoClick();
-            QVERIFY(QTest::qWaitFor([this] { return m_form->browser()->url().path() == QLatin1String("/alt.html") && !m_form->loadInFlight(); }, 10000));
-            QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('los') ? 'da' : ''")), QStringLiteral("da"), 5000);
-            QVERIFY(runScript(QStringLiteral("TIMERTEMPO:1\nINDEX:INDEX,4,CLICK\nSETTEXT1=[INNERTEXT3]")));
+            QVERIFY(QTest::qWaitFor(
+                [this] {
+                    return m_form->browser()->url().path() == QLatin1String("/alt.html")
+                           && !m_form->loadInFlight();
+                },
+                10000));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                js(QStringLiteral("document.getElementById('los') ? 'da' : ''")),
+                QStringLiteral("da"), 5000);
+            QVERIFY(runScript(
+                QStringLiteral("TIMERTEMPO:1\nINDEX:INDEX,4,CLICK\nSETTEXT1=[INNERTEXT3]")));
             QCOMPARE(m_form->text1(), QStringLiteral("langsam"));
             QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"));
         }

@@ -96,8 +96,13 @@ inline QString rowText(const TipRowResult &r)
     if (r.empty() && r.numbers[5] == 0)
         return QString();
     return QStringLiteral("%1 %2 %3 %4 %5/%6 %7")
-        .arg(r.numbers[0]).arg(r.numbers[1]).arg(r.numbers[2]).arg(r.numbers[3]).arg(r.numbers[4])
-        .arg(r.numbers[5]).arg(r.numbers[6]);
+        .arg(r.numbers[0])
+        .arg(r.numbers[1])
+        .arg(r.numbers[2])
+        .arg(r.numbers[3])
+        .arg(r.numbers[4])
+        .arg(r.numbers[5])
+        .arg(r.numbers[6]);
 }
 
 inline QStringList rowTexts(const std::array<TipRowResult, 12> &rows)
@@ -120,21 +125,34 @@ inline std::vector<int> poolOf(GeneratorParams p, FixedStatistics &stats)
 inline void apply(GeneratorParams &p, const QString &settings)
 {
     static const std::map<QString, bool GeneratorParams::*> flags{
-        {"overlapAgainstEveryTip", &GeneratorParams::overlapAgainstEveryTip}, {"overlapMaxOn", &GeneratorParams::overlapMaxOn},
-        {"overlapMinOn", &GeneratorParams::overlapMinOn}, {"requirePair", &GeneratorParams::requirePair},
-        {"forbidRuns", &GeneratorParams::forbidRuns}, {"excludeLastDraw", &GeneratorParams::excludeLastDraw},
-        {"excludeSecondLastDraw", &GeneratorParams::excludeSecondLastDraw},   {"excludeThirdLastDraw", &GeneratorParams::excludeThirdLastDraw},
-        {"euroHitsCount", &GeneratorParams::euroHitsCount}, {"minEvenOn", &GeneratorParams::minEvenOn},
-        {"minOddOn", &GeneratorParams::minOddOn}, {"historyHitLimitOn", &GeneratorParams::historyHitLimitOn},
-        {"recentHitLimitOn", &GeneratorParams::recentHitLimitOn}, {"minPrimesOn", &GeneratorParams::minPrimesOn},
+        {"overlapAgainstEveryTip", &GeneratorParams::overlapAgainstEveryTip},
+        {"overlapMaxOn", &GeneratorParams::overlapMaxOn},
+        {"overlapMinOn", &GeneratorParams::overlapMinOn},
+        {"requirePair", &GeneratorParams::requirePair},
+        {"forbidRuns", &GeneratorParams::forbidRuns},
+        {"excludeLastDraw", &GeneratorParams::excludeLastDraw},
+        {"excludeSecondLastDraw", &GeneratorParams::excludeSecondLastDraw},
+        {"excludeThirdLastDraw", &GeneratorParams::excludeThirdLastDraw},
+        {"euroHitsCount", &GeneratorParams::euroHitsCount},
+        {"minEvenOn", &GeneratorParams::minEvenOn},
+        {"minOddOn", &GeneratorParams::minOddOn},
+        {"historyHitLimitOn", &GeneratorParams::historyHitLimitOn},
+        {"recentHitLimitOn", &GeneratorParams::recentHitLimitOn},
+        {"minPrimesOn", &GeneratorParams::minPrimesOn},
     };
     static const std::map<QString, int GeneratorParams::*> values{
-        {"overlapMax", &GeneratorParams::overlapMax},   {"overlapMin", &GeneratorParams::overlapMin},
-        {"sumMin", &GeneratorParams::sumMin},   {"sumMax", &GeneratorParams::sumMax},
-        {"lastDrawMaxHits", &GeneratorParams::lastDrawMaxHits},   {"secondLastDrawMaxHits", &GeneratorParams::secondLastDrawMaxHits},
-        {"thirdLastDrawMaxHits", &GeneratorParams::thirdLastDrawMaxHits}, {"minEven", &GeneratorParams::minEven},
-        {"minOdd", &GeneratorParams::minOdd}, {"historyHitLimit", &GeneratorParams::historyHitLimit},
-        {"recentHitLimit", &GeneratorParams::recentHitLimit}, {"recentFortnights", &GeneratorParams::recentFortnights},
+        {"overlapMax", &GeneratorParams::overlapMax},
+        {"overlapMin", &GeneratorParams::overlapMin},
+        {"sumMin", &GeneratorParams::sumMin},
+        {"sumMax", &GeneratorParams::sumMax},
+        {"lastDrawMaxHits", &GeneratorParams::lastDrawMaxHits},
+        {"secondLastDrawMaxHits", &GeneratorParams::secondLastDrawMaxHits},
+        {"thirdLastDrawMaxHits", &GeneratorParams::thirdLastDrawMaxHits},
+        {"minEven", &GeneratorParams::minEven},
+        {"minOdd", &GeneratorParams::minOdd},
+        {"historyHitLimit", &GeneratorParams::historyHitLimit},
+        {"recentHitLimit", &GeneratorParams::recentHitLimit},
+        {"recentFortnights", &GeneratorParams::recentFortnights},
         {"minPrimes", &GeneratorParams::minPrimes},
     };
     for (const QString &item : settings.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {

@@ -17,13 +17,13 @@
 
 using namespace pelkarun;
 
-
 class TestCrashTrials : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
 
     // Runs the writer killed at call `at` (0: not killed); true when it was killed.
-    bool run(const QString &mode, const QDir &folder, long at, const QStringList &extra, long *calls = nullptr)
+    bool run(const QString &mode, const QDir &folder, long at, const QStringList &extra,
+             long *calls = nullptr)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -42,7 +42,8 @@ class TestCrashTrials : public QObject {
         if (p.exitStatus() == QProcess::CrashExit)
             return true;
         if (p.exitCode() != 0)
-            qWarning("writer %s ended with %d: %s", qPrintable(mode), p.exitCode(), p.readAllStandardError().constData());
+            qWarning("writer %s ended with %d: %s", qPrintable(mode), p.exitCode(),
+                     p.readAllStandardError().constData());
         return false;
     }
 
@@ -63,10 +64,11 @@ private slots:
         const QByteArray newTips = tipFileBytes(crashfixture::newTipLines());
         const QByteArray oldList = platform::joinLines(crashfixture::oldTipLines(), true).toUtf8();
         const QByteArray newList = platform::joinLines(crashfixture::newTipLines(), true).toUtf8();
-        QTest::newRow("tip file") << "tipfile" << QStringList{"Tipps/20260101.ztp"} << QList<QByteArray>{oldTips}
-                                  << QList<QByteArray>{newTips};
-        QTest::newRow("tip list files") << "tiplist" << QStringList{kTipListFile, kTipListTipFile}
-                                        << QList<QByteArray>{oldList, oldList} << QList<QByteArray>{newList, newList};
+        QTest::newRow("tip file") << "tipfile" << QStringList{"Tipps/20260101.ztp"}
+                                  << QList<QByteArray>{oldTips} << QList<QByteArray>{newTips};
+        QTest::newRow("tip list files")
+            << "tiplist" << QStringList{kTipListFile, kTipListTipFile}
+            << QList<QByteArray>{oldList, oldList} << QList<QByteArray>{newList, newList};
         QTest::newRow("draw file rewrite") << "drawfile" << QStringList{"ZahlenPN.dat"}
                                            << QList<QByteArray>{crashfixture::oldDrawBytes()}
                                            << QList<QByteArray>{crashfixture::newDrawBytes()};
@@ -89,8 +91,12 @@ private slots:
                 if (!killed)
                     QCOMPARE(now, newBytes[i]);
                 else if (now != oldBytes[i] && now != newBytes[i])
-                    QFAIL(qPrintable(QStringLiteral("%1 killed at call %2: %3 is neither old nor new (%4 bytes)")
-                                         .arg(mode).arg(at).arg(files[i]).arg(now.size())));
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1 killed at call %2: %3 is neither old nor new (%4 bytes)")
+                            .arg(mode)
+                            .arg(at)
+                            .arg(files[i])
+                            .arg(now.size())));
             }
             if (!killed) {
                 QVERIFY2(at > 2, "the writer made file calls");
@@ -125,7 +131,12 @@ private slots:
                 break;
             }
             QVERIFY2(now == oldBytes || now == newBytes,
-                     qPrintable(QStringLiteral("settings killed at call %1: neither old nor new (%2 bytes, old %3, new %4)").arg(at).arg(now.size()).arg(oldBytes.size()).arg(newBytes.size())));
+                     qPrintable(QStringLiteral("settings killed at call %1: neither old nor new "
+                                               "(%2 bytes, old %3, new %4)")
+                                    .arg(at)
+                                    .arg(now.size())
+                                    .arg(oldBytes.size())
+                                    .arg(newBytes.size())));
             QVERIFY2(at < 2000, "the writer ends");
         }
     }
@@ -149,10 +160,13 @@ private slots:
             // order, none twice.
             const QVector<TZiehung> now = readDrawRecords(path);
             QVERIFY2(now.size() >= crashfixture::kOldDraws && now.size() <= all.size(),
-                     qPrintable(QStringLiteral("killed at call %1: %2 records").arg(at).arg(now.size())));
+                     qPrintable(
+                         QStringLiteral("killed at call %1: %2 records").arg(at).arg(now.size())));
             for (int i = 0; i < now.size(); ++i)
-                QVERIFY2(now[i].toBytes() == all[i].toBytes(),
-                         qPrintable(QStringLiteral("killed at call %1: record %2 differs").arg(at).arg(i)));
+                QVERIFY2(
+                    now[i].toBytes() == all[i].toBytes(),
+                    qPrintable(
+                        QStringLiteral("killed at call %1: record %2 differs").arg(at).arg(i)));
             if (!killed) {
                 QCOMPARE(now.size(), all.size());
                 QCOMPARE(QFileInfo(path).size(), qint64(all.size()) * TZiehung::kSize);
@@ -189,9 +203,10 @@ private slots:
                 break;
             }
             QVERIFY2(now == oldBytes || now == rebuilt,
-                     qPrintable(QStringLiteral("rebuild killed at call %1: neither old nor new (%2 bytes)")
-                                    .arg(at)
-                                    .arg(now.size())));
+                     qPrintable(
+                         QStringLiteral("rebuild killed at call %1: neither old nor new (%2 bytes)")
+                             .arg(at)
+                             .arg(now.size())));
             QVERIFY2(at < 2000, "the rebuild ends");
         }
         server.stop();

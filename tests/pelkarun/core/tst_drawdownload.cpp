@@ -6,13 +6,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include "support/replyserver.h"
@@ -84,7 +84,10 @@ public:
             }
         });
     }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
     int requests = 0;
 
 private:
@@ -118,7 +121,8 @@ private:
             if (++sent == stopAfter)
                 d.stop();
         });
-        connect(&d, &DrawDownload::unreadableReply, &d, [&](const QString &t) { run.messages << t; });
+        connect(&d, &DrawDownload::unreadableReply, &d,
+                [&](const QString &t) { run.messages << t; });
         connect(&d, &DrawDownload::failed, &d, [&](const QString &t) {
             run.failures << t;
             run.finishedBeforeFailure = run.finishedCount;
@@ -153,18 +157,28 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<int>("count");
         QTest::addColumn<QDate>("first");
-        QTest::newRow("thursday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 9) << 0 << QDate();
-        QTest::newRow("friday after") << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 10) << 1 << QDate(2020, 1, 10);
+        QTest::newRow("thursday after")
+            << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 9) << 0 << QDate();
+        QTest::newRow("friday after")
+            << QDate(2020, 1, 3) << QDate() << QDate(2020, 1, 10) << 1 << QDate(2020, 1, 10);
         // An empty file with the picker on the first draw: that draw is asked for as well.
-        QTest::newRow("empty file") << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 5 << QDate(2012, 3, 23);
-        QTest::newRow("picker below minimum") << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 2 << QDate(2012, 3, 23);
-        QTest::newRow("empty file, picker later") << QDate() << QDate(2013, 5, 10) << QDate(2013, 5, 24) << 2 << QDate(2013, 5, 17);
-        QTest::newRow("stored before the first draw") << QDate(2011, 1, 7) << QDate() << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
+        QTest::newRow("empty file")
+            << QDate() << QDate(2012, 3, 23) << QDate(2012, 4, 20) << 5 << QDate(2012, 3, 23);
+        QTest::newRow("picker below minimum")
+            << QDate() << QDate(2011, 1, 1) << QDate(2012, 3, 30) << 2 << QDate(2012, 3, 23);
+        QTest::newRow("empty file, picker later")
+            << QDate() << QDate(2013, 5, 10) << QDate(2013, 5, 24) << 2 << QDate(2013, 5, 17);
+        QTest::newRow("stored before the first draw")
+            << QDate(2011, 1, 7) << QDate() << QDate(2012, 3, 30) << 1 << QDate(2012, 3, 30);
         // From 29 March 2022 on the game is drawn on Tuesdays and Fridays.
-        QTest::newRow("tuesdays and fridays") << QDate(2024, 3, 26) << QDate() << QDate(2024, 4, 12) << 5 << QDate(2024, 3, 29);
-        QTest::newRow("first tuesday draw") << QDate(2022, 3, 18) << QDate() << QDate(2022, 4, 1) << 3 << QDate(2022, 3, 25);
-        QTest::newRow("tuesday before the change") << QDate(2022, 3, 18) << QDate() << QDate(2022, 3, 22) << 0 << QDate();
-        QTest::newRow("stored on a wednesday") << QDate(2024, 4, 3) << QDate() << QDate(2024, 4, 9) << 2 << QDate(2024, 4, 5);
+        QTest::newRow("tuesdays and fridays")
+            << QDate(2024, 3, 26) << QDate() << QDate(2024, 4, 12) << 5 << QDate(2024, 3, 29);
+        QTest::newRow("first tuesday draw")
+            << QDate(2022, 3, 18) << QDate() << QDate(2022, 4, 1) << 3 << QDate(2022, 3, 25);
+        QTest::newRow("tuesday before the change")
+            << QDate(2022, 3, 18) << QDate() << QDate(2022, 3, 22) << 0 << QDate();
+        QTest::newRow("stored on a wednesday")
+            << QDate(2024, 4, 3) << QDate() << QDate(2024, 4, 9) << 2 << QDate(2024, 4, 5);
     }
     void dates()
     {
@@ -173,7 +187,8 @@ private slots:
         QFETCH(QDate, today);
         QFETCH(int, count);
         QFETCH(QDate, first);
-        const QVector<QDate> d = pelkarun::downloadDates(last.isValid() ? std::optional<QDate>(last) : std::nullopt, picker, today);
+        const QVector<QDate> d = pelkarun::downloadDates(
+            last.isValid() ? std::optional<QDate>(last) : std::nullopt, picker, today);
         QCOMPARE(d.size(), count);
         if (count) {
             QCOMPARE(d.first(), first);
@@ -185,12 +200,16 @@ private slots:
 
     void requestUrl()
     {
-        QCOMPARE(pelkarun::drawRequestUrl(QStringLiteral("http://127.0.0.1:8080/"), QDate(2020, 1, 3)).toString(),
-                 QStringLiteral("http://127.0.0.1:8080/lotto/pelkarun.asp?Programm=Pelkarun&Datum=20200103"));
+        QCOMPARE(
+            pelkarun::drawRequestUrl(QStringLiteral("http://127.0.0.1:8080/"), QDate(2020, 1, 3))
+                .toString(),
+            QStringLiteral(
+                "http://127.0.0.1:8080/lotto/pelkarun.asp?Programm=Pelkarun&Datum=20200103"));
         QVERIFY(QUrl(pelkarun::drawServerAddress()).host().endsWith(QLatin1String(".example")));
         QVERIFY(QUrl(pelkarun::quotaServerAddress()).host().endsWith(QLatin1String(".example")));
         platform::SettingsStore s(QStringLiteral("Pelkarun"));
-        s.writeString(QString::fromLatin1(pelkarun::kDrawServerSetting), QStringLiteral("http://127.0.0.1:9"));
+        s.writeString(QString::fromLatin1(pelkarun::kDrawServerSetting),
+                      QStringLiteral("http://127.0.0.1:9"));
         s.sync();
         QCOMPARE(pelkarun::drawServerAddress(), QStringLiteral("http://127.0.0.1:9"));
         s.remove(QString::fromLatin1(pelkarun::kDrawServerSetting));
@@ -199,10 +218,10 @@ private slots:
 
     void download_data()
     {
-        QTest::addColumn<QStringList>("stored");   // existing records "yyyy-mm-dd:numbers"
+        QTest::addColumn<QStringList>("stored"); // existing records "yyyy-mm-dd:numbers"
         QTest::addColumn<QDate>("picker");
         QTest::addColumn<QDate>("today");
-        QTest::addColumn<QStringList>("replies");  // "yyyymmdd|status|body"
+        QTest::addColumn<QStringList>("replies"); // "yyyymmdd|status|body"
         QTest::addColumn<int>("stopAfter");
         QTest::addColumn<QStringList>("requests");
         QTest::addColumn<QStringList>("appended"); // new records
@@ -213,19 +232,22 @@ private slots:
         const QString rec = QStringLiteral("2020-01-03:3,15,22,34,49,0,2,8");
 
         QTest::newRow("today before next draw day")
-            << friday << QDate() << QDate(2020, 1, 2) << QStringList{good} << -1 << QStringList{} << QStringList{} << false;
+            << friday << QDate() << QDate(2020, 1, 2) << QStringList{good} << -1 << QStringList{}
+            << QStringList{} << false;
         QTest::newRow("exactly one request")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{good} << -1 << QStringList{"20200103"}
-            << QStringList{rec} << false;
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{good} << -1
+            << QStringList{"20200103"} << QStringList{rec} << false;
         QTest::newRow("empty draw file")
             << QStringList{} << QDate(2012, 3, 23) << QDate(2012, 4, 12)
-            << QStringList{"20120330|200|30.03.2012,5,7,12,19,26,1,5\r\n", "20120406|200|x,7,8,34,36,38,4,5"} << -1
-            << QStringList{"20120323", "20120330", "20120406"}
-            << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"} << false;
+            << QStringList{"20120330|200|30.03.2012,5,7,12,19,26,1,5\r\n",
+                           "20120406|200|x,7,8,34,36,38,4,5"}
+            << -1 << QStringList{"20120323", "20120330", "20120406"}
+            << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"}
+            << false;
         QTest::newRow("blanks around fields")
             << friday << QDate() << QDate(2020, 1, 3)
-            << QStringList{"20200103|200|  x ,  3 , 15,22 ,\t34 , 49 ,2 ,  8  \r\n"} << -1 << QStringList{"20200103"}
-            << QStringList{rec} << false;
+            << QStringList{"20200103|200|  x ,  3 , 15,22 ,\t34 , 49 ,2 ,  8  \r\n"} << -1
+            << QStringList{"20200103"} << QStringList{rec} << false;
         QTest::newRow("line one field short")
             << friday << QDate() << QDate(2020, 1, 10)
             << QStringList{"20200103|200|x,3,15,22,34,49,2", "20200110|200|x,1,2,3,4,5,1,2"} << -1
@@ -235,34 +257,40 @@ private slots:
             << QStringList{"20200103|200|x,3,15,22,34,49,2,8\r\nx,3,15,22,34,49,2\r\n"} << -1
             << QStringList{"20200103"} << QStringList{} << true;
         QTest::newRow("main number out of range")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,51,2,8"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,51,2,8"} << -1 << QStringList{"20200103"}
+            << QStringList{} << true;
         QTest::newRow("euro number out of range")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,2,13"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,49,2,13"} << -1 << QStringList{"20200103"}
+            << QStringList{} << true;
         QTest::newRow("euro numbers 11 and 12 accepted")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,11,12"} << -1
-            << QStringList{"20200103"} << QStringList{"2020-01-03:3,15,22,34,49,0,11,12"} << false;
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,49,11,12"} << -1 << QStringList{"20200103"}
+            << QStringList{"2020-01-03:3,15,22,34,49,0,11,12"} << false;
         // Repeated numbers are as wrong as numbers out of range: a tip holding 7 would win falsely.
         QTest::newRow("main number repeated")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|1,7,7,7,7,7,1,1"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
+            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|1,7,7,7,7,7,1,1"}
+            << -1 << QStringList{"20200103"} << QStringList{} << true;
         QTest::newRow("two main numbers equal")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,3,2,8"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
-        QTest::newRow("euro numbers equal")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,34,49,8,8"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
-        QTest::newRow("not a number")
-            << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|x,3,15,22,3x,49,2,8"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,3,2,8"} << -1 << QStringList{"20200103"}
+            << QStringList{} << true;
+        QTest::newRow("euro numbers equal") << friday << QDate() << QDate(2020, 1, 3)
+                                            << QStringList{"20200103|200|x,3,15,22,34,49,8,8"} << -1
+                                            << QStringList{"20200103"} << QStringList{} << true;
+        QTest::newRow("not a number") << friday << QDate() << QDate(2020, 1, 3)
+                                      << QStringList{"20200103|200|x,3,15,22,3x,49,2,8"} << -1
+                                      << QStringList{"20200103"} << QStringList{} << true;
         QTest::newRow("a 404 skips the week")
             << friday << QDate() << QDate(2020, 1, 10)
             << QStringList{"20200103|404|x,3,15,22,34,49,2,8", "20200110|200|x,1,2,3,4,5,6,7"} << -1
-            << QStringList{"20200103", "20200110"} << QStringList{"2020-01-10:1,2,3,4,5,0,6,7"} << false;
+            << QStringList{"20200103", "20200110"} << QStringList{"2020-01-10:1,2,3,4,5,0,6,7"}
+            << false;
         QTest::newRow("two lines two records of one date")
             << friday << QDate() << QDate(2020, 1, 3)
-            << QStringList{"20200103|200|a,1,2,3,4,5,1,2\r\nb,6,7,8,9,10,3,4\r\n"} << -1 << QStringList{"20200103"}
+            << QStringList{"20200103|200|a,1,2,3,4,5,1,2\r\nb,6,7,8,9,10,3,4\r\n"} << -1
+            << QStringList{"20200103"}
             << QStringList{"2020-01-03:1,2,3,4,5,0,1,2", "2020-01-03:6,7,8,9,10,0,3,4"} << false;
         QTest::newRow("stop after the first request")
             << friday << QDate() << QDate(2020, 1, 17)
@@ -335,12 +363,14 @@ private slots:
 
     void partialRecordIsCutBeforeAppending()
     {
-        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,1,2,3,4,5,6,7"))}});
+        ReplyServer srv(
+            {{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,1,2,3,4,5,6,7"))}});
         const QString file = m_dir.filePath(QStringLiteral("partial.dat"));
         const TZiehung first = record(QDate(2020, 1, 3), {9, 8, 7, 6, 5, 0, 4, 3});
         QVERIFY(writeRecords(file, {first}, QByteArray(7, 'z')));
         runDownload(&srv, file, {}, QDate(2020, 1, 10));
-        QCOMPARE(fileBytes(file), first.toBytes() + record(QDate(2020, 1, 10), {1, 2, 3, 4, 5, 0, 6, 7}).toBytes());
+        QCOMPARE(fileBytes(file),
+                 first.toBytes() + record(QDate(2020, 1, 10), {1, 2, 3, 4, 5, 0, 6, 7}).toBytes());
     }
 
     void unreachableServerEndsAtOnce()
@@ -391,7 +421,10 @@ private slots:
         connect(&d, &DrawDownload::requesting, &d, [&] { ++requests; });
         connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
         QSignalSpy spy(&d, &DrawDownload::finished);
-        DrawDownload::Options o{file, QStringLiteral("http://draws.invalid"), {}, QStringLiteral("80"), {}, QDate(2020, 3, 27), 2000};
+        DrawDownload::Options o{file, QStringLiteral("http://draws.invalid"),
+                                {},   QStringLiteral("80"),
+                                {},   QDate(2020, 3, 27),
+                                2000};
         QVERIFY(d.start(o));
         QVERIFY(spy.wait(20000));
         QCOMPARE(requests, 1);
@@ -407,7 +440,8 @@ private slots:
         QStringList failures;
         connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
         QSignalSpy spy(&d, &DrawDownload::finished);
-        DrawDownload::Options o{file, srv.address(), {}, QStringLiteral("80"), {}, QDate(2020, 1, 31), 5000};
+        DrawDownload::Options o{file, srv.address(),      {},  QStringLiteral("80"),
+                                {},   QDate(2020, 1, 31), 5000};
         QVERIFY(d.start(o));
         QTRY_COMPARE_WITH_TIMEOUT(srv.requests, 1, 5000);
         QTest::qWait(300); // bytes are trickling in now
@@ -432,7 +466,8 @@ private slots:
         connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
         QSignalSpy spy(&d, &DrawDownload::finished);
         // Each byte comes well within the read time-out; only the request's deadline ends it.
-        DrawDownload::Options o{file, srv.address(), {}, QStringLiteral("80"), {}, QDate(2020, 1, 31), 500};
+        DrawDownload::Options o{file, srv.address(),      {}, QStringLiteral("80"),
+                                {},   QDate(2020, 1, 31), 500};
         QElapsedTimer t;
         t.start();
         QVERIFY(d.start(o));
@@ -473,7 +508,8 @@ private slots:
         {
             QFile f(csv);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,40,50,11,12\n");
+            f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,"
+                    "40,50,11,12\n");
         }
         testsupport::StandInDrawServer server;
         QVERIFY(server.start(csv));
@@ -484,14 +520,17 @@ private slots:
         DrawDownload d;
         bool done = false;
         connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
-        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), {}, QDate(2020, 1, 16), 2000};
+        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), {}, QDate(2020, 1, 16),
+                                2000};
         QVERIFY(d.start(o));
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         server.stop();
         const QVector<TZiehung> got = pelkarun::readDrawRecords(file);
         QCOMPARE(got.size(), 3); // no Tuesday draws in 2020: the Tuesday is never asked for
-        QCOMPARE(got[1].toBytes(), record(QDate(2020, 1, 3), {3, 15, 22, 34, 49, 0, 2, 8}).toBytes());
-        QCOMPARE(got[2].toBytes(), record(QDate(2020, 1, 10), {10, 20, 30, 40, 50, 0, 11, 12}).toBytes());
+        QCOMPARE(got[1].toBytes(),
+                 record(QDate(2020, 1, 3), {3, 15, 22, 34, 49, 0, 2, 8}).toBytes());
+        QCOMPARE(got[2].toBytes(),
+                 record(QDate(2020, 1, 10), {10, 20, 30, 40, 50, 0, 11, 12}).toBytes());
     }
 
     void wholeRealHistory()
@@ -506,7 +545,8 @@ private slots:
         QList<QPair<QDate, QList<int>>> rows;
         QDate newest;
         while (!in.atEnd()) {
-            const QStringList f = QString::fromLatin1(in.readLine().trimmed()).split(QLatin1Char(','));
+            const QStringList f =
+                QString::fromLatin1(in.readLine().trimmed()).split(QLatin1Char(','));
             if (f.size() != 8)
                 continue;
             QList<int> n;
@@ -526,9 +566,10 @@ private slots:
             ++weeks;
             for (const auto &row : rows)
                 if (row.first == d)
-                    expected += record(d, {row.second[0], row.second[1], row.second[2], row.second[3],
-                                           row.second[4], 0, row.second[5], row.second[6]})
-                                    .toBytes();
+                    expected +=
+                        record(d, {row.second[0], row.second[1], row.second[2], row.second[3],
+                                   row.second[4], 0, row.second[5], row.second[6]})
+                            .toBytes();
         }
         QVERIFY(weeks > 700);
 
@@ -542,7 +583,8 @@ private slots:
         QStringList messages;
         connect(&d, &DrawDownload::finished, &d, [&] { done = true; });
         connect(&d, &DrawDownload::unreadableReply, &d, [&](const QString &t) { messages << t; });
-        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), QDate(2012, 3, 23), newest, 5000};
+        DrawDownload::Options o{file,   address, {}, QStringLiteral("80"), QDate(2012, 3, 23),
+                                newest, 5000};
         QSignalSpy spy(&d, &DrawDownload::finished);
         QVERIFY(d.start(o));
         // A signal spy's own event loop, not a polling wait, so that the requests run at full pace.

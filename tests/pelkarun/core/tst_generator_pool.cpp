@@ -41,34 +41,62 @@ private slots:
         QTest::addColumn<std::vector<int>>("expected"); // the phase's entries, in order
         // Pairs: Max 10, Min 0: lo = Round(10 - 3) = 7, hi = 10, 7 < v <= 10; bar 48 (49-50) never.
         std::vector<double> pairs(49, 0.0);
-        pairs[0] = 10; pairs[1] = 7; pairs[4] = 8; pairs[48] = 9;
-        QTest::newRow("frequent pairs") << "poolFrequentPairs" << pairs << std::vector<int>{1, 2, 5, 6};
+        pairs[0] = 10;
+        pairs[1] = 7;
+        pairs[4] = 8;
+        pairs[48] = 9;
+        QTest::newRow("frequent pairs")
+            << "poolFrequentPairs" << pairs << std::vector<int>{1, 2, 5, 6};
         // Rarest pairs: lo = 0 (excluded), hi = Round(0 + 3) = 3.
         std::vector<double> rare(49, 5.0);
-        rare[2] = 3; rare[3] = 0; rare[47] = 1; rare[10] = 10;
-        QTest::newRow("rarest pairs") << "poolRarestPairs" << rare << std::vector<int>{3, 4, 48, 49};
+        rare[2] = 3;
+        rare[3] = 0;
+        rare[47] = 1;
+        rare[10] = 10;
+        QTest::newRow("rarest pairs")
+            << "poolRarestPairs" << rare << std::vector<int>{3, 4, 48, 49};
         // Runs of three: bars 0..45 go through (count - 3).
         std::vector<double> r3(48, 0.0);
-        r3[45] = 4; r3[46] = 4; r3[47] = 4;
-        QTest::newRow("frequent runs of three") << "poolFrequentRunsOf3" << r3 << std::vector<int>{46, 47, 48};
+        r3[45] = 4;
+        r3[46] = 4;
+        r3[47] = 4;
+        QTest::newRow("frequent runs of three")
+            << "poolFrequentRunsOf3" << r3 << std::vector<int>{46, 47, 48};
         // Runs of four: every run 1-4 .. 47-50 can be preferred (bars 0..46).
         std::vector<double> r4(50, 0.0);
-        r4[46] = 2; r4[0] = 2;
-        QTest::newRow("frequent runs of four") << "poolFrequentRunsOf4" << r4 << std::vector<int>{1, 2, 3, 4, 47, 48, 49, 50};
+        r4[46] = 2;
+        r4[0] = 2;
+        QTest::newRow("frequent runs of four")
+            << "poolFrequentRunsOf4" << r4 << std::vector<int>{1, 2, 3, 4, 47, 48, 49, 50};
         // Distribution P = 50: Max 21, Min 0: window a lo = Round(10.5) = 10 (half to even),
         // window b lo = Round(15.75) = 16; a number in both windows gets three entries.
         std::vector<double> freq(50, 0.0);
-        freq[0] = 21; freq[1] = 10; freq[2] = 9; freq[3] = 16;
-        QTest::newRow("frequent numbers") << "poolFrequentNumbers" << freq << std::vector<int>{1, 1, 2, 2, 4, 4, 1, 4};
+        freq[0] = 21;
+        freq[1] = 10;
+        freq[2] = 9;
+        freq[3] = 16;
+        QTest::newRow("frequent numbers")
+            << "poolFrequentNumbers" << freq << std::vector<int>{1, 1, 2, 2, 4, 4, 1, 4};
         // Rarest numbers P = 50: Min 1, Max 22: a: hi = Round(11.5) = 12, b: hi = Round(6.25) = 6.
         std::vector<double> fewest(50, 30.0);
-        fewest[0] = 22; fewest[1] = 1; fewest[2] = 12; fewest[3] = 13; fewest[4] = 6;
-        // Max is 30 here: a: hi = Round(1 + 14.5) = 16 (half to even: 15.5 -> 16), b: Round(8.25) = 8.
-        QTest::newRow("rarest numbers") << "poolRarestNumbers" << fewest << std::vector<int>{2, 2, 3, 3, 4, 4, 5, 5, 2, 5};
+        fewest[0] = 22;
+        fewest[1] = 1;
+        fewest[2] = 12;
+        fewest[3] = 13;
+        fewest[4] = 6;
+        // Max is 30 here: a: hi = Round(1 + 14.5) = 16 (half to even: 15.5 -> 16), b: Round(8.25)
+        // = 8.
+        QTest::newRow("rarest numbers")
+            << "poolRarestNumbers" << fewest << std::vector<int>{2, 2, 3, 3, 4, 4, 5, 5, 2, 5};
         // Overdue X = 34: a: 34 <= v <= 40; b: lo = 34 + (40 - 34) div 2 = 37.
         std::vector<double> age(50, 1.0);
-        age[0] = 40; age[1] = 34; age[2] = 33; age[3] = 37; age[4] = 36;
-        QTest::newRow("overdue") << "poolOverdueNumbers" << age << std::vector<int>{1, 1, 2, 2, 4, 4, 5, 5, 1, 4};
+        age[0] = 40;
+        age[1] = 34;
+        age[2] = 33;
+        age[3] = 37;
+        age[4] = 36;
+        QTest::newRow("overdue") << "poolOverdueNumbers" << age
+                                 << std::vector<int>{1, 1, 2, 2, 4, 4, 5, 5, 1, 4};
     }
     void poolPhaseWindows()
     {
@@ -82,13 +110,26 @@ private slots:
         p.overdueMinAge = 34;
         FixedStatistics stats;
         StatisticKind kind = StatisticKind::Pairs;
-        if (phase == "poolFrequentPairs") { p.poolFrequentPairs = true; }
-        else if (phase == "poolRarestPairs") { p.poolRarestPairs = true; }
-        else if (phase == "poolFrequentRunsOf3") { p.poolFrequentRunsOf3 = true; kind = StatisticKind::Runs3; }
-        else if (phase == "poolFrequentRunsOf4") { p.poolFrequentRunsOf4 = true; kind = StatisticKind::Runs4; }
-        else if (phase == "poolFrequentNumbers") { p.poolFrequentNumbers = true; kind = StatisticKind::Frequency; }
-        else if (phase == "poolRarestNumbers") { p.poolRarestNumbers = true; kind = StatisticKind::Frequency; }
-        else if (phase == "poolOverdueNumbers") { p.poolOverdueNumbers = true; kind = StatisticKind::Overdue; }
+        if (phase == "poolFrequentPairs") {
+            p.poolFrequentPairs = true;
+        } else if (phase == "poolRarestPairs") {
+            p.poolRarestPairs = true;
+        } else if (phase == "poolFrequentRunsOf3") {
+            p.poolFrequentRunsOf3 = true;
+            kind = StatisticKind::Runs3;
+        } else if (phase == "poolFrequentRunsOf4") {
+            p.poolFrequentRunsOf4 = true;
+            kind = StatisticKind::Runs4;
+        } else if (phase == "poolFrequentNumbers") {
+            p.poolFrequentNumbers = true;
+            kind = StatisticKind::Frequency;
+        } else if (phase == "poolRarestNumbers") {
+            p.poolRarestNumbers = true;
+            kind = StatisticKind::Frequency;
+        } else if (phase == "poolOverdueNumbers") {
+            p.poolOverdueNumbers = true;
+            kind = StatisticKind::Overdue;
+        }
         stats.bars[kind] = barsOf(bars);
         QCOMPARE(poolOf(p, stats), expected);
         QCOMPARE(stats.calls[kind], 1);
@@ -96,12 +137,14 @@ private slots:
 
     void poolPhaseOrderAndStatus()
     {
-        // Both pair boxes: one statistic, frequent window first, then rarest; then the base entries.
+        // Both pair boxes: one statistic, frequent window first, then rarest; then the base
+        // entries.
         GeneratorParams p = allOff();
         p.poolFrequentPairs = p.poolRarestPairs = true;
         FixedStatistics stats;
         std::vector<double> pairs(49, 5.0);
-        pairs[9] = 10; pairs[19] = 1;
+        pairs[9] = 10;
+        pairs[19] = 1;
         stats.bars[StatisticKind::Pairs] = barsOf(pairs);
         GeneratorRun run(p, {}, stats.provider(), builtinText);
         QStringList shown;
@@ -111,7 +154,8 @@ private slots:
         const auto &e = run.pool().entries();
         QCOMPARE(std::vector<int>(e.begin(), e.begin() + 4), (std::vector<int>{10, 11, 20, 21}));
         QCOMPARE(run.pool().size(), 4 + 51);
-        QCOMPARE(shown, (QStringList{"Berechnung der Paarbildung", "Min: 7  Max: 10  0", "Min: 0  Max: 4  2"}));
+        QCOMPARE(shown, (QStringList{"Berechnung der Paarbildung", "Min: 7  Max: 10  0",
+                                     "Min: 0  Max: 4  2"}));
 
         // The first overdue window and the rarest runs of four show " Max: " with one blank.
         p = allOff();
@@ -129,7 +173,8 @@ private slots:
         second.onStatus = [&](const QString &t) { shown << t; };
         QVERIFY(second.buildPool());
         QCOMPARE(shown, (QStringList{"Berechnung der Vierergruppenbildung", "Min: 0 Max: 3  0",
-                                     "Berechnung der aussehenden Zahlen", "Min: 34 Max: 40  4", "Min: 37  Max: 40  6"}));
+                                     "Berechnung der aussehenden Zahlen", "Min: 34 Max: 40  4",
+                                     "Min: 37  Max: 40  6"}));
     }
 
     void poolNeighbours()
@@ -184,7 +229,8 @@ private slots:
         p.lastDraws[0] = {3, 0, 0, 0, 0, 0, 0, 0};
         pool = poolOf(p, stats);
         // 2 and 4 lose their first neighbour entries, 1 and 3 their base entries.
-        QCOMPARE(std::vector<int>(pool.begin(), pool.begin() + 9), (std::vector<int>{2, 2, 2, 4, 4, 4, 2, 4, 32}));
+        QCOMPARE(std::vector<int>(pool.begin(), pool.begin() + 9),
+                 (std::vector<int>{2, 2, 2, 4, 4, 4, 2, 4, 32}));
         QCOMPARE(pool.back(), 1);
         QCOMPARE(std::count(pool.begin(), pool.end(), 1), 1);
     }
@@ -198,7 +244,8 @@ private slots:
         p.poolNeighboursOfLastDraw = true;
         p.lastDraws[0] = {10, 20, 30, 40, 50, 0, 1, 2};
         FixedStatistics stats;
-        stats.bars[StatisticKind::Frequency] = barsOf(std::vector<double>(50, 0.0)); // every number in every window
+        stats.bars[StatisticKind::Frequency] =
+            barsOf(std::vector<double>(50, 0.0)); // every number in every window
         stats.bars[StatisticKind::Overdue] = barsOf(std::vector<double>(50, 9.0));
         const std::vector<int> pool = poolOf(p, stats);
         QCOMPARE(int(pool.size()), NumberPool::kCapacity);
@@ -217,15 +264,19 @@ private slots:
         pool.append(7);
         std::array<bool, 50> checked{};
         std::array<QString, 50> weights;
-        checked[4] = true; weights[4] = "3";
-        checked[1] = true; weights[1] = "0";
-        checked[9] = true; weights[9] = "-2";
+        checked[4] = true;
+        weights[4] = "3";
+        checked[1] = true;
+        weights[1] = "0";
+        checked[9] = true;
+        weights[9] = "-2";
         weights[20] = "9"; // unchecked: nothing
         QCOMPARE(pool.rebuildFromChoice(checked, weights), std::optional<int>());
         QCOMPARE(pool.entries(), (std::vector<std::uint8_t>{2, 5, 5, 5}));
         QCOMPARE(pool.count(5), 3);
 
-        checked[30] = true; weights[30] = "x";
+        checked[30] = true;
+        weights[30] = "x";
         QCOMPARE(pool.rebuildFromChoice(checked, weights), std::optional<int>(31));
         QCOMPARE(pool.size(), 4); // left as it was
     }
@@ -234,12 +285,15 @@ private slots:
     {
         GeneratorParams p = allOff();
         p.poolFrequentNumbers = true;
-        GeneratorRun run(p, {}, [](StatisticKind, const GeneratorParams &) {
-            StatisticBars s;
-            s.ok = false;
-            s.error = QStringLiteral("ZahlenPN.dat: no such file");
-            return s;
-        }, builtinText);
+        GeneratorRun run(
+            p, {},
+            [](StatisticKind, const GeneratorParams &) {
+                StatisticBars s;
+                s.ok = false;
+                s.error = QStringLiteral("ZahlenPN.dat: no such file");
+                return s;
+            },
+            builtinText);
         QVERIFY(!run.buildPool());
         QCOMPARE(run.error(), QStringLiteral("ZahlenPN.dat: no such file"));
     }

@@ -30,18 +30,24 @@ private slots:
         QTest::addColumn<int>("tries");
         const std::vector<double> flatAge(8, 1.0);
         const std::vector<double> flatCount(8, 5.0);
-        QTest::newRow("rarest, rarest") << 1 << 1 << std::vector<double>{5, 5, 3, 3, 7, 7, 7, 7} << flatAge << "" << 3 << 4 << 2;
-        QTest::newRow("overdue, overdue") << 2 << 2 << flatCount << std::vector<double>{1, 4, 4, 2, 1, 3, 2, 1} << "" << 2 << 3 << 2;
+        QTest::newRow("rarest, rarest") << 1 << 1 << std::vector<double>{5, 5, 3, 3, 7, 7, 7, 7}
+                                        << flatAge << "" << 3 << 4 << 2;
+        QTest::newRow("overdue, overdue")
+            << 2 << 2 << flatCount << std::vector<double>{1, 4, 4, 2, 1, 3, 2, 1} << "" << 2 << 3
+            << 2;
         // The rarest number 4 was drawn in the newest draw (age 1): passed over for 3; euro 2 is
         // then the rarest of the rest, 2.
-        QTest::newRow("rarest avoiding the last draw") << 1 << 1 << std::vector<double>{5, 5, 3, 3, 7, 7, 7, 7}
-                                                       << std::vector<double>{3, 3, 2, 1, 1, 4, 5, 2} << "16" << 2 << 3 << 3;
+        QTest::newRow("rarest avoiding the last draw")
+            << 1 << 1 << std::vector<double>{5, 5, 3, 3, 7, 7, 7, 7}
+            << std::vector<double>{3, 3, 2, 1, 1, 4, 5, 2} << "16" << 2 << 3 << 3;
         // Euro 2 by age: 3 is the lowest of the largest remaining ages once 7 is taken.
-        QTest::newRow("rarest, then overdue") << 1 << 2 << std::vector<double>{5, 5, 5, 5, 5, 5, 1, 5}
-                                              << std::vector<double>{2, 6, 8, 1, 8, 3, 8, 1} << "" << 3 << 7 << 2;
+        QTest::newRow("rarest, then overdue")
+            << 1 << 2 << std::vector<double>{5, 5, 5, 5, 5, 5, 1, 5}
+            << std::vector<double>{2, 6, 8, 1, 8, 3, 8, 1} << "" << 3 << 7 << 2;
         // Overdue for euro 2 with nothing above age 1 left: a = 1 = e1 repeats until the limit.
-        QTest::newRow("overdue stuck on euro 1") << 1 << 2 << std::vector<double>{1, 5, 5, 5, 5, 5, 5, 5}
-                                                 << flatAge << "" << 1 << 0 << 1000;
+        QTest::newRow("overdue stuck on euro 1")
+            << 1 << 2 << std::vector<double>{1, 5, 5, 5, 5, 5, 5, 5} << flatAge << "" << 1 << 0
+            << 1000;
     }
     void euroStrategies()
     {
@@ -97,14 +103,16 @@ private slots:
             const int before = run.counter();
             run.chooseEuroNumbers(tip);
             QVERIFY(tip[5] >= 1 && tip[6] <= 10 && tip[5] < tip[6]);
-            // The unsorted first choice never is 4 or 9: one of the pair may still be (euro 2 is free).
+            // The unsorted first choice never is 4 or 9: one of the pair may still be (euro 2 is
+            // free).
             extra += run.counter() - before - 2;
             firsts << tip[5] << tip[6];
         }
         QVERIFY(extra > 0);
         // Over 300 calls every number turns up, 4 and 9 only as euro number 2.
         QCOMPARE(firsts.size(), 10);
-        QCOMPARE(stats.calls[StatisticKind::EuroOverdue], 1); // one computation for the unchanged window
+        QCOMPARE(stats.calls[StatisticKind::EuroOverdue],
+                 1); // one computation for the unchanged window
     }
 
     void euroRandomCountsTries()
@@ -183,24 +191,32 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("counter");
         const QStringList none(7, QString());
-        QTest::newRow("all rules off") << "off" << 815
-                                       << (QStringList{"1 11 13 28 30/5 7", "2 11 18 44 48/3 5", "5 9 35 44 45/1 5",
-                                                       "8 9 31 35 48/4 6", "8 22 23 41 48/6 8"} + none)
-                                       << 15;
-        QTest::newRow("design defaults") << "defaults" << 815
-                                         << (QStringList{"3 11 18 45 48/3 5", "6 16 45 48 50/4 8", "10 35 37 45 48/8 9",
-                                                         "7 20 25 45 48/7 8", "8 27 42 45 48/1 10"} + none)
-                                         << 3146;
-        QTest::newRow("narrow sum window") << "sum" << 815
-                                           << (QStringList{"3 14 18 20 50/5 8", "3 18 22 24 37/3 4", "3 5 18 30 49/1 8",
-                                                           "3 7 18 31 43/1 8", "3 8 18 33 42/4 6"} + none)
-                                           << 25758;
+        QTest::newRow("all rules off")
+            << "off" << 815
+            << (QStringList{"1 11 13 28 30/5 7", "2 11 18 44 48/3 5", "5 9 35 44 45/1 5",
+                            "8 9 31 35 48/4 6", "8 22 23 41 48/6 8"}
+                + none)
+            << 15;
+        QTest::newRow("design defaults")
+            << "defaults" << 815
+            << (QStringList{"3 11 18 45 48/3 5", "6 16 45 48 50/4 8", "10 35 37 45 48/8 9",
+                            "7 20 25 45 48/7 8", "8 27 42 45 48/1 10"}
+                + none)
+            << 3146;
+        QTest::newRow("narrow sum window")
+            << "sum" << 815
+            << (QStringList{"3 14 18 20 50/5 8", "3 18 22 24 37/3 4", "3 5 18 30 49/1 8",
+                            "3 7 18 31 43/1 8", "3 8 18 33 42/4 6"}
+                + none)
+            << 25758;
         // Row 2 keeps 7 and 8 (40 in the fourth edit is drawn anew), row 4 is kept whole; tip 5
         // finds no tip sharing two numbers with all four rows before the attempts run out.
-        QTest::newRow("locked partial row") << "locked" << 815
-                                            << (QStringList{"3 11 18 45 48/3 5", "7 8 16 18 45/2 10", "3 8 18 25 38/2 4",
-                                                            "4 10 20 30 44/2 9", ""} + none)
-                                            << 50000;
+        QTest::newRow("locked partial row")
+            << "locked" << 815
+            << (QStringList{"3 11 18 45 48/3 5", "7 8 16 18 45/2 10", "3 8 18 25 38/2 4",
+                            "4 10 20 30 44/2 9", ""}
+                + none)
+            << 50000;
     }
     void pinnedTips()
     {
@@ -229,7 +245,8 @@ private slots:
         }
         auto once = [&] {
             Random::setSeed(seed);
-            GeneratorRun run(p, draws, makeStatisticsProvider(DrawSource::fromRecords(draws)), builtinText);
+            GeneratorRun run(p, draws, makeStatisticsProvider(DrawSource::fromRecords(draws)),
+                             builtinText);
             return runToEnd(run);
         };
         const Outcome a = once();
@@ -252,7 +269,8 @@ private slots:
         p.listMode = true;
         p.listLines = QStringList{"5\t12\t23\t34\t45\t\t\t1\t2", "1\t2\t3\t4\t5\t\t\t3\t4"};
         Random::setSeed(2026);
-        GeneratorRun run(p, draws, makeStatisticsProvider(DrawSource::fromRecords(draws)), builtinText);
+        GeneratorRun run(p, draws, makeStatisticsProvider(DrawSource::fromRecords(draws)),
+                         builtinText);
         const Outcome o = runToEnd(run);
         QVERIFY(o.ok);
         QCOMPARE(run.listLineCount(), 2);
@@ -262,7 +280,8 @@ private slots:
             const auto &r = o.rows[std::size_t(t)];
             if (r.empty())
                 break;
-            const std::array<int, 5> z{r.numbers[0], r.numbers[1], r.numbers[2], r.numbers[3], r.numbers[4]};
+            const std::array<int, 5> z{r.numbers[0], r.numbers[1], r.numbers[2], r.numbers[3],
+                                       r.numbers[4]};
             if (t > 0) // tip 1 is not compared with the list
                 for (const auto &e : earlier)
                     QCOMPARE(rules::overlap(z, e), 2);
@@ -307,7 +326,8 @@ private slots:
         QVERIFY(o.ok);
         QVERIFY(!o.rows[0].empty());
         QVERIFY(o.rows[5].kept);
-        QCOMPARE(o.rows[5].numbers, (std::array<int, 7>{9, 1, 30, 22, 17, 4, 2})); // unchanged, unsorted
+        QCOMPARE(o.rows[5].numbers,
+                 (std::array<int, 7>{9, 1, 30, 22, 17, 4, 2})); // unchanged, unsorted
         QVERIFY(o.rows[6].empty()); // a partial locked row without a drawn tip is written empty
     }
 
@@ -333,10 +353,14 @@ private slots:
         QTest::addColumn<int>("poolNumbers"); // the pool holds 1..poolNumbers (0: empty)
         QTest::addColumn<QString>("kept");    // row 1 locked with this first number
         QTest::addColumn<QString>("row1");
-        QTest::newRow("empty pool") << 0 << "" << "";
-        QTest::newRow("four numbers") << 4 << "" << "";
-        QTest::newRow("four numbers and a kept one") << 4 << "40" << "1 2 3 4 40";
-        QTest::newRow("kept number among the four") << 4 << "3" << "";
+        QTest::newRow("empty pool") << 0 << ""
+                                    << "";
+        QTest::newRow("four numbers") << 4 << ""
+                                      << "";
+        QTest::newRow("four numbers and a kept one") << 4 << "40"
+                                                     << "1 2 3 4 40";
+        QTest::newRow("kept number among the four") << 4 << "3"
+                                                    << "";
     }
     void tooFewNumbersEndsAtOnce()
     {
@@ -376,9 +400,9 @@ private slots:
     void relaxation_data()
     {
         QTest::addColumn<int>("thousands");
-        QTest::addColumn<bool>("keptRows");   // rows 1 and 2 kept: tip 3 draws from the start
+        QTest::addColumn<bool>("keptRows"); // rows 1 and 2 kept: tip 3 draws from the start
         QTest::addColumn<bool>("checkBox31");
-        QTest::addColumn<bool>("pairOff");     // requirePair unticked
+        QTest::addColumn<bool>("pairOff"); // requirePair unticked
         QTest::addColumn<int>("upDown4");
         QTest::addColumn<int>("upDown5");
         QTest::addColumn<int>("upDown6");
@@ -450,7 +474,7 @@ private slots:
             QVERIFY(std::count(n.begin(), n.begin() + 5, 44) == 1);
             QVERIFY(std::count(n.begin(), n.begin() + 5, 8) == 1);
             QCOMPARE(o.rows[0].sum, n[0] + n[1] + n[2] + n[3] + n[4]);
-            QVERIFY(o.rows[4].kept);   // beyond tipCount but kept
+            QVERIFY(o.rows[4].kept);    // beyond tipCount but kept
             QVERIFY(o.rows[6].empty()); // beyond tipCount: not drawn
             for (int t : {1, 2, 3, 5, 7})
                 QVERIFY(o.rows[std::size_t(t)].empty());
@@ -474,7 +498,13 @@ private slots:
         auto expect = [&](int t, const QString &sep) {
             const auto &n = r[std::size_t(t - 1)].numbers;
             return QStringLiteral("%1.Tipp:  %2 %3  %4  %5  %6%7%8")
-                .arg(t).arg(n[0]).arg(n[1]).arg(n[2]).arg(n[3]).arg(n[4]).arg(sep)
+                .arg(t)
+                .arg(n[0])
+                .arg(n[1])
+                .arg(n[2])
+                .arg(n[3])
+                .arg(n[4])
+                .arg(sep)
                 .arg(n[0] + n[1] + n[2] + n[3] + n[4]);
         };
         // The line of tip t shows after the step that finished it (the next attempt's head).
@@ -515,8 +545,12 @@ private slots:
                 QVERIFY(std::count(t.begin(), t.begin() + 5, t[std::size_t(k)]) == 1);
             // No tip repeats four numbers of a draw in the window, nor three of the recent ones.
             for (const TZiehung &z : draws)
-                QVERIFY(rules::hits(t, DrawNumbers{z.Ziehungszahlen[0], z.Ziehungszahlen[1], z.Ziehungszahlen[2],
-                                                   z.Ziehungszahlen[3], z.Ziehungszahlen[4], 0, 0, 0}, false) < 4);
+                QVERIFY(rules::hits(t,
+                                    DrawNumbers{z.Ziehungszahlen[0], z.Ziehungszahlen[1],
+                                                z.Ziehungszahlen[2], z.Ziehungszahlen[3],
+                                                z.Ziehungszahlen[4], 0, 0, 0},
+                                    false)
+                        < 4);
         }
     }
 };

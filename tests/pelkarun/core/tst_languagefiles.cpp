@@ -17,7 +17,8 @@ QStringList baseOf(const QStringList &names, const QString &owner = QStringLiter
 {
     QStringList lines;
     for (const QString &n : names)
-        lines << owner << n << QStringLiteral("caption of ") + n << QStringLiteral("hint of ") + n << QStringLiteral("1");
+        lines << owner << n << QStringLiteral("caption of ") + n << QStringLiteral("hint of ") + n
+              << QStringLiteral("1");
     return lines;
 }
 
@@ -48,26 +49,27 @@ class TestLanguageFiles : public QObject {
 private slots:
     void searchWindow_data()
     {
-        QTest::addColumn<QStringList>("entries");   // component names in the base file
-        QTest::addColumn<QStringList>("visits");    // components the loader asks for, in order
-        QTest::addColumn<QStringList>("found");     // those that get their entry
+        QTest::addColumn<QStringList>("entries"); // component names in the base file
+        QTest::addColumn<QStringList>("visits");  // components the loader asks for, in order
+        QTest::addColumn<QStringList>("found");   // those that get their entry
         QTest::newRow("in order") << QStringList{"A", "B", "C"} << QStringList{"A", "B", "C"}
                                   << QStringList{"A", "B", "C"};
-        QTest::newRow("ten unknown between") << (QStringList{"A"} + names("Ghost", 10) + QStringList{"B"})
-                                             << QStringList{"A", "B"} << QStringList{"A", "B"};
+        QTest::newRow("ten unknown between")
+            << (QStringList{"A"} + names("Ghost", 10) + QStringList{"B"}) << QStringList{"A", "B"}
+            << QStringList{"A", "B"};
         QTest::newRow("eleven unknown: the rest keeps its texts")
-            << (QStringList{"A"} + names("Ghost", 11) + QStringList{"B", "C"}) << QStringList{"A", "B", "C"}
-            << QStringList{"A"};
-        QTest::newRow("an entry before the last found") << QStringList{"C", "A", "B"} << QStringList{"A", "B", "C"}
-                                                         << QStringList{"A", "B"};
-        QTest::newRow("components the file lacks") << QStringList{"A", "C"} << QStringList{"A", "B", "C"}
-                                                    << QStringList{"A", "C"};
-        QTest::newRow("a component asked twice") << QStringList{"A", "B"} << QStringList{"A", "A", "B"}
-                                                  << QStringList{"A", "B"};
-        QTest::newRow("eleven unknown at the start") << (names("Ghost", 11) + QStringList{"A"}) << QStringList{"A"}
-                                                      << QStringList{};
-        QTest::newRow("ten unknown at the start") << (names("Ghost", 10) + QStringList{"A"}) << QStringList{"A"}
-                                                   << QStringList{"A"};
+            << (QStringList{"A"} + names("Ghost", 11) + QStringList{"B", "C"})
+            << QStringList{"A", "B", "C"} << QStringList{"A"};
+        QTest::newRow("an entry before the last found")
+            << QStringList{"C", "A", "B"} << QStringList{"A", "B", "C"} << QStringList{"A", "B"};
+        QTest::newRow("components the file lacks")
+            << QStringList{"A", "C"} << QStringList{"A", "B", "C"} << QStringList{"A", "C"};
+        QTest::newRow("a component asked twice")
+            << QStringList{"A", "B"} << QStringList{"A", "A", "B"} << QStringList{"A", "B"};
+        QTest::newRow("eleven unknown at the start")
+            << (names("Ghost", 11) + QStringList{"A"}) << QStringList{"A"} << QStringList{};
+        QTest::newRow("ten unknown at the start")
+            << (names("Ghost", 10) + QStringList{"A"}) << QStringList{"A"} << QStringList{"A"};
     }
     void searchWindow()
     {
@@ -86,8 +88,8 @@ private slots:
 
     void namesAreComparedTrimmedAndWithCase()
     {
-        const QStringList base{QStringLiteral("  Form1 "), QStringLiteral("\tBitBtn4 "), QStringLiteral(" kept blank "),
-                               QString(), QStringLiteral("0")};
+        const QStringList base{QStringLiteral("  Form1 "), QStringLiteral("\tBitBtn4 "),
+                               QStringLiteral(" kept blank "), QString(), QStringLiteral("0")};
         LanguageLookup lookup(base, std::nullopt);
         QVERIFY(!lookup.find(QStringLiteral("form1"), QStringLiteral("BitBtn4")));
         const auto t = lookup.find(QStringLiteral("Form1"), QStringLiteral("BitBtn4"));
@@ -110,7 +112,8 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(int, expected);
-        LanguageLookup lookup({QStringLiteral("F"), QStringLiteral("L"), QStringLiteral("c"), QStringLiteral("h"), line},
+        LanguageLookup lookup({QStringLiteral("F"), QStringLiteral("L"), QStringLiteral("c"),
+                               QStringLiteral("h"), line},
                               std::nullopt);
         const auto t = lookup.find(QStringLiteral("F"), QStringLiteral("L"));
         QVERIFY(t);
@@ -159,8 +162,11 @@ private slots:
 
     void ansiFileIsWindows1252WithCrLf()
     {
-        const QByteArray bytes = encodeAnsiLines({QStringLiteral("Übergabe"), QStringLiteral("Schließen €")});
-        QCOMPARE(bytes, QByteArray("\xDC" "bergabe\r\nSchlie\xDF" "en \x80\r\n"));
+        const QByteArray bytes =
+            encodeAnsiLines({QStringLiteral("Übergabe"), QStringLiteral("Schließen €")});
+        QCOMPARE(bytes, QByteArray("\xDC"
+                                   "bergabe\r\nSchlie\xDF"
+                                   "en \x80\r\n"));
         QCOMPARE(platform::splitLines(platform::decodeText(bytes)),
                  QStringList({QStringLiteral("Übergabe"), QStringLiteral("Schließen €")}));
     }
@@ -176,7 +182,8 @@ private slots:
 
     void translatorFileIsUtf16WithMark()
     {
-        const QByteArray bytes = encodeUtf16Lines({QStringLiteral("Zahlen"), QStringLiteral("中文")});
+        const QByteArray bytes =
+            encodeUtf16Lines({QStringLiteral("Zahlen"), QStringLiteral("中文")});
         QVERIFY(bytes.startsWith("\xFF\xFE"));
         QCOMPARE(bytes.mid(2, 4), QByteArray("Z\0a\0", 4));
         QVERIFY(bytes.endsWith(QByteArray("\r\0\n\0", 4)));
@@ -187,7 +194,8 @@ private slots:
     void lineBreaksKeepAnEntryFiveLines()
     {
         const LanguageEntry e{QStringLiteral("Form1"), QStringLiteral("Label43"),
-                              QStringLiteral("EuroJackpot\nInformationen"), QStringLiteral("a\r\nb"), QStringLiteral("1")};
+                              QStringLiteral("EuroJackpot\nInformationen"),
+                              QStringLiteral("a\r\nb"), QStringLiteral("1")};
         const QStringList lines = baseFileLines({e});
         QCOMPARE(lines.size(), 5);
         QCOMPARE(translatorLines({e}).size(), 2);
@@ -202,8 +210,9 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Pelkarun.txt"));
-        const LanguageEntry e{QStringLiteral("Form1"), QStringLiteral("BitBtn4"), QStringLiteral("Tipps berechnen"),
-                              QStringLiteral("Starten"), QStringLiteral("1")};
+        const LanguageEntry e{QStringLiteral("Form1"), QStringLiteral("BitBtn4"),
+                              QStringLiteral("Tipps berechnen"), QStringLiteral("Starten"),
+                              QStringLiteral("1")};
         const auto r = writeLanguageFiles(path, {e});
         QVERIFY(r.baseWritten && r.translatorWritten);
         QCOMPARE(*readLanguageFile(path), baseFileLines({e}));
@@ -279,20 +288,24 @@ private slots:
         QVERIFY(base);
         QVERIFY(base->size() > 500);
         QCOMPARE(base->size() % 5, 0);
-        const auto options = readLanguageFile(shippedFolder() + QStringLiteral("Radio.txt.") + code);
+        const auto options =
+            readLanguageFile(shippedFolder() + QStringLiteral("Radio.txt.") + code);
         QVERIFY(options);
         QCOMPARE(options->size(), 3);
-        const auto messages = readLanguageFile(shippedFolder() + QStringLiteral("meldungen.txt.") + code);
+        const auto messages =
+            readLanguageFile(shippedFolder() + QStringLiteral("meldungen.txt.") + code);
         QVERIFY(messages);
         QCOMPARE(messages->size(), 76);
         const QStringList german = builtInMessages();
         for (int i = 0; i < 76; ++i) {
-            QVERIFY2(fixedParts(messages->at(i)) == fixedParts(german.at(i)), qPrintable(messages->at(i)));
+            QVERIFY2(fixedParts(messages->at(i)) == fixedParts(german.at(i)),
+                     qPrintable(messages->at(i)));
             QCOMPARE(messages->at(i).isEmpty(), german.at(i).isEmpty());
         }
         if (code == QLatin1String("de"))
             return; // German uses the base file's own texts
-        const auto translation = readLanguageFile(shippedFolder() + QStringLiteral("Pelkarun.txt.") + code);
+        const auto translation =
+            readLanguageFile(shippedFolder() + QStringLiteral("Pelkarun.txt.") + code);
         QVERIFY(translation);
         QCOMPARE(translation->size(), base->size() / 5 * 2);
         int changed = 0;
@@ -300,7 +313,8 @@ private slots:
             const QString caption = base->at(5 * i + 2);
             const QString hint = base->at(5 * i + 3);
             // templates the program fills keep their placeholders
-            QCOMPARE(translation->at(2 * i + 1).count(QLatin1String("%s")), hint.count(QLatin1String("%s")));
+            QCOMPARE(translation->at(2 * i + 1).count(QLatin1String("%s")),
+                     hint.count(QLatin1String("%s")));
             QCOMPARE(translation->at(2 * i).isEmpty(), caption.isEmpty());
             QCOMPARE(translation->at(2 * i + 1).isEmpty(), hint.isEmpty());
             changed += translation->at(2 * i) != caption;

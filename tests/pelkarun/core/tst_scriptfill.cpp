@@ -18,7 +18,8 @@ QList<Tip> tips(int count)
 {
     QList<Tip> out;
     for (int i = 0; i < count; ++i)
-        out << tip(1 + i % 46, 2 + i % 46, 3 + i % 46, 4 + i % 46, 5 + i % 46, 1 + i % 9, 2 + i % 9);
+        out << tip(1 + i % 46, 2 + i % 46, 3 + i % 46, 4 + i % 46, 5 + i % 46, 1 + i % 9,
+                   2 + i % 9);
     return out;
 }
 } // namespace
@@ -30,22 +31,37 @@ private slots:
     {
         QTest::addColumn<QString>("templ");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("main 1 of tip 1") << "[Z1_1]" << "3";
-        QTest::newRow("main 5 of tip 2") << "[Z5_2]" << "50";
-        QTest::newRow("euro 1 of tip 1") << "[S1_1]" << "2";
-        QTest::newRow("euro 2 of tip 2") << "[S2_2]" << "10";
-        QTest::newRow("tip 1 whole") << "[Z1_1],[Z2_1],[Z3_1],[Z4_1],[Z5_1],[S1_1],[S2_1]" << "3,14,25,36,47,2,9";
-        QTest::newRow("unused tip 3") << "<[Z1_3][Z5_3][S1_3][S2_3]>" << "<>";
-        QTest::newRow("unused tip 12 next to used tip 1") << "[Z1_12]|[Z1_1]" << "|3";
-        QTest::newRow("every occurrence") << "[S1_1] [S1_1]" << "2 2";
-        QTest::newRow("case-sensitive") << "[z1_1][s1_1]" << "[z1_1][s1_1]";
-        QTest::newRow("Dauer") << "[DAUER]" << "NEIN";
-        QTest::newRow("Friday") << "[FR]" << "JA";
-        QTest::newRow("Tuesday") << "[DI]" << "NEIN";
-        QTest::newRow("both") << "[DIFR]" << "NEIN";
-        QTest::newRow("ready message") << "MELDUNG:[MELDUNGFERTIG]"
-                                       << "MELDUNG:Please check the numbers, then you are ready to play.";
-        QTest::newRow("tip file") << "[TIPPDATEI]" << "/home/x/Tipps/20170331.ztp";
+        QTest::newRow("main 1 of tip 1") << "[Z1_1]"
+                                         << "3";
+        QTest::newRow("main 5 of tip 2") << "[Z5_2]"
+                                         << "50";
+        QTest::newRow("euro 1 of tip 1") << "[S1_1]"
+                                         << "2";
+        QTest::newRow("euro 2 of tip 2") << "[S2_2]"
+                                         << "10";
+        QTest::newRow("tip 1 whole") << "[Z1_1],[Z2_1],[Z3_1],[Z4_1],[Z5_1],[S1_1],[S2_1]"
+                                     << "3,14,25,36,47,2,9";
+        QTest::newRow("unused tip 3") << "<[Z1_3][Z5_3][S1_3][S2_3]>"
+                                      << "<>";
+        QTest::newRow("unused tip 12 next to used tip 1") << "[Z1_12]|[Z1_1]"
+                                                          << "|3";
+        QTest::newRow("every occurrence") << "[S1_1] [S1_1]"
+                                          << "2 2";
+        QTest::newRow("case-sensitive") << "[z1_1][s1_1]"
+                                        << "[z1_1][s1_1]";
+        QTest::newRow("Dauer") << "[DAUER]"
+                               << "NEIN";
+        QTest::newRow("Friday") << "[FR]"
+                                << "JA";
+        QTest::newRow("Tuesday") << "[DI]"
+                                 << "NEIN";
+        QTest::newRow("both") << "[DIFR]"
+                              << "NEIN";
+        QTest::newRow("ready message")
+            << "MELDUNG:[MELDUNGFERTIG]"
+            << "MELDUNG:Please check the numbers, then you are ready to play.";
+        QTest::newRow("tip file") << "[TIPPDATEI]"
+                                  << "/home/x/Tipps/20170331.ztp";
         QTest::newRow("registers stay") << "[ZAHL1][ZAHL2][TEXT1][TEXT2][INDEXWeiter]"
                                         << "[ZAHL1][ZAHL2][TEXT1][TEXT2][INDEXWeiter]";
     }
@@ -88,7 +104,8 @@ private slots:
     {
         FillFlags f;
         f.tipFile = QStringLiteral("/tmp/a\r\nQUIT\n.ztp");
-        QCOMPARE(fillTemplate(QStringLiteral("X:[TIPPDATEI]"), {}, f), QStringLiteral("X:/tmp/aQUIT.ztp"));
+        QCOMPARE(fillTemplate(QStringLiteral("X:[TIPPDATEI]"), {}, f),
+                 QStringLiteral("X:/tmp/aQUIT.ztp"));
     }
 
     void drawDays_data()
@@ -146,7 +163,8 @@ private slots:
         for (int n = 1; n <= 12; ++n)
             templ += QStringLiteral("[Z1_%1];[S2_%1]|").arg(n);
         const auto b = batchesOf(tips(13));
-        QCOMPARE(fillTemplate(templ, b.at(1), {}), QStringLiteral("13;5|") + QStringLiteral(";|").repeated(11));
+        QCOMPARE(fillTemplate(templ, b.at(1), {}),
+                 QStringLiteral("13;5|") + QStringLiteral(";|").repeated(11));
         QVERIFY(!fillTemplate(templ, b.at(0), {}).contains(QLatin1Char('[')));
     }
 
@@ -186,8 +204,8 @@ private slots:
 
     void parseLinesReportsAndSkips()
     {
-        const ParsedTips p = parseTipLines({QStringLiteral("3,14,25,36,47,2,9"), QString(), QStringLiteral("x,y"),
-                                            QStringLiteral("1 2 3 4 5 6 7")},
+        const ParsedTips p = parseTipLines({QStringLiteral("3,14,25,36,47,2,9"), QString(),
+                                            QStringLiteral("x,y"), QStringLiteral("1 2 3 4 5 6 7")},
                                            10);
         QCOMPARE(p.tips.size(), 2);
         QCOMPARE(p.rejected.size(), 1);

@@ -1,4 +1,5 @@
-// The slip layout, its derivation from reference views, the tip lines and the placement slip by slip.
+// The slip layout, its derivation from reference views, the tip lines and the placement slip by
+// slip.
 #include "pelkarun/core/handover/slipplacement.h"
 #include "pelkarun/core/handover/sliptemplate.h"
 
@@ -10,17 +11,24 @@ namespace {
 
 // A template with the seven mark views of blocks 1..blocks, all at the page's corner except the
 // reference views given; names in `without` are left out.
-SlipReport makeReport(int blocks, const QHash<QString, QPointF> &at = {}, const QStringList &without = {})
+SlipReport makeReport(int blocks, const QHash<QString, QPointF> &at = {},
+                      const QStringList &without = {})
 {
     QByteArray xml = "<r><TfrxReportPage Name=\"Page1\">";
     for (int n = 1; n <= blocks; ++n)
-        for (const QString &prefix : QStringList{"Zahl1_", "Zahl2_", "Zahl3_", "Zahl4_", "Zahl5_", "Stern1_", "Stern2_"}) {
+        for (const QString &prefix :
+             QStringList{"Zahl1_", "Zahl2_", "Zahl3_", "Zahl4_", "Zahl5_", "Stern1_", "Stern2_"}) {
             const QString name = prefix + QString::number(n);
             if (without.contains(name))
                 continue;
             const QPointF p = at.value(name);
-            xml += QStringLiteral("<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"%3\" Width=\"14\" Height=\"14\"/>")
-                       .arg(name).arg(p.x()).arg(p.y()).toUtf8();
+            xml +=
+                QStringLiteral(
+                    "<TfrxMemoView Name=\"%1\" Left=\"%2\" Top=\"%3\" Width=\"14\" Height=\"14\"/>")
+                    .arg(name)
+                    .arg(p.x())
+                    .arg(p.y())
+                    .toUtf8();
         }
     xml += "</TfrxReportPage></r>";
     SlipReport r;
@@ -32,8 +40,9 @@ SlipReport makeReport(int blocks, const QHash<QString, QPointF> &at = {}, const 
 // The reference views of the worked example: number 1 of block 1 at (100, 200).
 QHash<QString, QPointF> exampleReferences()
 {
-    return {{"Zahl1_1", {100, 200}}, {"Zahl2_1", {226, 200}}, {"Zahl4_1", {100, 252}}, {"Zahl1_2", {260, 200}},
-            {"Zahl1_3", {100, 340}}, {"Stern1_1", {130, 280}}, {"Stern2_1", {200, 294}}};
+    return {{"Zahl1_1", {100, 200}}, {"Zahl2_1", {226, 200}}, {"Zahl4_1", {100, 252}},
+            {"Zahl1_2", {260, 200}}, {"Zahl1_3", {100, 340}}, {"Stern1_1", {130, 280}},
+            {"Stern2_1", {200, 294}}};
 }
 
 SlipLayout exampleLayout()
@@ -55,8 +64,13 @@ SlipLayout exampleLayout()
 QString tipLine(int i) // a valid tip, different for every i
 {
     return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
-        .arg(i % 10 + 1).arg(i % 10 + 11).arg(i % 10 + 21).arg(i % 10 + 31).arg(i % 10 + 41)
-        .arg(i % 6 + 1).arg(i % 6 + 7);
+        .arg(i % 10 + 1)
+        .arg(i % 10 + 11)
+        .arg(i % 10 + 21)
+        .arg(i % 10 + 31)
+        .arg(i % 10 + 41)
+        .arg(i % 6 + 1)
+        .arg(i % 6 + 7);
 }
 
 QStringList tipLines(int count)
@@ -76,11 +90,14 @@ int marks(const SlipReport &r)
 }
 
 // True when block n shows the tip of the line: each mark on its number's cell.
-bool blockShows(const SlipReport &r, const SlipLayout &l, const SlipGrid &g, int block, const QString &line)
+bool blockShows(const SlipReport &r, const SlipLayout &l, const SlipGrid &g, int block,
+                const QString &line)
 {
     const QStringList f = line.split(QLatin1Char(','));
     for (int m = 1; m <= 7; ++m) {
-        const QString name = (m <= 5 ? QStringLiteral("Zahl%1_%2").arg(m) : QStringLiteral("Stern%1_%2").arg(m - 5)).arg(block);
+        const QString name =
+            (m <= 5 ? QStringLiteral("Zahl%1_%2").arg(m) : QStringLiteral("Stern%1_%2").arg(m - 5))
+                .arg(block);
         const SlipView *v = r.view(name);
         const QPointF cell = m <= 5 ? numberCellPosition(l, g, block, f[m - 1].toInt())
                                     : euroCellPosition(l, g, block, f[m - 1].toInt());
@@ -157,7 +174,8 @@ private slots:
     {
         QFETCH(QString, view);
         QString missing;
-        QVERIFY(!deriveSlipLayout(makeReport(3, exampleReferences(), {view}), SlipGrid(), &missing));
+        QVERIFY(
+            !deriveSlipLayout(makeReport(3, exampleReferences(), {view}), SlipGrid(), &missing));
         QCOMPARE(missing, view);
     }
 
@@ -180,7 +198,8 @@ private slots:
         QStringList lines = tipLines(block - 1);
         lines << QStringLiteral("7,12,23,41,50,1,10");
         const SlipTipLimits tenEuros{50, 10};
-        QCOMPARE(placeSlipTips(r, lines, g, layout, style, tenEuros, false, {}).end, SlipPlacement::End::AllPlaced);
+        QCOMPARE(placeSlipTips(r, lines, g, layout, style, tenEuros, false, {}).end,
+                 SlipPlacement::End::AllPlaced);
         const auto at = [&](const QString &view) {
             const SlipView *v = r.view(view + QString::number(block));
             return QPointF(v->left, v->top) - offset;
@@ -200,10 +219,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("list line") << "3\t14\t25\t36\t47\t\t\t2\t9" << "3,14,25,36,47,2,9";
-        QTest::newRow("tip file line") << "1,2,3,4,5,6,7" << "1,2,3,4,5,6,7";
-        QTest::newRow("blanks") << "  1  2 3    4 5\t6  7 \r\n8 9 10 11 12 1 2\r\n" << "1,2,3,4,5,6,7\n8,9,10,11,12,1,2";
-        QTest::newRow("row with empty euro fields") << "1,2,3,4,5,," << "1,2,3,4,5,";
+        QTest::newRow("list line") << "3\t14\t25\t36\t47\t\t\t2\t9"
+                                   << "3,14,25,36,47,2,9";
+        QTest::newRow("tip file line") << "1,2,3,4,5,6,7"
+                                       << "1,2,3,4,5,6,7";
+        QTest::newRow("blanks") << "  1  2 3    4 5\t6  7 \r\n8 9 10 11 12 1 2\r\n"
+                                << "1,2,3,4,5,6,7\n8,9,10,11,12,1,2";
+        QTest::newRow("row with empty euro fields") << "1,2,3,4,5,,"
+                                                    << "1,2,3,4,5,";
     }
     void normalising()
     {
@@ -218,13 +241,19 @@ private slots:
         QTest::addColumn<int>("maxEuro");
         QTest::addColumn<QString>("error"); // empty: the line is a tip
         QTest::newRow("tip") << "1,2,3,4,50,11,12" << 12 << "";
-        QTest::newRow("empty euro fields") << "1,2,3,4,5," << 12 << "Zeile 4 („1,2,3,4,5,“): „“ ist keine ganze Zahl.";
+        QTest::newRow("empty euro fields")
+            << "1,2,3,4,5," << 12 << "Zeile 4 („1,2,3,4,5,“): „“ ist keine ganze Zahl.";
         QTest::newRow("letters") << "1,2,x,4,5,6,7" << 12 << "„x“ ist keine ganze Zahl";
         QTest::newRow("eight fields") << "1,2,3,4,5,6,7,8" << 12 << "„7,8“ ist keine ganze Zahl";
-        QTest::newRow("number 0") << "0,2,3,4,5,6,7" << 12 << "Zeile 4 („0,2,3,4,5,6,7“): die Zahl 0 liegt nicht zwischen 1 und 50.";
-        QTest::newRow("number 55") << "1,2,3,4,55,6,7" << 12 << "die Zahl 55 liegt nicht zwischen 1 und 50";
-        QTest::newRow("euro 13") << "1,2,3,4,5,6,13" << 12 << "die Eurozahl 13 liegt nicht zwischen 1 und 12";
-        QTest::newRow("euro 11 before the change") << "1,2,3,4,5,11,6" << 10 << "die Eurozahl 11 liegt nicht zwischen 1 und 10";
+        QTest::newRow("number 0")
+            << "0,2,3,4,5,6,7" << 12
+            << "Zeile 4 („0,2,3,4,5,6,7“): die Zahl 0 liegt nicht zwischen 1 und 50.";
+        QTest::newRow("number 55")
+            << "1,2,3,4,55,6,7" << 12 << "die Zahl 55 liegt nicht zwischen 1 und 50";
+        QTest::newRow("euro 13") << "1,2,3,4,5,6,13" << 12
+                                 << "die Eurozahl 13 liegt nicht zwischen 1 und 12";
+        QTest::newRow("euro 11 before the change")
+            << "1,2,3,4,5,11,6" << 10 << "die Eurozahl 11 liegt nicht zwischen 1 und 10";
         QTest::newRow("euro 0") << "1,2,3,4,5,0,6" << 12 << "die Eurozahl 0";
     }
     void parsingTipLines()
@@ -251,9 +280,11 @@ private slots:
         QString error;
         QVERIFY(parseSlipTip(QStringLiteral("1,2,3,4,40,1,10"), 1, limits, g, &error));
         QVERIFY(!parseSlipTip(QStringLiteral("1,2,3,4,41,1,2"), 2, limits, g, &error));
-        QCOMPARE(error, QStringLiteral("Zeile 2 („1,2,3,4,41,1,2“): die Zahl 41 hat im Zahlenblock mit 4 × 10 Feldern keinen Platz."));
+        QCOMPARE(error, QStringLiteral("Zeile 2 („1,2,3,4,41,1,2“): die Zahl 41 hat im Zahlenblock "
+                                       "mit 4 × 10 Feldern keinen Platz."));
         QVERIFY(!parseSlipTip(QStringLiteral("1,2,3,4,5,1,11"), 3, limits, g, &error));
-        QVERIFY(error.contains(QStringLiteral("die Eurozahl 11 hat im Eurozahlenblock mit 2 × 5 Feldern keinen Platz")));
+        QVERIFY(error.contains(QStringLiteral(
+            "die Eurozahl 11 hat im Eurozahlenblock mit 2 × 5 Feldern keinen Platz")));
     }
 
     void twelveTipsFillASlipAndTwoBlocks()
@@ -266,7 +297,8 @@ private slots:
             ++offered;
             firstSlipComplete = marks(r) == 70;
             for (int n = 1; n <= 10; ++n)
-                firstSlipComplete = firstSlipComplete && blockShows(r, layout, grid5x2, n, lines[n - 1]);
+                firstSlipComplete =
+                    firstSlipComplete && blockShows(r, layout, grid5x2, n, lines[n - 1]);
         });
         QCOMPARE(result.end, SlipPlacement::End::AllPlaced);
         QCOMPARE(offered, 1);
@@ -283,7 +315,8 @@ private slots:
     {
         SlipReport r = makeReport(10);
         int offered = 0;
-        const auto result = placeSlipTips(r, tipLines(10), grid5x2, layout, style, limits, false, [&] { ++offered; });
+        const auto result = placeSlipTips(r, tipLines(10), grid5x2, layout, style, limits, false,
+                                          [&] { ++offered; });
         QCOMPARE(result.end, SlipPlacement::End::AllPlaced);
         QCOMPARE(offered, 0);
         QCOMPARE(marks(r), 70);
@@ -294,7 +327,8 @@ private slots:
     {
         SlipReport r = makeReport(10);
         int offered = 0;
-        const auto result = placeSlipTips(r, tipLines(12), grid5x2, layout, style, limits, true, [&] { ++offered; });
+        const auto result = placeSlipTips(r, tipLines(12), grid5x2, layout, style, limits, true,
+                                          [&] { ++offered; });
         QCOMPARE(result.end, SlipPlacement::End::FirstSlipShown);
         QCOMPARE(offered, 0);
         QCOMPARE(result.tipsPlaced, 10);
@@ -310,14 +344,16 @@ private slots:
         g.slipRows = 6;
         QStringList lines = tipLines(13);
         int offered = 0;
-        const auto result = placeSlipTips(r, lines, g, layout, style, limits, false, [&] { ++offered; });
+        const auto result =
+            placeSlipTips(r, lines, g, layout, style, limits, false, [&] { ++offered; });
         QCOMPARE(result.end, SlipPlacement::End::AllPlaced);
         QCOMPARE(offered, 1);
         QCOMPARE(marks(r), 7);
         QVERIFY(blockShows(r, layout, g, 1, lines[12]));
 
         // A later, smaller slip starts clear too.
-        QCOMPARE(placeSlipTips(r, tipLines(12), g, layout, style, limits, false, {}).end, SlipPlacement::End::AllPlaced);
+        QCOMPARE(placeSlipTips(r, tipLines(12), g, layout, style, limits, false, {}).end,
+                 SlipPlacement::End::AllPlaced);
         QCOMPARE(marks(r), 84);
         QCOMPARE(placeSlipTips(r, tipLines(3), grid5x2, layout, style, limits, false, {}).end,
                  SlipPlacement::End::AllPlaced);
@@ -336,7 +372,8 @@ private slots:
         QFETCH(QString, view);
         QFETCH(int, marksLeft);
         SlipReport r = makeReport(10, {}, {view});
-        const auto result = placeSlipTips(r, tipLines(5), grid5x2, layout, style, limits, false, {});
+        const auto result =
+            placeSlipTips(r, tipLines(5), grid5x2, layout, style, limits, false, {});
         QCOMPARE(result.end, SlipPlacement::End::Stopped);
         QCOMPARE(result.error, QStringLiteral("Fehler kann Feld %1 nicht finden").arg(view));
         QCOMPARE(marks(r), marksLeft); // marks already placed stay
@@ -358,7 +395,8 @@ private slots:
     {
         SlipReport r = makeReport(1, {{"Zahl1_1", {3, 4}}});
         r.view(QStringLiteral("Zahl1_1"))->text = QStringLiteral("x");
-        QCOMPARE(placeSlipTips(r, {}, grid5x2, layout, style, limits, false, {}).end, SlipPlacement::End::NoTips);
+        QCOMPARE(placeSlipTips(r, {}, grid5x2, layout, style, limits, false, {}).end,
+                 SlipPlacement::End::NoTips);
         QCOMPARE(r.view(QStringLiteral("Zahl1_1"))->text, QStringLiteral("x"));
         QCOMPARE(slipTipLines(QString()), QStringList());
         QCOMPARE(slipTipLines(QStringLiteral("a\nb\n")), (QStringList{"a", "b"}));

@@ -1,4 +1,5 @@
-// Reading slip templates: the page "Page1" and its text views, damaged files, the shipped templates.
+// Reading slip templates: the page "Page1" and its text views, damaged files, the shipped
+// templates.
 #include "pelkarun/core/handover/slipplacement.h"
 #include "pelkarun/core/handover/sliptemplate.h"
 
@@ -47,7 +48,8 @@ QSize pngSize(const QString &path)
     if (head.size() < 24 || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR")
         return {};
     const auto be = [&head](int at) {
-        return int((uchar(head[at]) << 24) | (uchar(head[at + 1]) << 16) | (uchar(head[at + 2]) << 8) | uchar(head[at + 3]));
+        return int((uchar(head[at]) << 24) | (uchar(head[at + 1]) << 16)
+                   | (uchar(head[at + 2]) << 8) | uchar(head[at + 3]));
     };
     return {be(16), be(20)};
 }
@@ -73,7 +75,8 @@ private slots:
         QCOMPARE(r.page().paperHeight, 210.5);
         QVERIFY(r.page().landscape);
         // Only the file name counts, looked for beside the template.
-        QCOMPARE(r.page().backgroundPicture, QFileInfo(dir.filePath(QStringLiteral("slip.png"))).absoluteFilePath());
+        QCOMPARE(r.page().backgroundPicture,
+                 QFileInfo(dir.filePath(QStringLiteral("slip.png"))).absoluteFilePath());
         QStringList names;
         for (const SlipView &v : r.views())
             names << v.name;
@@ -103,8 +106,9 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("sub"));
         QVERIFY(!writeFile(dir, QStringLiteral("outside.png"), "x").isEmpty());
-        const QString path = writeFile(dir, QStringLiteral("sub/t.fr3"),
-                                       R"(<r><TfrxReportPage Name="Page1" BackPicture="../outside.png"/></r>)");
+        const QString path =
+            writeFile(dir, QStringLiteral("sub/t.fr3"),
+                      R"(<r><TfrxReportPage Name="Page1" BackPicture="../outside.png"/></r>)");
         SlipReport r;
         QCOMPARE(r.load(path), SlipReport::Load::Loaded);
         QVERIFY(r.page().backgroundPicture.isEmpty());
@@ -116,16 +120,20 @@ private slots:
         QTest::addColumn<SlipReport::Load>("expected");
         QTest::addColumn<QString>("detail");
         const auto page = [](const QByteArray &inner, const QByteArray &attributes = {}) {
-            return "<r><TfrxReportPage Name=\"Page1\" " + attributes + ">" + inner + "</TfrxReportPage></r>";
+            return "<r><TfrxReportPage Name=\"Page1\" " + attributes + ">" + inner
+                   + "</TfrxReportPage></r>";
         };
-        QTest::newRow("not well-formed") << QByteArray("<r><TfrxReportPage Name=\"Page1\"><TfrxMemoView></r>")
-                                         << SlipReport::Load::Unreadable << "Zeile 1";
+        QTest::newRow("not well-formed")
+            << QByteArray("<r><TfrxReportPage Name=\"Page1\"><TfrxMemoView></r>")
+            << SlipReport::Load::Unreadable << "Zeile 1";
         QTest::newRow("empty file") << QByteArray() << SlipReport::Load::Unreadable << "";
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe<\x01", 5) << SlipReport::Load::Unreadable << "";
-        QTest::newRow("no Page1") << QByteArray("<r><TfrxReportPage Name=\"Page2\"/></r>") << SlipReport::Load::NoPage
-                                  << "";
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe<\x01", 5)
+                                << SlipReport::Load::Unreadable << "";
+        QTest::newRow("no Page1") << QByteArray("<r><TfrxReportPage Name=\"Page2\"/></r>")
+                                  << SlipReport::Load::NoPage << "";
         QTest::newRow("Page1 of another kind")
-            << QByteArray("<r><TfrxDataPage Name=\"Page1\"/></r>") << SlipReport::Load::NoPage << "";
+            << QByteArray("<r><TfrxDataPage Name=\"Page1\"/></r>") << SlipReport::Load::NoPage
+            << "";
         QTest::newRow("left no number") << page("<TfrxMemoView Name=\"Zahl1_1\" Left=\"abc\"/>")
                                         << SlipReport::Load::Unreadable << "Zahl1_1: Left=\"abc\"";
         QTest::newRow("top not finite") << page("<TfrxMemoView Name=\"Zahl1_1\" Top=\"nan\"/>")
@@ -134,8 +142,8 @@ private slots:
                                      << SlipReport::Load::Unreadable << "A: Width";
         QTest::newRow("giant font") << page("<TfrxMemoView Name=\"A\" Font.Size=\"100000\"/>")
                                     << SlipReport::Load::Unreadable << "A: Font.Size";
-        QTest::newRow("giant paper") << page("", "PaperWidth=\"1e9\"") << SlipReport::Load::Unreadable
-                                     << "Page1: PaperWidth";
+        QTest::newRow("giant paper") << page("", "PaperWidth=\"1e9\"")
+                                     << SlipReport::Load::Unreadable << "Page1: PaperWidth";
         QTest::newRow("zero paper") << page("", "PaperHeight=\"0\"") << SlipReport::Load::Unreadable
                                     << "Page1: PaperHeight";
     }
@@ -183,11 +191,14 @@ private slots:
     {
         QByteArray views;
         for (int n = 1; n <= 12; ++n)
-            views += "<TfrxMemoView Name=\"Zahl5_" + QByteArray::number(n) + "\" Text=\"x\"/><TfrxMemoView Name=\"Stern2_"
-                + QByteArray::number(n) + "\" Text=\"x\"/>";
-        views += "<TfrxMemoView Name=\"Titel\" Text=\"Tippschein\"/><TfrxMemoView Name=\"Zahl6_1\" Text=\"x\"/>";
+            views += "<TfrxMemoView Name=\"Zahl5_" + QByteArray::number(n)
+                     + "\" Text=\"x\"/><TfrxMemoView Name=\"Stern2_" + QByteArray::number(n)
+                     + "\" Text=\"x\"/>";
+        views += "<TfrxMemoView Name=\"Titel\" Text=\"Tippschein\"/><TfrxMemoView Name=\"Zahl6_1\" "
+                 "Text=\"x\"/>";
         SlipReport r;
-        QCOMPARE(r.loadXml("<r><TfrxReportPage Name=\"Page1\">" + views + "</TfrxReportPage></r>", QString()),
+        QCOMPARE(r.loadXml("<r><TfrxReportPage Name=\"Page1\">" + views + "</TfrxReportPage></r>",
+                           QString()),
                  SlipReport::Load::Loaded);
         r.clearMarks();
         for (const SlipView &v : r.views())
@@ -203,7 +214,8 @@ private slots:
         QTest::addColumn<int>("paperSize");
         QTest::addColumn<QSizeF>("paper");
         QTest::addColumn<QPointF>("slipAt"); // the slip's top left on the page, in layout units
-        QTest::newRow("PN_Sachsen.fr3") << "PN_Sachsen.fr3" << 256 << QSizeF(100, 210) << QPointF(0, 0);
+        QTest::newRow("PN_Sachsen.fr3")
+            << "PN_Sachsen.fr3" << 256 << QSizeF(100, 210) << QPointF(0, 0);
         QTest::newRow("schein.fr3") << "schein.fr3" << 9 << QSizeF(210, 297) << QPointF(76, 76);
     }
     void shippedTemplates()
@@ -221,9 +233,11 @@ private slots:
         QVERIFY(!r.page().backgroundPicture.isEmpty());
         const QSize picture = pngSize(r.page().backgroundPicture);
         QVERIFY(picture.isValid());
-        QVERIFY(qAbs(double(picture.width()) / picture.height() - paper.width() / paper.height()) < 0.002);
+        QVERIFY(qAbs(double(picture.width()) / picture.height() - paper.width() / paper.height())
+                < 0.002);
         for (int n = 1; n <= 10; ++n)
-            for (const QString &v : QStringList{"Zahl1_", "Zahl2_", "Zahl3_", "Zahl4_", "Zahl5_", "Stern1_", "Stern2_"})
+            for (const QString &v : QStringList{"Zahl1_", "Zahl2_", "Zahl3_", "Zahl4_", "Zahl5_",
+                                                "Stern1_", "Stern2_"})
                 QVERIFY2(r.view(v + QString::number(n)), qPrintable(v + QString::number(n)));
         QCOMPARE(r.views().size(), 70);
 
@@ -243,7 +257,8 @@ private slots:
         // The last cells of the last block stay on the page.
         const QPointF last = numberCellPosition(*l, SlipGrid(), 10, 50) + QPointF(14, 14);
         QVERIFY(layoutUnitsToMillimetres(last.x()) < paper.width());
-        QVERIFY(layoutUnitsToMillimetres(euroCellPosition(*l, SlipGrid(), 10, 12).y() + 14) < paper.height());
+        QVERIFY(layoutUnitsToMillimetres(euroCellPosition(*l, SlipGrid(), 10, 12).y() + 14)
+                < paper.height());
     }
 };
 

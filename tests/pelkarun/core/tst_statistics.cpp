@@ -24,13 +24,13 @@ namespace {
 QVector<TZiehung> fixture()
 {
     return {
-        draw(QDate(2019, 12, 27), {1, 2, 3, 4, 5}, 1, 2),         // before the window
-        draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2),           // on the window start
+        draw(QDate(2019, 12, 27), {1, 2, 3, 4, 5}, 1, 2), // before the window
+        draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2),   // on the window start
         draw(QDate(2020, 1, 10), {2, 3, 4, 47, 48}, 3, 11),
         draw(QDate(2020, 1, 17), {10, 20, 30, 40, 50}, 12, 2),
         draw(QDate(2020, 1, 24), {3, 47, 48, 49, 50}, 1, 5),
-        draw(QDate(2020, 1, 31), {6, 0, 51, 200, 9}, 0, 10),      // on the window end, damaged
-        draw(QDate(2020, 2, 7), {11, 12, 13, 14, 15}, 7, 8),      // after the window
+        draw(QDate(2020, 1, 31), {6, 0, 51, 200, 9}, 0, 10), // on the window end, damaged
+        draw(QDate(2020, 2, 7), {11, 12, 13, 14, 15}, 7, 8), // after the window
     };
 }
 
@@ -45,7 +45,8 @@ QString describe(const StatisticsResult &r)
     for (const StatisticBar &b : r.bars)
         if (b.y != 0)
             nonZero << QStringLiteral("%1:%2").arg(b.x).arg(b.y);
-    return QStringLiteral("%1..%2|").arg(r.bars.first().x).arg(r.bars.last().x) + nonZero.join(QLatin1Char(' '));
+    return QStringLiteral("%1..%2|").arg(r.bars.first().x).arg(r.bars.last().x)
+           + nonZero.join(QLatin1Char(' '));
 }
 
 QString ones(const QList<int> &xs, int y)
@@ -90,35 +91,44 @@ void TestStatistics::fixtureTable_data()
     QTest::addColumn<QString>("title");
 
     // start <= d: the draw on the start counts; the average 466 / 4 = 116.5 rounds to the even 116
-    QTest::newRow("distribution") << Statistic::Distribution << 10 << 1
-        << "1..50|1:1 2:2 3:3 4:2 5:1 6:1 9:1 10:1 20:1 30:1 40:1 47:2 48:2 49:1 50:2" << 0.0 << 3.0 << true
-        << "Zahlenverteilung     Ziehungen : 5    Quersumme: 116";
+    QTest::newRow("distribution")
+        << Statistic::Distribution << 10 << 1
+        << "1..50|1:1 2:2 3:3 4:2 5:1 6:1 9:1 10:1 20:1 30:1 40:1 47:2 48:2 49:1 50:2" << 0.0 << 3.0
+        << true << "Zahlenverteilung     Ziehungen : 5    Quersumme: 116";
     // start < d from here: the draw on the start date is left out
-    QTest::newRow("pairs") << Statistic::Pairs << 10 << 1 << "1..49|2:1 3:1 47:2 48:1 49:1" << 0.0 << 2.0
-        << true << "Ziehungen : 4        Paare gefunden :  6";
-    QTest::newRow("threes") << Statistic::RunsOfThree << 10 << 1 << "1..48|2:1 47:1 48:1" << 0.0 << 1.0
-        << true << "Ziehungen : 4        Dreier gefunden :  3";
-    QTest::newRow("fours") << Statistic::RunsOfFour << 10 << 1 << "1..50|47:1" << 0.0 << 1.0 << false
-        << "Ziehungen : 4        Vierer gefunden!1";
+    QTest::newRow("pairs") << Statistic::Pairs << 10 << 1 << "1..49|2:1 3:1 47:2 48:1 49:1" << 0.0
+                           << 2.0 << true << "Ziehungen : 4        Paare gefunden :  6";
+    QTest::newRow("threes") << Statistic::RunsOfThree << 10 << 1 << "1..48|2:1 47:1 48:1" << 0.0
+                            << 1.0 << true << "Ziehungen : 4        Dreier gefunden :  3";
+    QTest::newRow("fours") << Statistic::RunsOfFour << 10 << 1 << "1..50|47:1" << 0.0 << 1.0
+                           << false << "Ziehungen : 4        Vierer gefunden!1";
     // 104, 150, 197 (the damaged draw has no cross sum); 451 / 3 = 150.33
-    QTest::newRow("crosssums") << Statistic::CrossSums << 10 << 1 << "104..197|104:1 150:1 197:1" << 0.0
-        << 1.0 << false << "Quersummenverteilung    Ziehungen : 4     Quersumme: 150";
-    QTest::newRow("overdue") << Statistic::Overdue << 10 << 1
-        << "1..50|1:5 2:4 3:2 4:4 5:5 6:1 7:5 8:5 9:1 10:3 11:5 12:5 13:5 14:5 15:5 16:5 17:5 18:5 19:5 "
-           "20:3 21:5 22:5 23:5 24:5 25:5 26:5 27:5 28:5 29:5 30:3 31:5 32:5 33:5 34:5 35:5 36:5 37:5 38:5 "
+    QTest::newRow("crosssums") << Statistic::CrossSums << 10 << 1 << "104..197|104:1 150:1 197:1"
+                               << 0.0 << 1.0 << false
+                               << "Quersummenverteilung    Ziehungen : 4     Quersumme: 150";
+    QTest::newRow("overdue")
+        << Statistic::Overdue << 10 << 1
+        << "1..50|1:5 2:4 3:2 4:4 5:5 6:1 7:5 8:5 9:1 10:3 11:5 12:5 13:5 14:5 15:5 16:5 17:5 18:5 "
+           "19:5 "
+           "20:3 21:5 22:5 23:5 24:5 25:5 26:5 27:5 28:5 29:5 30:3 31:5 32:5 33:5 34:5 35:5 36:5 "
+           "37:5 38:5 "
            "39:5 40:3 41:5 42:5 43:5 44:5 45:5 46:5 47:2 48:2 49:2 50:2"
         << 1.0 << 5.0 << true
-        << QStringLiteral("Welche Zahl ist überfällig, wurde als seit wievielen Ziehungen nicht gezogen?");
-    QTest::newRow("euro frequency, 10") << Statistic::EuroFrequency << 10 << 1 << "1..10|1:2 2:2 3:1 5:1 10:1"
-        << 0.0 << 2.0 << true << "Wie oft wurden die einzelnen Eurozahlen gezogen?";
-    QTest::newRow("euro frequency, 8") << Statistic::EuroFrequency << 8 << 1 << "1..8|1:2 2:2 3:1 5:1" << 0.0
-        << 2.0 << true << "Wie oft wurden die einzelnen Eurozahlen gezogen?";
+        << QStringLiteral(
+               "Welche Zahl ist überfällig, wurde als seit wievielen Ziehungen nicht gezogen?");
+    QTest::newRow("euro frequency, 10")
+        << Statistic::EuroFrequency << 10 << 1 << "1..10|1:2 2:2 3:1 5:1 10:1" << 0.0 << 2.0 << true
+        << "Wie oft wurden die einzelnen Eurozahlen gezogen?";
+    QTest::newRow("euro frequency, 8")
+        << Statistic::EuroFrequency << 8 << 1 << "1..8|1:2 2:2 3:1 5:1" << 0.0 << 2.0 << true
+        << "Wie oft wurden die einzelnen Eurozahlen gezogen?";
     QTest::newRow("euro overdue") << Statistic::EuroOverdue << 10 << 1
-        << "1..10|1:2 2:3 3:4 4:4 5:2 6:4 7:4 8:4 9:4 10:1" << 1.0 << 4.0 << true
-        << "Welche Eurozahl wurde am längsten nicht gezogen?";
-    QTest::newRow("pairs with 47") << Statistic::PairsWith << 10 << 47 << "1..50|2:1 3:2 4:1 48:2 49:1 50:1"
-        << 0.0 << 2.0 << true
-        << "Max (3,2): 2   Min (6,1): 0   Paare gesamt:82  Max (47,3): 2  Min (47,1): 0  Paare mit 47: 8";
+                                  << "1..10|1:2 2:3 3:4 4:4 5:2 6:4 7:4 8:4 9:4 10:1" << 1.0 << 4.0
+                                  << true << "Welche Eurozahl wurde am längsten nicht gezogen?";
+    QTest::newRow("pairs with 47") << Statistic::PairsWith << 10 << 47
+                                   << "1..50|2:1 3:2 4:1 48:2 49:1 50:1" << 0.0 << 2.0 << true
+                                   << "Max (3,2): 2   Min (6,1): 0   Paare gesamt:82  Max (47,3): "
+                                      "2  Min (47,1): 0  Paare mit 47: 8";
 }
 
 void TestStatistics::fixtureTable()
@@ -152,11 +162,12 @@ void TestStatistics::barsAreContiguousAndColoured()
     QCOMPARE(dist.count(), 50);
     for (int i = 0; i < dist.count(); ++i) {
         QCOMPARE(dist.bars[i].x, i + 1);
-        const bool prime = QList<int>{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47}.contains(i + 1);
+        const bool prime =
+            QList<int>{2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47}.contains(i + 1);
         QCOMPARE(dist.bars[i].colour, prime ? BarColour::Red : BarColour::Green);
     }
-    QCOMPARE(dist.value(2), 3.0);   // number 3
-    QCOMPARE(dist.value(50), 0.0);  // outside: 0, no crash
+    QCOMPARE(dist.value(2), 3.0);  // number 3
+    QCOMPARE(dist.value(50), 0.0); // outside: 0, no crash
     QCOMPARE(dist.value(-1), 0.0);
     QCOMPARE(neighbourPairs(src, kWindow).bars.first().colour, BarColour::Series);
     QCOMPARE(overdueNumbers(src, kWindow).bars[46].colour, BarColour::Red);
@@ -197,7 +208,8 @@ void TestStatistics::emptyWindow()
     QCOMPARE(pw.count(), 50);
     QVERIFY(!pw.titleSet); // a chosen maximum of 0 is refused by the axis floor of 1
 
-    QCOMPARE(neighbourPairs(src, none).title, QStringLiteral("Ziehungen : 0        Paare gefunden :  0"));
+    QCOMPARE(neighbourPairs(src, none).title,
+             QStringLiteral("Ziehungen : 0        Paare gefunden :  0"));
 }
 
 void TestStatistics::pairsWithSingleDraw()
@@ -230,7 +242,11 @@ void TestStatistics::messagesFromLanguageFile()
 {
     // texts of another language, with characters a printf format would read as directives
     StatisticsOptions o;
-    o.message = [](int i) { return i == 7 ? QStringLiteral("Draws %s%d : ") : i == 15 ? QStringLiteral("Pairs % ") : QString(); };
+    o.message = [](int i) {
+        return i == 7    ? QStringLiteral("Draws %s%d : ")
+               : i == 15 ? QStringLiteral("Pairs % ")
+                         : QString();
+    };
     const StatisticsResult r = neighbourPairs(DrawSource::fromRecords(fixture()), kWindow, o);
     QCOMPARE(r.title, QStringLiteral("Draws %s%d : 4        Pairs % 6"));
     // the cache holds no title: built-in texts come back afterwards
@@ -265,7 +281,8 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
         f.write(testsupport::recordsBytes(records));
         f.close();
         QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                              QFileDevice::FileModificationTime));
     }
     QCOMPARE(numberDistribution(src, kWindow).value(0), 0.0);
     QCOMPARE(numberDistribution(src, kWindow).value(6), 1.0);
@@ -289,8 +306,8 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
     }
     QCOMPARE(numberDistribution(src, kWindow).value(0), 2.0);
     QCOMPARE(numberDistribution(src, kWindow).draws, 6);
-    QVERIFY(numberDistribution(src, kWindow).sameData(
-        computeStatisticUncached(Statistic::Distribution, records, kWindow)));
+    QVERIFY(numberDistribution(src, kWindow)
+                .sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
 }
 
 void TestStatistics::unreadableFile()
@@ -339,19 +356,24 @@ void TestStatistics::realHistory()
     int euroInRange = 0, euroOutside = 0;
     for (const TZiehung &z : records)
         for (int k = 6; k < 8; ++k)
-            (z.Ziehungszahlen[k] >= 1 && z.Ziehungszahlen[k] <= euroMax ? euroInRange : euroOutside)++;
+            (z.Ziehungszahlen[k] >= 1 && z.Ziehungszahlen[k] <= euroMax ? euroInRange
+                                                                        : euroOutside)++;
     QVERIFY(euroOutside > 0); // the history holds euro numbers 11 and 12
 
-    const QList<Statistic> kinds{Statistic::Distribution, Statistic::Pairs, Statistic::RunsOfThree,
-                                 Statistic::RunsOfFour, Statistic::CrossSums, Statistic::Overdue,
-                                 Statistic::EuroFrequency, Statistic::EuroOverdue, Statistic::PairsWith};
+    const QList<Statistic> kinds{
+        Statistic::Distribution,  Statistic::Pairs,       Statistic::RunsOfThree,
+        Statistic::RunsOfFour,    Statistic::CrossSums,   Statistic::Overdue,
+        Statistic::EuroFrequency, Statistic::EuroOverdue, Statistic::PairsWith};
     // windows that start and end on draw dates, inside the history and beyond it
-    const QList<DateWindow> windows{{QDate(2016, 5, 6), QDate(2022, 3, 25)}, {QDate(2022, 3, 29), QDate(2022, 4, 1)},
-                                    {QDate(2030, 1, 1), QDate(2031, 1, 1)}, {QDate(2020, 1, 1), QDate(2019, 1, 1)}};
+    const QList<DateWindow> windows{{QDate(2016, 5, 6), QDate(2022, 3, 25)},
+                                    {QDate(2022, 3, 29), QDate(2022, 4, 1)},
+                                    {QDate(2030, 1, 1), QDate(2031, 1, 1)},
+                                    {QDate(2020, 1, 1), QDate(2019, 1, 1)}};
     for (const DateWindow &win : windows)
         for (Statistic kind : kinds) {
             o.chosenNumber = 7;
-            QVERIFY(computeStatistic(kind, src, win, o).sameData(computeStatisticUncached(kind, records, win, o)));
+            QVERIFY(computeStatistic(kind, src, win, o)
+                        .sameData(computeStatisticUncached(kind, records, win, o)));
         }
     for (Statistic kind : kinds) {
         for (int chosen : {1, 25, 50}) {

@@ -21,7 +21,8 @@ struct KeyPair {
     QByteArray sec = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
     KeyPair()
     {
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(pub.data()), reinterpret_cast<unsigned char *>(sec.data()));
+        crypto_sign_keypair(reinterpret_cast<unsigned char *>(pub.data()),
+                            reinterpret_cast<unsigned char *>(sec.data()));
     }
     // The manifest of content as the template name at date.
     QByteArray manifest(const QByteArray &content, const QString &name, const QDateTime &date) const
@@ -32,7 +33,8 @@ struct KeyPair {
     {
         QByteArray sig(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(content.constData()), size_t(content.size()),
+                             reinterpret_cast<const unsigned char *>(content.constData()),
+                             size_t(content.size()),
                              reinterpret_cast<const unsigned char *>(sec.constData()));
         return sig;
     }
@@ -74,26 +76,34 @@ private slots:
         QTest::addColumn<QString>("signature");
         QTest::addColumn<RefreshResult>("result");
         QTest::addColumn<int>("requests");
-        QTest::newRow("newer and signed") << true << 1 << true << 200 << "maker" << RefreshResult::Replaced << 2;
-        QTest::newRow("newer, unsigned") << true << 1 << true << 200 << "none" << RefreshResult::BadSignature << 2;
-        QTest::newRow("newer, wrong key") << true << 1 << true << 200 << "stranger" << RefreshResult::BadSignature << 2;
-        QTest::newRow("newer, signature of other text") << true << 1 << true << 200 << "other content"
-                                                        << RefreshResult::BadSignature << 2;
+        QTest::newRow("newer and signed")
+            << true << 1 << true << 200 << "maker" << RefreshResult::Replaced << 2;
+        QTest::newRow("newer, unsigned")
+            << true << 1 << true << 200 << "none" << RefreshResult::BadSignature << 2;
+        QTest::newRow("newer, wrong key")
+            << true << 1 << true << 200 << "stranger" << RefreshResult::BadSignature << 2;
+        QTest::newRow("newer, signature of other text")
+            << true << 1 << true << 200 << "other content" << RefreshResult::BadSignature << 2;
         // The same signed bytes published for another template must not pass for this one.
-        QTest::newRow("newer, signed for another name") << true << 1 << true << 200 << "other name"
-                                                        << RefreshResult::BadSignature << 2;
+        QTest::newRow("newer, signed for another name")
+            << true << 1 << true << 200 << "other name" << RefreshResult::BadSignature << 2;
         // An old signed version served with a fresh Last-Modified must not replace a newer file.
-        QTest::newRow("fresh date, older signed version") << true << 1 << true << 200 << "older version"
-                                                          << RefreshResult::NotNewer << 2;
-        QTest::newRow("newer, signature of the bytes alone") << true << 1 << true << 200 << "bare signature"
-                                                             << RefreshResult::BadSignature << 2;
-        QTest::newRow("newer, damaged manifest") << true << 1 << true << 200 << "damaged"
-                                                 << RefreshResult::BadSignature << 2;
-        QTest::newRow("older") << true << -1 << true << 200 << "maker" << RefreshResult::NotNewer << 1;
-        QTest::newRow("same time") << true << 0 << true << 200 << "maker" << RefreshResult::NotNewer << 1;
-        QTest::newRow("no Last-Modified") << true << 1 << false << 200 << "maker" << RefreshResult::NoDate << 1;
-        QTest::newRow("server error") << true << 1 << true << 500 << "maker" << RefreshResult::FetchFailed << 1;
-        QTest::newRow("missing locally") << false << 1 << true << 200 << "maker" << RefreshResult::NotLocal << 0;
+        QTest::newRow("fresh date, older signed version")
+            << true << 1 << true << 200 << "older version" << RefreshResult::NotNewer << 2;
+        QTest::newRow("newer, signature of the bytes alone")
+            << true << 1 << true << 200 << "bare signature" << RefreshResult::BadSignature << 2;
+        QTest::newRow("newer, damaged manifest")
+            << true << 1 << true << 200 << "damaged" << RefreshResult::BadSignature << 2;
+        QTest::newRow("older") << true << -1 << true << 200 << "maker" << RefreshResult::NotNewer
+                               << 1;
+        QTest::newRow("same time")
+            << true << 0 << true << 200 << "maker" << RefreshResult::NotNewer << 1;
+        QTest::newRow("no Last-Modified")
+            << true << 1 << false << 200 << "maker" << RefreshResult::NoDate << 1;
+        QTest::newRow("server error")
+            << true << 1 << true << 500 << "maker" << RefreshResult::FetchFailed << 1;
+        QTest::newRow("missing locally")
+            << false << 1 << true << 200 << "maker" << RefreshResult::NotLocal << 0;
     }
     void refresh()
     {
@@ -117,9 +127,11 @@ private slots:
             QVERIFY(f.setFileTime(localTime, QFileDevice::FileModificationTime));
         }
         HttpStub server;
-        StubAnswer text{status, kNew, withDate ? localTime.addDays(serverAgeDays) : QDateTime(), "text/plain"};
+        StubAnswer text{status, kNew, withDate ? localTime.addDays(serverAgeDays) : QDateTime(),
+                        "text/plain"};
         if (serverAgeDays == 0) // Last-Modified has whole seconds; the local file a fraction more
-            text.lastModified = QDateTime::fromSecsSinceEpoch(localTime.toSecsSinceEpoch(), Qt::UTC);
+            text.lastModified =
+                QDateTime::fromSecsSinceEpoch(localTime.toSecsSinceEpoch(), Qt::UTC);
         server.answers.insert("/scripts/Portal.zcr.txt", text);
         const QString name = QStringLiteral("Portal.zcr");
         const QDateTime signedDate = localTime.addDays(serverAgeDays);
@@ -139,7 +151,8 @@ private slots:
         else if (signature == QLatin1String("damaged"))
             sig = m_maker.manifest(kNew, name, signedDate).replace("Date: ", "Datum: ");
         if (!sig.isEmpty())
-            server.answers.insert("/scripts/Portal.zcr.txt.sig", {200, sig, {}, "application/octet-stream"});
+            server.answers.insert("/scripts/Portal.zcr.txt.sig",
+                                  {200, sig, {}, "application/octet-stream"});
 
         QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), result);
         QCOMPARE(server.requests.size(), requests);
@@ -165,20 +178,32 @@ private slots:
             f.write(kOld);
             f.close();
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-30), QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-30),
+                                  QFileDevice::FileModificationTime));
         }
-        const QDateTime version = QDateTime::fromSecsSinceEpoch(QDateTime::currentDateTimeUtc().addDays(-20).toSecsSinceEpoch(), Qt::UTC);
+        const QDateTime version = QDateTime::fromSecsSinceEpoch(
+            QDateTime::currentDateTimeUtc().addDays(-20).toSecsSinceEpoch(), Qt::UTC);
         HttpStub server;
-        server.answers.insert("/scripts/Versionen.zcr.txt", {200, kNew, QDateTime::currentDateTimeUtc().addDays(-1), "text/plain"});
+        server.answers.insert(
+            "/scripts/Versionen.zcr.txt",
+            {200, kNew, QDateTime::currentDateTimeUtc().addDays(-1), "text/plain"});
         server.answers.insert("/scripts/Versionen.zcr.txt.sig",
-                              {200, m_maker.manifest(kNew, QStringLiteral("Versionen.zcr"), version), {}, "text/plain"});
+                              {200,
+                               m_maker.manifest(kNew, QStringLiteral("Versionen.zcr"), version),
+                               {},
+                               "text/plain"});
         QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), RefreshResult::Replaced);
         QCOMPARE(QFileInfo(path).lastModified().toUTC(), version);
         QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), RefreshResult::NotNewer);
 
-        server.answers.insert("/scripts/Versionen.zcr.txt", {200, kOld, QDateTime::currentDateTimeUtc(), "text/plain"});
-        server.answers.insert("/scripts/Versionen.zcr.txt.sig",
-                              {200, m_maker.manifest(kOld, QStringLiteral("Versionen.zcr"), version.addDays(-5)), {}, "text/plain"});
+        server.answers.insert("/scripts/Versionen.zcr.txt",
+                              {200, kOld, QDateTime::currentDateTimeUtc(), "text/plain"});
+        server.answers.insert(
+            "/scripts/Versionen.zcr.txt.sig",
+            {200,
+             m_maker.manifest(kOld, QStringLiteral("Versionen.zcr"), version.addDays(-5)),
+             {},
+             "text/plain"});
         QCOMPARE(refreshTemplate(path, QUrl(server.base()), 5000), RefreshResult::NotNewer);
         QCOMPARE(readAll(path), kNew);
     }
@@ -188,18 +213,24 @@ private slots:
         QTest::addColumn<QByteArray>("manifest");
         QTest::addColumn<bool>("wellFormed");
         const QByteArray sig = "Signature: " + QByteArray(64, 'x').toBase64() + "\n";
-        const QByteArray good = "Tarvelin-Template-Signature: 1\nName: A.zcr\nDate: 2026-12-01T10:00:00Z\n";
+        const QByteArray good =
+            "Tarvelin-Template-Signature: 1\nName: A.zcr\nDate: 2026-12-01T10:00:00Z\n";
         QTest::newRow("well formed") << good + sig << true;
         QTest::newRow("without the last line break") << good + sig.chopped(1) << true;
         QTest::newRow("empty") << QByteArray() << false;
         QTest::newRow("no signature line") << good << false;
-        QTest::newRow("signature too short") << good + "Signature: " + QByteArray(63, 'x').toBase64() + "\n" << false;
+        QTest::newRow("signature too short")
+            << good + "Signature: " + QByteArray(63, 'x').toBase64() + "\n"
+            << false;
         QTest::newRow("signature not Base64") << good + "Signature: ***\n" << false;
         QTest::newRow("other version") << QByteArray(good).replace(": 1\n", ": 2\n") + sig << false;
         QTest::newRow("empty name") << QByteArray(good).replace("A.zcr", "") + sig << false;
         QTest::newRow("local date") << QByteArray(good).replace("00Z", "00") + sig << false;
-        QTest::newRow("date with offset") << QByteArray(good).replace("00Z", "00+01:00") + sig << false;
-        QTest::newRow("no date") << QByteArray(good).replace("2026-12-01T10:00:00Z", "gestern") + sig << false;
+        QTest::newRow("date with offset")
+            << QByteArray(good).replace("00Z", "00+01:00") + sig << false;
+        QTest::newRow("no date") << QByteArray(good).replace("2026-12-01T10:00:00Z", "gestern")
+                                        + sig
+                                 << false;
         QTest::newRow("extra line") << good + "Mehr: x\n" + sig << false;
         QTest::newRow("carriage returns") << QByteArray(good).replace("\n", "\r\n") + sig << false;
         QTest::newRow("huge") << good + QByteArray(8000, 'x') + "\n" + sig << false;
@@ -233,7 +264,8 @@ private slots:
             QFile::remove(text + QStringLiteral(".sig"));
             QProcess p;
             p.start(tool, QStringList{key, text} + extra);
-            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit ? p.exitCode()
+                                                                                      : -1;
         };
         QCOMPARE(sign({}), 0);
         auto m = parseTemplateManifest(readAll(text + QStringLiteral(".sig")));

@@ -82,31 +82,52 @@ private slots:
         QTest::addColumn<bool>("wins");
         QTest::newRow("0 hits") << "1 2 4 5 6 1 2" << 0 << "....." << false << false << 0 << false;
         QTest::newRow("1 hit") << "3 2 4 5 6 1 2" << 1 << "x...." << false << false << 100 << false;
-        QTest::newRow("2 hits") << "1 9 4 5 41 1 2" << 2 << ".x..x" << false << false << 200 << false;
-        QTest::newRow("3 hits") << "3 9 12 5 6 1 2" << 3 << "xxx.." << false << false << 300 << true;
-        QTest::newRow("4 hits") << "3 9 12 33 6 1 2" << 4 << "xxxx." << false << false << 400 << true;
-        QTest::newRow("5 hits") << "41 33 12 9 3 1 2" << 5 << "xxxxx" << false << false << 500 << true;
-        QTest::newRow("second euro drawn") << "3 2 4 5 6 1 7" << 1 << "x...." << false << true << 110 << false;
-        QTest::newRow("first euro drawn") << "3 2 4 5 6 5 1" << 1 << "x...." << true << false << 101 << false;
-        QTest::newRow("first euro is euro 2") << "3 2 4 5 6 7 1" << 1 << "x...." << true << false << 101 << false;
-        QTest::newRow("both euros") << "3 2 4 5 6 5 7" << 1 << "x...." << true << true << 111 << true;
-        QTest::newRow("both euros swapped") << "3 2 4 5 6 7 5" << 1 << "x...." << true << true << 111 << true;
-        QTest::newRow("200 no win") << "3 9 4 5 6 1 2" << 2 << "xx..." << false << false << 200 << false;
-        QTest::newRow("201 wins") << "3 9 4 5 6 5 2" << 2 << "xx..." << true << false << 201 << true;
-        QTest::newRow("210 wins") << "3 9 4 5 6 2 5" << 2 << "xx..." << false << true << 210 << true;
-        QTest::newRow("11 no win") << "1 2 4 5 6 5 7" << 0 << "....." << true << true << 11 << false;
+        QTest::newRow("2 hits") << "1 9 4 5 41 1 2" << 2 << ".x..x" << false << false << 200
+                                << false;
+        QTest::newRow("3 hits") << "3 9 12 5 6 1 2" << 3 << "xxx.." << false << false << 300
+                                << true;
+        QTest::newRow("4 hits") << "3 9 12 33 6 1 2" << 4 << "xxxx." << false << false << 400
+                                << true;
+        QTest::newRow("5 hits") << "41 33 12 9 3 1 2" << 5 << "xxxxx" << false << false << 500
+                                << true;
+        QTest::newRow("second euro drawn")
+            << "3 2 4 5 6 1 7" << 1 << "x...." << false << true << 110 << false;
+        QTest::newRow("first euro drawn")
+            << "3 2 4 5 6 5 1" << 1 << "x...." << true << false << 101 << false;
+        QTest::newRow("first euro is euro 2")
+            << "3 2 4 5 6 7 1" << 1 << "x...." << true << false << 101 << false;
+        QTest::newRow("both euros")
+            << "3 2 4 5 6 5 7" << 1 << "x...." << true << true << 111 << true;
+        QTest::newRow("both euros swapped")
+            << "3 2 4 5 6 7 5" << 1 << "x...." << true << true << 111 << true;
+        QTest::newRow("200 no win")
+            << "3 9 4 5 6 1 2" << 2 << "xx..." << false << false << 200 << false;
+        QTest::newRow("201 wins") << "3 9 4 5 6 5 2" << 2 << "xx..." << true << false << 201
+                                  << true;
+        QTest::newRow("210 wins") << "3 9 4 5 6 2 5" << 2 << "xx..." << false << true << 210
+                                  << true;
+        QTest::newRow("11 no win")
+            << "1 2 4 5 6 5 7" << 0 << "....." << true << true << 11 << false;
         // Euro 2 empty: euro 1 is compared with the draw's euro 1 only.
-        QTest::newRow("euro2 empty, euro1 = draw euro1") << "3 2 4 5 6 5 -" << 1 << "x...." << true << false << 101 << false;
-        QTest::newRow("euro2 empty, euro1 = draw euro2") << "3 2 4 5 6 7 -" << 1 << "x...." << false << false << 100 << false;
+        QTest::newRow("euro2 empty, euro1 = draw euro1")
+            << "3 2 4 5 6 5 -" << 1 << "x...." << true << false << 101 << false;
+        QTest::newRow("euro2 empty, euro1 = draw euro2")
+            << "3 2 4 5 6 7 -" << 1 << "x...." << false << false << 100 << false;
         // Euro 1 empty: nothing of the euro numbers is compared.
-        QTest::newRow("euro1 empty") << "3 2 4 5 6 - 7" << 1 << "x...." << false << false << 100 << false;
-        QTest::newRow("both euros empty") << "3 9 12 5 6 - -" << 3 << "xxx.." << false << false << 300 << true;
+        QTest::newRow("euro1 empty")
+            << "3 2 4 5 6 - 7" << 1 << "x...." << false << false << 100 << false;
+        QTest::newRow("both euros empty")
+            << "3 9 12 5 6 - -" << 3 << "xxx.." << false << false << 300 << true;
         // An unreadable main text ends the check where it is first read (in the first draw slot).
-        QTest::newRow("main 2 unreadable") << "3 x 12 5 6 5 7" << 1 << "x...." << false << false << 100 << false;
-        QTest::newRow("main 4 unreadable") << "3 9 12 - 6 5 7" << 1 << "x...." << false << false << 100 << false;
-        QTest::newRow("first drawn, main 3 unreadable") << "9 3 - 5 6 5 7" << 1 << ".x..." << false << false << 100 << false;
+        QTest::newRow("main 2 unreadable")
+            << "3 x 12 5 6 5 7" << 1 << "x...." << false << false << 100 << false;
+        QTest::newRow("main 4 unreadable")
+            << "3 9 12 - 6 5 7" << 1 << "x...." << false << false << 100 << false;
+        QTest::newRow("first drawn, main 3 unreadable")
+            << "9 3 - 5 6 5 7" << 1 << ".x..." << false << false << 100 << false;
         // Duplicates count per tip position.
-        QTest::newRow("tip duplicate") << "40 3 17 3 9 2 5" << 3 << ".x.xx" << false << true << 310 << true;
+        QTest::newRow("tip duplicate")
+            << "40 3 17 3 9 2 5" << 3 << ".x.xx" << false << true << 310 << true;
     }
     void zettelcheck()
     {
@@ -164,14 +185,27 @@ private slots:
         QTest::addColumn<QString>("resultText");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("wins");
-        QTest::newRow("duplicate tip sorted")
-            << "40 3 17 3 9 2 5" << true << "3 3 9 17 40" << "72" << "3 + E2" << 310 << true;
-        QTest::newRow("111") << "50 3 1 2 4 5 7" << true << "1 2 3 4 50" << "60" << "1 + E1 + E2" << 111 << true;
-        QTest::newRow("110") << "3 1 2 4 6 1 7" << true << "1 2 3 4 6" << "16" << "1 + E2" << 110 << false;
-        QTest::newRow("200") << "9 3 1 2 4 1 2" << true << "1 2 3 4 9" << "19" << "2" << 200 << false;
-        QTest::newRow("201") << "9 3 1 2 4 5 2" << true << "1 2 3 4 9" << "19" << "2 + E1" << 201 << true;
-        QTest::newRow("no euro") << "9 3 12 2 4 - -" << true << "2 3 4 9 12" << "30" << "3" << 300 << true;
-        QTest::newRow("unreadable") << "9 3 - 2 4 5 7" << false << "" << "" << "" << 0 << false;
+        QTest::newRow("duplicate tip sorted") << "40 3 17 3 9 2 5" << true << "3 3 9 17 40"
+                                              << "72"
+                                              << "3 + E2" << 310 << true;
+        QTest::newRow("111") << "50 3 1 2 4 5 7" << true << "1 2 3 4 50"
+                             << "60"
+                             << "1 + E1 + E2" << 111 << true;
+        QTest::newRow("110") << "3 1 2 4 6 1 7" << true << "1 2 3 4 6"
+                             << "16"
+                             << "1 + E2" << 110 << false;
+        QTest::newRow("200") << "9 3 1 2 4 1 2" << true << "1 2 3 4 9"
+                             << "19"
+                             << "2" << 200 << false;
+        QTest::newRow("201") << "9 3 1 2 4 5 2" << true << "1 2 3 4 9"
+                             << "19"
+                             << "2 + E1" << 201 << true;
+        QTest::newRow("no euro") << "9 3 12 2 4 - -" << true << "2 3 4 9 12"
+                                 << "30"
+                                 << "3" << 300 << true;
+        QTest::newRow("unreadable") << "9 3 - 2 4 5 7" << false << ""
+                                    << ""
+                                    << "" << 0 << false;
     }
     void checkRow()
     {
@@ -182,7 +216,8 @@ private slots:
         QFETCH(QString, resultText);
         QFETCH(int, code);
         QFETCH(bool, wins);
-        const RowCheck row = pelkarun::checkRow(kDraw, tip(texts), QStringLiteral("E1"), QStringLiteral("E2"));
+        const RowCheck row =
+            pelkarun::checkRow(kDraw, tip(texts), QStringLiteral("E1"), QStringLiteral("E2"));
         QCOMPARE(row.checked, checked);
         if (!checked) {
             QCOMPARE(row.code, 0);

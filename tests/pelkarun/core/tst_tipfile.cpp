@@ -23,10 +23,7 @@ TipRowTexts row(std::initializer_list<const char *> texts)
     return r;
 }
 
-QList<TipRowTexts> twelveRows()
-{
-    return QList<TipRowTexts>(12);
-}
+QList<TipRowTexts> twelveRows() { return QList<TipRowTexts>(12); }
 
 } // namespace
 
@@ -42,7 +39,8 @@ private slots:
         rows[4] = row({"7", "", "", "", "", "", ""});
         rows[6] = row({"", "5", "6", "7", "8", "1", "2"}); // first edit empty: not present
         const QStringList lines = tipFileLinesFromRows(rows);
-        QCOMPARE(lines, QStringList({QStringLiteral("3,14,25,36,47,2,9"), QStringLiteral("7,,,,,,")}));
+        QCOMPARE(lines,
+                 QStringList({QStringLiteral("3,14,25,36,47,2,9"), QStringLiteral("7,,,,,,")}));
         QCOMPARE(tipFileBytes(lines), QByteArray("3,14,25,36,47,2,9\r\n7,,,,,,\r\n"));
     }
 
@@ -70,7 +68,8 @@ private slots:
                                   QStringLiteral("1\t2\t3\t4\t5\t\t\t1\t10")};
         const QString path = m_dir.filePath(QStringLiteral("list.ztp"));
         QVERIFY(writeTipFile(path, list));
-        QCOMPARE(testsupport::fileBytes(path), QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n1\t2\t3\t4\t5\t\t\t1\t10\r\n"));
+        QCOMPARE(testsupport::fileBytes(path),
+                 QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n1\t2\t3\t4\t5\t\t\t1\t10\r\n"));
         const auto lines = readTipFileLines(path);
         QVERIFY(lines);
         QCOMPARE(*lines, list);
@@ -92,9 +91,11 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("edits");
-        QTest::newRow("seven") << "3,14,25,36,47,2,9" << QStringList{"3", "14", "25", "36", "47", "2", "9"};
+        QTest::newRow("seven") << "3,14,25,36,47,2,9"
+                               << QStringList{"3", "14", "25", "36", "47", "2", "9"};
         QTest::newRow("three values") << "1,2,3" << QStringList{"1", "2", "", "", "", "", "3"};
-        QTest::newRow("eight values") << "1,2,3,4,5,6,7,8" << QStringList{"1", "2", "3", "4", "5", "6", "7,8"};
+        QTest::newRow("eight values")
+            << "1,2,3,4,5,6,7,8" << QStringList{"1", "2", "3", "4", "5", "6", "7,8"};
         QTest::newRow("no comma") << "1 2 3" << QStringList{"", "", "", "", "", "", "1 2 3"};
         QTest::newRow("empty") << "" << QStringList{"", "", "", "", "", "", ""};
     }
@@ -110,11 +111,15 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("mixed separators") << "3 14  25,36\t47 2 9" << "3\t14\t25\t36\t47\t2\t9";
-        QTest::newRow("16 blanks") << (QStringLiteral("1") + QString(16, ' ') + QStringLiteral("2")) << "1\t2";
-        QTest::newRow("17 blanks") << (QStringLiteral("1") + QString(17, ' ') + QStringLiteral("2")) << "1\t\t2";
+        QTest::newRow("mixed separators") << "3 14  25,36\t47 2 9"
+                                          << "3\t14\t25\t36\t47\t2\t9";
+        QTest::newRow("16 blanks")
+            << (QStringLiteral("1") + QString(16, ' ') + QStringLiteral("2")) << "1\t2";
+        QTest::newRow("17 blanks")
+            << (QStringLiteral("1") + QString(17, ' ') + QStringLiteral("2")) << "1\t\t2";
         QTest::newRow("ends trimmed") << QStringLiteral("  \x01 5 6\t \x7f") << "5\t6";
-        QTest::newRow("commas") << "1,2,,3" << "1\t2\t\t3";
+        QTest::newRow("commas") << "1,2,,3"
+                                << "1\t2\t\t3";
     }
     void fold()
     {
@@ -125,7 +130,8 @@ private slots:
 
     void damagedFile()
     {
-        // NULs, bytes that are no UTF-8, a lone CR: every line still arrives as text, nothing breaks.
+        // NULs, bytes that are no UTF-8, a lone CR: every line still arrives as text, nothing
+        // breaks.
         const QString path = m_dir.filePath(QStringLiteral("damaged.ztp"));
         {
             QFile f(path);
@@ -138,7 +144,8 @@ private slots:
         QCOMPARE(lines->at(0), QStringLiteral("3,14,25,36,47,2,9"));
         const auto rows = rowsFromTipFileLines(*lines);
         QCOMPARE(rows[0][6], QStringLiteral("9"));
-        QCOMPARE(rows[1][0].size(), 3); // NUL and two Windows-1252 characters reach the edit's guard
+        QCOMPARE(rows[1][0].size(),
+                 3); // NUL and two Windows-1252 characters reach the edit's guard
         QCOMPARE(rows[3][6], QStringLiteral("1;2;3"));
         QCOMPARE(foldListLines(*lines).size(), 4);
 
@@ -160,8 +167,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("alt.ztp"));
         QVERIFY(writeTipFile(path, {QStringLiteral("1,2,3,4,5,1,2")}));
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
         // root ignores permissions: save as an unprivileged user for the moment.
         const bool root = geteuid() == 0;
         if (root)
@@ -170,7 +178,8 @@ private slots:
         const bool ok = writeTipFile(path, {QStringLiteral("6,7,8,9,10,3,4")}, &error);
         if (root)
             QVERIFY(seteuid(0) == 0);
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
         QVERIFY(!ok);
         QVERIFY(!error.isEmpty());
         QCOMPARE(testsupport::fileBytes(path), QByteArray("1,2,3,4,5,1,2\r\n"));
@@ -182,7 +191,8 @@ private slots:
         const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
         QVERIFY(writeTipFile(blocker, {}));
         QString error;
-        QVERIFY(!writeTipFile(blocker + QStringLiteral("/Tipps/x.ztp"), {QStringLiteral("1,2,3,4,5,1,2")}, &error));
+        QVERIFY(!writeTipFile(blocker + QStringLiteral("/Tipps/x.ztp"),
+                              {QStringLiteral("1,2,3,4,5,1,2")}, &error));
         QVERIFY(!error.isEmpty());
     }
 
@@ -200,11 +210,14 @@ private slots:
         const auto lines = listingFromRows(rows, QDate(2017, 3, 24), {});
         QVERIFY(lines);
         QCOMPARE(lines->size(), 5);
-        QCOMPARE(lines->at(0), QStringLiteral("Tarvelins Lotto-Tipp für ") + platform::formatRegionalDate(QDate(2017, 3, 31)));
+        QCOMPARE(lines->at(0), QStringLiteral("Tarvelins Lotto-Tipp für ")
+                                   + platform::formatRegionalDate(QDate(2017, 3, 31)));
         QCOMPARE(lines->at(1), QString(46, QLatin1Char('~')));
         QCOMPARE(lines->at(2), QString());
-        QCOMPARE(lines->at(3), QStringLiteral(" 2. Tipp:  3   14   25   36   47   Eurozahl:  2    9"));
-        QCOMPARE(lines->at(4), QStringLiteral(" 5. Tipp:  1    2    3    4   50   Eurozahl: 10    1"));
+        QCOMPARE(lines->at(3),
+                 QStringLiteral(" 2. Tipp:  3   14   25   36   47   Eurozahl:  2    9"));
+        QCOMPARE(lines->at(4),
+                 QStringLiteral(" 5. Tipp:  1    2    3    4   50   Eurozahl: 10    1"));
     }
 
     void listingRefusesEmptyEuroNumber()
@@ -224,10 +237,12 @@ private slots:
         const auto lines = listingFromList(list, QDate(2017, 3, 24), {});
         QVERIFY(lines);
         QCOMPARE(lines->size(), 103);
-        QCOMPARE(lines->at(3), QStringLiteral("  1. Tipp:  1    2    3    4    5   Eurozahl:  6    7"));
+        QCOMPARE(lines->at(3),
+                 QStringLiteral("  1. Tipp:  1    2    3    4    5   Eurozahl:  6    7"));
         QVERIFY(lines->last().startsWith(QStringLiteral("100. Tipp: ")));
         QString error;
-        QVERIFY(!listingFromList({QStringLiteral("1\t2\t3")}, QDate(2017, 3, 24), {}, &error)); // too few fields
+        QVERIFY(!listingFromList({QStringLiteral("1\t2\t3")}, QDate(2017, 3, 24), {},
+                                 &error)); // too few fields
     }
 
     void emptyListing()

@@ -16,10 +16,7 @@ TipTexts texts(std::initializer_list<const char *> values)
     return t;
 }
 
-QString visible(QString s)
-{
-    return s.replace(QLatin1Char('\t'), QLatin1Char('|'));
-}
+QString visible(QString s) { return s.replace(QLatin1Char('\t'), QLatin1Char('|')); }
 } // namespace
 
 class TestTipList : public QObject {
@@ -37,18 +34,18 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("written form") << "3\t9\t17\t40\t41\t\t\t2\t5"
-                                      << QStringList{"3", "9", "17", "40", "41", "2", "5"};
-        QTest::newRow("empty euros") << "1\t2\t3\t4\t5\t\t\t\t"
-                                     << QStringList{"1", "2", "3", "4", "5", "", ""};
-        QTest::newRow("single TABs") << "1\t2\t3\t4\t5\t6\t7"
-                                     << QStringList{"1", "2", "3", "4", "5", "6", "7"};
+        QTest::newRow("written form")
+            << "3\t9\t17\t40\t41\t\t\t2\t5" << QStringList{"3", "9", "17", "40", "41", "2", "5"};
+        QTest::newRow("empty euros")
+            << "1\t2\t3\t4\t5\t\t\t\t" << QStringList{"1", "2", "3", "4", "5", "", ""};
+        QTest::newRow("single TABs")
+            << "1\t2\t3\t4\t5\t6\t7" << QStringList{"1", "2", "3", "4", "5", "6", "7"};
         // Six TABs become two, not one.
         QTest::newRow("six TABs") << "1\t\t\t\t\t\t2" << QStringList{"1", "", "", "", "", "", "2"};
         QTest::newRow("no TABs") << "3 9 12 33 41 5 7"
                                  << QStringList{"", "", "", "", "", "", "3 9 12 33 41 5 7"};
-        QTest::newRow("too many fields") << "1\t2\t3\t4\t5\t6\t7\t8"
-                                         << QStringList{"1", "2", "3", "4", "5", "6", "7\t8"};
+        QTest::newRow("too many fields")
+            << "1\t2\t3\t4\t5\t6\t7\t8" << QStringList{"1", "2", "3", "4", "5", "6", "7\t8"};
         QTest::newRow("empty") << "" << QStringList{"", "", "", "", "", "", ""};
     }
     void readLine()
@@ -71,13 +68,20 @@ private slots:
     {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("mixed separators") << "3 14  25,36\t47 2 9" << "3|14|25|36|47|2|9";
-        QTest::newRow("16 blanks") << "1" + QString(16, QLatin1Char(' ')) + "2" << "1|2";
-        QTest::newRow("17 blanks") << "1" + QString(17, QLatin1Char(' ')) + "2" << "1||2";
-        QTest::newRow("trimmed") << "  \t 1,2 \r" << "1|2";
-        QTest::newRow("commas") << "1,2,3,4,5,6,7" << "1|2|3|4|5|6|7";
-        QTest::newRow("list line unchanged") << "3\t9\t17\t40\t41\t\t\t2\t5" << "3|9|17|40|41|||2|5";
-        QTest::newRow("blank line") << "   " << "";
+        QTest::newRow("mixed separators") << "3 14  25,36\t47 2 9"
+                                          << "3|14|25|36|47|2|9";
+        QTest::newRow("16 blanks") << "1" + QString(16, QLatin1Char(' ')) + "2"
+                                   << "1|2";
+        QTest::newRow("17 blanks") << "1" + QString(17, QLatin1Char(' ')) + "2"
+                                   << "1||2";
+        QTest::newRow("trimmed") << "  \t 1,2 \r"
+                                 << "1|2";
+        QTest::newRow("commas") << "1,2,3,4,5,6,7"
+                                << "1|2|3|4|5|6|7";
+        QTest::newRow("list line unchanged") << "3\t9\t17\t40\t41\t\t\t2\t5"
+                                             << "3|9|17|40|41|||2|5";
+        QTest::newRow("blank line") << "   "
+                                    << "";
     }
     void folding()
     {
@@ -104,17 +108,27 @@ private slots:
         QTest::addColumn<bool>("wins");
         QTest::addColumn<int>("main");
         QTest::addColumn<int>("euro");
-        QTest::newRow("5+2") << "1\t2\t3\t4\t5\t\t\t6\t7" << "5+2" << 511 << true << 5 << 2;
-        QTest::newRow("1+2") << "1\t20\t30\t40\t45\t\t\t7\t6" << "1+2" << 111 << true << 1 << 2;
-        QTest::newRow("1+1 first") << "1\t20\t30\t40\t45\t\t\t6\t8" << "1+1" << 101 << false << 1 << 1;
+        QTest::newRow("5+2") << "1\t2\t3\t4\t5\t\t\t6\t7"
+                             << "5+2" << 511 << true << 5 << 2;
+        QTest::newRow("1+2") << "1\t20\t30\t40\t45\t\t\t7\t6"
+                             << "1+2" << 111 << true << 1 << 2;
+        QTest::newRow("1+1 first") << "1\t20\t30\t40\t45\t\t\t6\t8"
+                                   << "1+1" << 101 << false << 1 << 1;
         // The list scale does not tell which euro number: +1 also for the second.
-        QTest::newRow("1+1 second") << "1\t20\t30\t40\t45\t\t\t8\t7" << "1+1" << 101 << false << 1 << 1;
-        QTest::newRow("2+1") << "1\t2\t30\t40\t45\t\t\t8\t7" << "2+1" << 201 << true << 2 << 1;
-        QTest::newRow("2") << "1\t2\t30\t40\t45\t\t\t8\t9" << "2" << 200 << false << 2 << 0;
-        QTest::newRow("3") << "1\t2\t3\t40\t45\t\t\t8\t9" << "3" << 300 << true << 3 << 0;
-        QTest::newRow("empty euros") << "1\t2\t3\t4\t5\t\t\t\t" << "5" << 500 << true << 5 << 0;
-        QTest::newRow("blanks only") << "1 2 3 4 5 6 7" << "0" << 0 << false << 0 << 0;
-        QTest::newRow("0+2") << "10\t20\t30\t40\t45\t\t\t6\t7" << "0+2" << 11 << false << 0 << 2;
+        QTest::newRow("1+1 second") << "1\t20\t30\t40\t45\t\t\t8\t7"
+                                    << "1+1" << 101 << false << 1 << 1;
+        QTest::newRow("2+1") << "1\t2\t30\t40\t45\t\t\t8\t7"
+                             << "2+1" << 201 << true << 2 << 1;
+        QTest::newRow("2") << "1\t2\t30\t40\t45\t\t\t8\t9"
+                           << "2" << 200 << false << 2 << 0;
+        QTest::newRow("3") << "1\t2\t3\t40\t45\t\t\t8\t9"
+                           << "3" << 300 << true << 3 << 0;
+        QTest::newRow("empty euros") << "1\t2\t3\t4\t5\t\t\t\t"
+                                     << "5" << 500 << true << 5 << 0;
+        QTest::newRow("blanks only") << "1 2 3 4 5 6 7"
+                                     << "0" << 0 << false << 0 << 0;
+        QTest::newRow("0+2") << "10\t20\t30\t40\t45\t\t\t6\t7"
+                             << "0+2" << 11 << false << 0 << 2;
     }
     void listCheck()
     {
@@ -137,12 +151,12 @@ private slots:
     {
         constexpr std::array<int, 8> draw{1, 2, 3, 4, 5, 0, 6, 7};
         const QStringList lines{
-            "1\t2\t3\t4\t5\t\t\t6\t7",     // 5+2
-            "1\t2\t3\t40\t45\t\t\t6\t9",   // 3+1
-            "1\t2\t30\t40\t45\t\t\t8\t9",  // 2
+            "1\t2\t3\t4\t5\t\t\t6\t7",      // 5+2
+            "1\t2\t3\t40\t45\t\t\t6\t9",    // 3+1
+            "1\t2\t30\t40\t45\t\t\t8\t9",   // 2
             "10\t20\t30\t40\t45\t\t\t8\t9", // 0
             "10\t20\t30\t40\t45\t\t\t8\t9", // 0
-            "not a tip",                   // 0
+            "not a tip",                    // 0
         };
         const ListCheck c = checkTipList(draw, lines);
         QCOMPARE(c.results, (QStringList{"5+2", "3+1", "2", "0", "0", "0"}));
@@ -182,7 +196,8 @@ private slots:
         QVERIFY2(writeTipListFile(path, lines, &error), qPrintable(error));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("3\t9\t17\t40\t41\t\t\t2\t5\r\n1\t2\t3\t4\t5\t\t\t\t\r\n"));
+        QCOMPARE(f.readAll(),
+                 QByteArray("3\t9\t17\t40\t41\t\t\t2\t5\r\n1\t2\t3\t4\t5\t\t\t\t\r\n"));
         f.close();
         QCOMPARE(readTipListFile(path).value(), lines);
 
@@ -201,9 +216,15 @@ private slots:
         QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
         QTest::newRow("CR") << QByteArray("a\rb") << QStringList{"a", "b"};
         QTest::newRow("CRLF no final") << QByteArray("a\r\nb") << QStringList{"a", "b"};
-        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF\xC3\xA4\r\n") << QStringList{QString::fromUtf8("\xC3\xA4")};
-        QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE" "1\0\t\0" "2\0\r\0\n\0", 12) << QStringList{"1\t2"};
-        QTest::newRow("Windows-1252") << QByteArray("\xE4\r\n") << QStringList{QString::fromUtf8("\xC3\xA4")};
+        QTest::newRow("UTF-8 mark")
+            << QByteArray("\xEF\xBB\xBF\xC3\xA4\r\n") << QStringList{QString::fromUtf8("\xC3\xA4")};
+        QTest::newRow("UTF-16LE mark") << QByteArray("\xFF\xFE"
+                                                     "1\0\t\0"
+                                                     "2\0\r\0\n\0",
+                                                     12)
+                                       << QStringList{"1\t2"};
+        QTest::newRow("Windows-1252")
+            << QByteArray("\xE4\r\n") << QStringList{QString::fromUtf8("\xC3\xA4")};
     }
     void fileReadLineEndsAndMarks()
     {

@@ -89,7 +89,9 @@ class TestBacktest : public QObject, public testsupport::WindowFixture<> {
         QVERIFY(w().CheckBox[20]->isChecked());
         QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 2, 2)));
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 2, 2));
-        QCOMPARE(w().BitBtn9->text(), QStringLiteral("Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
+        QCOMPARE(w().BitBtn9->text(),
+                 QStringLiteral(
+                     "Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
         QCOMPARE(w().BitBtn4->text(), QStringLiteral("Tipps berechnen"));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -113,14 +115,16 @@ private slots:
     void reportLayout()
     {
         BacktestTotals t;
-        const HitStatistics week{{{{1, 2, 0}, {3, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {9, 9, 9}}}};
+        const HitStatistics week{
+            {{{1, 2, 0}, {3, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1}, {9, 9, 9}}}};
         t.addWeek(week);
         t.addWeek(week);
         const QStringList lines = backtestReport(t, 3, builtin).split(QLatin1Char('\n'));
         const QStringList expected{
             builtin(Msg::BacktestResult),
             QString(),
-            builtin(Msg::BacktestCountWithoutEuro) + "\t1x " + builtin(Msg::EuroNumber) + "\t2x " + builtin(Msg::EuroNumber),
+            builtin(Msg::BacktestCountWithoutEuro) + "\t1x " + builtin(Msg::EuroNumber) + "\t2x "
+                + builtin(Msg::EuroNumber),
             "0x\t=> 2\t\t=> 4\t\t=> 0",
             "1x\t=> 6\t\t=> 0\t\t=> 2",
             "2x\t=> 0\t\t=> 0\t\t=> 0",
@@ -128,7 +132,8 @@ private slots:
             "4x\t=> 0\t\t=> 0\t\t=> 0",
             "5x\t=> 0\t\t=> 0\t\t=> 2", // six main hits are not reported
             QString(),
-            builtin(Msg::DrawsLabel) + "2      " + builtin(Msg::Tip) + ": 3 => 6" + builtin(Msg::BacktestRows),
+            builtin(Msg::DrawsLabel) + "2      " + builtin(Msg::Tip) + ": 3 => 6"
+                + builtin(Msg::BacktestRows),
             QString(),
         };
         QCOMPARE(lines, expected);
@@ -149,14 +154,17 @@ private slots:
         QFETCH(int, weeks);
         backtest(from);
         QCOMPARE(prompts->entries[0].title, builtin(Msg::BacktestTitle));
-        QCOMPARE(prompts->entries[0].text, builtin(Msg::BacktestQuestion) + " " + QLocale().toString(from, QLocale::ShortFormat) + " " + builtin(Msg::BacktestQuestionEnd));
+        QCOMPARE(prompts->entries[0].text, builtin(Msg::BacktestQuestion) + " "
+                                               + QLocale().toString(from, QLocale::ShortFormat)
+                                               + " " + builtin(Msg::BacktestQuestionEnd));
         QCOMPARE(prompts->entries[1].title, builtin(Msg::LuckyNumberTitle));
         QCOMPARE(prompts->entries[1].text, builtin(Msg::LuckyNumberLabel));
         QCOMPARE(prompts->entries.size(), 2);
         const QStringList lines = readFile(reportPath()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 12);
-        QCOMPARE(lines[10], builtin(Msg::DrawsLabel) + QString::number(weeks) + "      " + builtin(Msg::Tip) + ": 3 => "
-                                + QString::number(3 * weeks) + builtin(Msg::BacktestRows));
+        QCOMPARE(lines[10], builtin(Msg::DrawsLabel) + QString::number(weeks) + "      "
+                                + builtin(Msg::Tip) + ": 3 => " + QString::number(3 * weeks)
+                                + builtin(Msg::BacktestRows));
         int counted = 0;
         for (int g = 0; g <= 5; ++g) {
             const QStringList cells = lines[3 + g].split(QStringLiteral("=> "));
@@ -202,7 +210,8 @@ private slots:
         QCOMPARE(prompts->entries.size(), 1);
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(w().CheckBox[20]->isChecked());
-        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
+        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
+                             [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
     }
 
     void luckyNumberNotAWholeNumber_data()
@@ -219,7 +228,8 @@ private slots:
         QCOMPARE(prompts->entries.size(), 3);
         QCOMPARE(prompts->entries[2].text, builtin(Msg::LuckyNumberInvalid));
         QVERIFY(!QFile::exists(reportPath()));
-        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
+        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
+                             [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
         expectGivenBack();
     }
 
@@ -240,7 +250,8 @@ private slots:
         QTimer::singleShot(0, w().BitBtn9, [this] { w().BitBtn9->click(); });
         backtest(QDate(2024, 1, 5));
         QVERIFY(!QFile::exists(reportPath()));
-        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
+        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
+                             [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
         expectGivenBack();
     }
 
@@ -259,7 +270,8 @@ private slots:
         QCOMPARE(pageDuringRun, w().TabSheetDatenbank);
         QCOMPARE(w().PageControl1->currentWidget(), w().TabSheetDatenbank);
         QVERIFY(!QFile::exists(reportPath()));
-        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(), [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
+        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
+                             [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
         expectGivenBack();
     }
 
@@ -331,7 +343,8 @@ private slots:
         w().findChild<QPushButton *>("BitBtn19")->click();
         QCOMPARE(prompts->pendingAnswers(), 0);
         QCOMPARE(prompts->entries.last().title, builtin(Msg::HistorySearchDrawFound));
-        QCOMPARE(prompts->entries.last().text, builtin(Msg::HistorySearchHitOn) + " :  05.01.24. " + builtin(Msg::HistorySearchContinue));
+        QCOMPARE(prompts->entries.last().text, builtin(Msg::HistorySearchHitOn) + " :  05.01.24. "
+                                                   + builtin(Msg::HistorySearchContinue));
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -342,7 +355,8 @@ private slots:
         QVector<TZiehung> odd = fixtureDraws();
         odd[12].Ziehungszahlen = {255, 0, 60, 12, 12, 200, 11, 12};
         odd[13].Ziehungsdatum = 1e300; // a date no picker takes
-        QTest::newRow("foreign values, odd last date") << testsupport::recordsBytes(odd) + QByteArray(5, '\x7f');
+        QTest::newRow("foreign values, odd last date")
+            << testsupport::recordsBytes(odd) + QByteArray(5, '\x7f');
         QVector<TZiehung> back = fixtureDraws();
         back[13].Ziehungsdatum = platform::dateToDayNumber(QDate(2024, 1, 1)); // out of order
         QTest::newRow("last draw dated back") << testsupport::recordsBytes(back);
@@ -390,12 +404,16 @@ private slots:
         const QStringList lines = report.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 12);
         QCOMPARE(lines[0], builtin(Msg::BacktestResult));
-        QCOMPARE(lines[2], builtin(Msg::BacktestCountWithoutEuro) + "\t1x " + builtin(Msg::EuroNumber) + "\t2x " + builtin(Msg::EuroNumber));
-        const QRegularExpression row(QStringLiteral("^[0-5]x\\t=> \\d+\\t\\t=> \\d+\\t\\t=> \\d+$"));
+        QCOMPARE(lines[2], builtin(Msg::BacktestCountWithoutEuro) + "\t1x "
+                               + builtin(Msg::EuroNumber) + "\t2x " + builtin(Msg::EuroNumber));
+        const QRegularExpression row(
+            QStringLiteral("^[0-5]x\\t=> \\d+\\t\\t=> \\d+\\t\\t=> \\d+$"));
         for (int g = 0; g <= 5; ++g)
             QVERIFY2(row.match(lines[3 + g]).hasMatch(), qPrintable(lines[3 + g]));
-        // Weekly draws (Tuesday and Friday draws too): at least the three later draws and the newest again.
-        const QRegularExpression last(builtin(Msg::DrawsLabel) + QStringLiteral("(\\d+)      ") + builtin(Msg::Tip) + QStringLiteral(": 3 => (\\d+)")
+        // Weekly draws (Tuesday and Friday draws too): at least the three later draws and the
+        // newest again.
+        const QRegularExpression last(builtin(Msg::DrawsLabel) + QStringLiteral("(\\d+)      ")
+                                      + builtin(Msg::Tip) + QStringLiteral(": 3 => (\\d+)")
                                       + builtin(Msg::BacktestRows) + QStringLiteral("$"));
         const QRegularExpressionMatch m = last.match(lines[10]);
         QVERIFY2(m.hasMatch(), qPrintable(lines[10]));

@@ -44,9 +44,9 @@ protected:
     void answer(QTcpSocket *s, const QByteArray &head) override
     {
         targets << QString::fromLatin1(head.split(' ').value(1));
-        s->write("HTTP/1.1 " + QByteArray::number(status) + (status < 400 ? " OK" : " Bad Request") +
-                 "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\nConnection: close\r\n\r\n" + body);
+        s->write("HTTP/1.1 " + QByteArray::number(status) + (status < 400 ? " OK" : " Bad Request")
+                 + "\r\nContent-Type: text/html\r\nContent-Length: "
+                 + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         s->disconnectFromHost();
     }
 };
@@ -60,7 +60,8 @@ void setRow(int row, const QString &text)
 
 QString queryValue(const QString &address, const QString &key)
 {
-    return QUrlQuery(QUrl(address).query(QUrl::FullyEncoded)).queryItemValue(key, QUrl::FullyDecoded);
+    return QUrlQuery(QUrl(address).query(QUrl::FullyEncoded))
+        .queryItemValue(key, QUrl::FullyDecoded);
 }
 
 void writeSetting(const QString &name, const QString &value)
@@ -132,16 +133,23 @@ private slots:
     void lottolandRowsWithoutDialog()
     {
         for (int r = 1; r <= 5; ++r)
-            setRow(r, QStringLiteral("%1 %2 %3 %4 %5 1 2").arg(r).arg(r + 10).arg(r + 20).arg(r + 30).arg(r + 40));
+            setRow(r, QStringLiteral("%1 %2 %3 %4 %5 1 2")
+                          .arg(r)
+                          .arg(r + 10)
+                          .arg(r + 20)
+                          .arg(r + 30)
+                          .arg(r + 40));
         w().UpDown[8]->setValue(5);
         w().Lottoportal->setCurrentText(QStringLiteral("Lottoland"));
         server->body = "http://cart.test/order?\r\n";
         run();
-        QCOMPARE(server->targets, QStringList{"/lotto/lotto.asp?Spiel=Pelkarun&Wo=Lottoland&Tipps=5"});
+        QCOMPARE(server->targets,
+                 QStringList{"/lotto/lotto.asp?Spiel=Pelkarun&Wo=Lottoland&Tipps=5"});
         QCOMPARE(server->userAgent, QByteArray("Zifferon"));
         QCOMPARE(opened().size(), 1);
         const QString a = opened().first();
-        QVERIFY2(a.startsWith(QLatin1String("http://cart.test/order?Tipps=5&spielscheinnummer=")), qPrintable(a));
+        QVERIFY2(a.startsWith(QLatin1String("http://cart.test/order?Tipps=5&spielscheinnummer=")),
+                 qPrintable(a));
         QCOMPARE(queryValue(a, "kasten1"), QStringLiteral("1,11,21,31,41,1,2"));
         QCOMPARE(queryValue(a, "kasten6"), QStringLiteral(",,,,,,"));
         // The number drawn before the run is stored, so even the first run carries one.
@@ -154,7 +162,12 @@ private slots:
     void secondBatchAfterAPauseWithANewNumber()
     {
         for (int r = 1; r <= 7; ++r)
-            setRow(r, QStringLiteral("%1 %2 %3 %4 %5 1 2").arg(r).arg(r + 10).arg(r + 20).arg(r + 30).arg(r + 40));
+            setRow(r, QStringLiteral("%1 %2 %3 %4 %5 1 2")
+                          .arg(r)
+                          .arg(r + 10)
+                          .arg(r + 20)
+                          .arg(r + 30)
+                          .arg(r + 40));
         w().cartBatchDelayMs = 2000;
         w().Warenkorb->click();
         QTRY_COMPARE(opened().size(), 1);
@@ -177,11 +190,17 @@ private slots:
     {
         QStringList lines;
         for (int i = 1; i <= 13; ++i)
-            lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t\t\t1\t2").arg(i).arg(i + 10).arg(i + 20).arg(i + 30).arg(i + 36);
+            lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t\t\t1\t2")
+                         .arg(i)
+                         .arg(i + 10)
+                         .arg(i + 20)
+                         .arg(i + 30)
+                         .arg(i + 36);
         w().setListMode(true);
         w().setTipListLines(lines);
         run();
-        QCOMPARE(server->targets, QStringList{"/lotto/lotto.asp?Spiel=Pelkarun&Wo=Lottoland&Tipps=13"});
+        QCOMPARE(server->targets,
+                 QStringList{"/lotto/lotto.asp?Spiel=Pelkarun&Wo=Lottoland&Tipps=13"});
         const QStringList a = opened();
         QCOMPARE(a.size(), 3);
         QCOMPARE(queryValue(a[0], "Tipps"), QStringLiteral("6"));
@@ -243,7 +262,8 @@ private slots:
         QCOMPARE(server->targets.size(), 1);
         const QUrlQuery q(QUrl(server->targets.first()).query(QUrl::FullyEncoded));
         QCOMPARE(q.queryItems().size(), 3);
-        QCOMPARE(q.queryItemValue(QStringLiteral("Wo"), QUrl::FullyDecoded), QStringLiteral("A&Tipps=99 #ä"));
+        QCOMPARE(q.queryItemValue(QStringLiteral("Wo"), QUrl::FullyDecoded),
+                 QStringLiteral("A&Tipps=99 #ä"));
         QCOMPARE(q.allQueryItemValues(QStringLiteral("Tipps")), QStringList{"5"});
         QCOMPARE(opened().size(), 1);
     }
@@ -253,7 +273,8 @@ private slots:
         setRow(1, QStringLiteral("1 2 3 4 5 1 2"));
         server->status = 400;
         server->body = "<html><body><h1>Mitteilung</h1><p>Heute geschlossen.</p>"
-                       "<img src=\"http://127.0.0.1:1/x.png\"><a href=\"https://info.test/\">mehr</a></body></html>";
+                       "<img src=\"http://127.0.0.1:1/x.png\"><a "
+                       "href=\"https://info.test/\">mehr</a></body></html>";
         run();
         QVERIFY(opened().isEmpty());
         auto *dialog = w().findChild<ServerMessageDialog *>(QStringLiteral("Meldung"));
@@ -263,7 +284,10 @@ private slots:
         QVERIFY(dialog->browser()->toPlainText().contains(QLatin1String("Heute geschlossen.")));
         QVERIFY(!QFile::exists(testsupport::home() + QStringLiteral("Meldung.htm")));
         // Nothing is loaded; links go to the browser, http and https only.
-        QVERIFY(dialog->browser()->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(testsupport::settingsFile())).isNull());
+        QVERIFY(dialog->browser()
+                    ->loadResource(QTextDocument::ImageResource,
+                                   QUrl::fromLocalFile(testsupport::settingsFile()))
+                    .isNull());
         emit dialog->browser()->anchorClicked(QUrl(QStringLiteral("file:///etc/passwd")));
         QVERIFY(shell->calls.isEmpty());
         emit dialog->browser()->anchorClicked(QUrl(QStringLiteral("https://info.test/")));
@@ -277,7 +301,8 @@ private slots:
         server->body = "Bad request";
         run();
         QCOMPARE(opened().size(), 1);
-        QVERIFY2(opened().first().startsWith(QLatin1String("http://partner.test/click.asp?ref=0&site=0&type=text&tnb=60&diurl=")),
+        QVERIFY2(opened().first().startsWith(QLatin1String(
+                     "http://partner.test/click.asp?ref=0&site=0&type=text&tnb=60&diurl=")),
                  qPrintable(opened().first()));
         QCOMPARE(queryValue(opened().first(), "kasten1"), QStringLiteral("1,2,3,4,5,1,2"));
     }
@@ -288,9 +313,12 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("requested");
         QTest::newRow("no answer") << "noanswer" << QString() << false;
-        QTest::newRow("proxy port not a number") << "port" << "'8o' ist keine gültige Portnummer." << false;
-        QTest::newRow("default server") << "defaults" << "nicht eingerichtet" << false;
-        QTest::newRow("built-in template with default hosts") << "defaulthosts" << "nicht eingerichtet" << true;
+        QTest::newRow("proxy port not a number") << "port"
+                                                 << "'8o' ist keine gültige Portnummer." << false;
+        QTest::newRow("default server") << "defaults"
+                                        << "nicht eingerichtet" << false;
+        QTest::newRow("built-in template with default hosts") << "defaulthosts"
+                                                              << "nicht eingerichtet" << true;
     }
     void failuresOpenNothing()
     {
@@ -303,12 +331,14 @@ private slots:
             closed.listen(QHostAddress::LocalHost, 0);
             const quint16 port = closed.serverPort();
             closed.close();
-            writeSetting(QStringLiteral("DrawDataServer"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+            writeSetting(QStringLiteral("DrawDataServer"),
+                         QStringLiteral("http://127.0.0.1:%1").arg(port));
         } else if (case_ == QLatin1String("port")) {
             w().ProxyHostEdit->setText(QStringLiteral("127.0.0.1"));
             w().ProxyPortEdit->setText(QStringLiteral("8o"));
         } else if (case_ == QLatin1String("defaults")) {
-            QSettings(testsupport::settingsFile(), QSettings::IniFormat).remove(QStringLiteral("DrawDataServer"));
+            QSettings(testsupport::settingsFile(), QSettings::IniFormat)
+                .remove(QStringLiteral("DrawDataServer"));
         } else {
             QSettings s(testsupport::settingsFile(), QSettings::IniFormat);
             s.remove(QLatin1String(kAffiliateServerSetting));
@@ -321,7 +351,8 @@ private slots:
         QCOMPARE(!server->targets.isEmpty(), requested);
         QCOMPARE(prompts->entries.size(), 1);
         QVERIFY(!prompts->entries.first().text.isEmpty());
-        QVERIFY2(prompts->entries.first().text.contains(message), qPrintable(prompts->entries.first().text));
+        QVERIFY2(prompts->entries.first().text.contains(message),
+                 qPrintable(prompts->entries.first().text));
     }
 
     void historyCheckInTheDialog()
@@ -343,7 +374,8 @@ private slots:
         hit.Spiel77Ziffern = {9, 9, 9, 9, 9, 9, 9};
         hit.Super6Ziffern[0] = std::uint8_t((first[1] + 1) % 10); // only the last five match
         testsupport::writeBytes(extraGameHistoryFolder() + QLatin1String(kExtraGameHistoryFile),
-                                hit.toBytes() + QByteArray(17, '\x07')); // a cut-off record at the end
+                                hit.toBytes()
+                                    + QByteArray(17, '\x07')); // a cut-off record at the end
         Form5->show();
         QVERIFY(!Form5->RadioGroup2->isHidden());
         QVERIFY(!Form5->SpeedButton3->isHidden());
@@ -363,8 +395,10 @@ private slots:
             same[std::size_t(i + 1)] = hit.Super6Ziffern[std::size_t(i)];
         Form5->setTicketDigits(same);
         Form5->SpeedButton3->click();
-        QCOMPARE(prompts->texts(), QStringList{"LosNr. wurde am " + QLocale().toString(QDate(2024, 1, 5), QLocale::ShortFormat) +
-                                               " bei der Super 6 gezogen"});
+        QCOMPARE(prompts->texts(),
+                 QStringList{"LosNr. wurde am "
+                             + QLocale().toString(QDate(2024, 1, 5), QLocale::ShortFormat)
+                             + " bei der Super 6 gezogen"});
         Form5->hide();
     }
 };

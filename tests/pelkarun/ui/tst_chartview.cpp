@@ -25,8 +25,8 @@
 #include <QToolButton>
 
 using namespace pelkarun;
-using testsupport::draw;
 using testsupport::builtin;
+using testsupport::draw;
 
 class TestChartView : public QObject {
     Q_OBJECT

@@ -1,11 +1,11 @@
 #include "tests/pelkarun/support.h"
 
-#include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/tips/tiplist.h"
+#include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
-#include "pelkarun/core/tips/tiplist.h"
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -31,14 +31,21 @@ class TestDownloadWindow : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
 
     TForm1 &window() { return *Form1; }
-    void useServer(const QString &address, const QString &setting = QString::fromLatin1(kDrawServerSetting))
+    void useServer(const QString &address,
+                   const QString &setting = QString::fromLatin1(kDrawServerSetting))
     {
         platform::SettingsStore s(QStringLiteral("Pelkarun"));
         s.writeString(setting, address);
         s.sync();
     }
-    QToolButton *stopButton() { return window().findChild<QToolButton *>(QStringLiteral("SpeedButton8")); }
-    QPushButton *startButton() { return window().findChild<QPushButton *>(QStringLiteral("BitBtn1")); }
+    QToolButton *stopButton()
+    {
+        return window().findChild<QToolButton *>(QStringLiteral("SpeedButton8"));
+    }
+    QPushButton *startButton()
+    {
+        return window().findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    }
     bool waitForEnd()
     {
         return QTest::qWaitFor([this] { return !window().downloadRunning(); }, 20000);
@@ -51,7 +58,8 @@ private slots:
 
     void appendsShowsNewestAndRestoresButtons()
     {
-        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, QByteArray("10.01.2020,3,15,22,34,49,2,8\r\n"))}});
+        ReplyServer srv({{QStringLiteral("20200110"),
+                          qMakePair(200, QByteArray("10.01.2020,3,15,22,34,49,2,8\r\n"))}});
         useServer(srv.address());
         testsupport::writeBytes(window().drawFilePath(),
                                 draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
@@ -79,12 +87,15 @@ private slots:
 
     void showingTheWindowDownloads()
     {
-        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8"))}});
+        ReplyServer srv(
+            {{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8"))}});
         useServer(srv.address());
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 10);
         window().show();
-        QVERIFY(QTest::qWaitFor([&] { return srv.requested.size() == 1 && !window().downloadRunning(); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return srv.requested.size() == 1 && !window().downloadRunning(); }, 10000));
         QCOMPARE(window().DateTimePicker1->date(), QDate(2020, 1, 10));
         // The start-up wired the buttons: the tool-bar button downloads again (nothing new now).
         window().downloadToday = QDate(2020, 1, 17);
@@ -98,7 +109,8 @@ private slots:
     {
         ReplyServer srv({});
         useServer(srv.address());
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2012, 3, 23), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2012, 3, 23), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2026, 1, 1); // hundreds of weeks
         window().ZifferonClick(nullptr);
         QVERIFY(QTest::qWaitFor([&] { return !srv.requested.isEmpty(); }, 10000));
@@ -116,7 +128,8 @@ private slots:
     {
         ReplyServer srv({});
         useServer(srv.address());
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 24);
         window().ZifferonClick(nullptr);
         window().Aktualisieren1Click(nullptr);
@@ -127,9 +140,11 @@ private slots:
 
     void unreadableReplyIsShownAsText()
     {
-        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, QByteArray("<b>Wartung</b>"))}});
+        ReplyServer srv(
+            {{QStringLiteral("20200110"), qMakePair(200, QByteArray("<b>Wartung</b>"))}});
         useServer(srv.address());
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 24);
         prompts->answer(platform::Ok);
         window().ZifferonClick(nullptr);
@@ -141,7 +156,8 @@ private slots:
 
     void offlineDefaultFailsQuickly()
     {
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 10);
         window().ZifferonClick(nullptr);
         QVERIFY(waitForEnd());
@@ -160,7 +176,8 @@ private slots:
         QVERIFY(server.isListening());
         QList<QTcpSocket *> &held = server.held;
         useServer(server.address());
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 10);
 
         button1->click();
@@ -188,15 +205,19 @@ private slots:
         QTest::addColumn<bool>("serverHasNewDraw");
         QTest::addColumn<QStringList>("tips"); // "n1 n2 n3 n4 n5 e1 e2"
         QTest::addColumn<int>("gewinn");
-        QTest::addColumn<QStringList>("counts"); // the evaluation's twelve counts; empty: it stays shut
+        QTest::addColumn<QStringList>(
+            "counts"); // the evaluation's twelve counts; empty: it stays shut
 
         const QStringList tips{"3 15 22 40 41 2 9", "3 15 40 41 42 2 8", "40 41 42 43 44 11 12"};
-        QTest::newRow("list win, new draw") << true << true << tips << 301
-                                            << QStringList{"0", "0", "0", "1", "1", "0", "0", "0", "0", "0", "0", "0"};
-        QTest::newRow("no win") << true << true << QStringList{"3 40 41 42 43 9 10", "3 15 40 41 42 9 10"} << 200
+        QTest::newRow("list win, new draw")
+            << true << true << tips << 301
+            << QStringList{"0", "0", "0", "1", "1", "0", "0", "0", "0", "0", "0", "0"};
+        QTest::newRow("no win") << true << true
+                                << QStringList{"3 40 41 42 43 9 10", "3 15 40 41 42 9 10"} << 200
                                 << QStringList();
         // The list wins against the stored draw, but nothing came in.
-        QTest::newRow("no new draw") << true << false << QStringList{"1 2 3 40 41 1 9"} << 301 << QStringList();
+        QTest::newRow("no new draw")
+            << true << false << QStringList{"1 2 3 40 41 1 9"} << 301 << QStringList();
         // The rows win against the new draw, but the list mode is off.
         QTest::newRow("list mode off") << false << true << tips << 301 << QStringList();
     }
@@ -211,12 +232,14 @@ private slots:
 
         QHash<QString, QPair<int, QByteArray>> replies;
         if (serverHasNewDraw)
-            replies.insert(QStringLiteral("20200110"), qMakePair(200, QByteArray("10.01.2020,3,15,22,34,49,2,8\r\n")));
+            replies.insert(QStringLiteral("20200110"),
+                           qMakePair(200, QByteArray("10.01.2020,3,15,22,34,49,2,8\r\n")));
         ReplyServer draws(replies);
         ReplyServer quotas({}); // empty replies: the average quotas stand in
         useServer(draws.address());
         useServer(quotas.address(), QString::fromLatin1(kQuotaServerSetting));
-        testsupport::writeBytes(window().drawFilePath(), draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 16);
 
         QStringList lines;

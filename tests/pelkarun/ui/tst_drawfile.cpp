@@ -54,18 +54,21 @@ private slots:
         const QString dir = testsupport::home();
         QFile::remove(dir + "ZahlenPN.dat");
         const double d1 = 41000.0, d2 = 41007.0;
-        const QByteArray old = oldRecord(d1, {1, 2, 3, 4, 5, 77, 6, 7}) + oldRecord(d2, {50, 49, 48, 47, 46, 0, 2, 1})
+        const QByteArray old = oldRecord(d1, {1, 2, 3, 4, 5, 77, 6, 7})
+                               + oldRecord(d2, {50, 49, 48, 47, 46, 0, 2, 1})
                                + QByteArray("\x01\x02\x03", 3); // a trailing piece is not a record
         testsupport::writeBytes(dir + "Zahlen.dat", old);
 
         QString error;
-        QCOMPARE(migrateOldDrawFile(dir + "Zahlen.dat", dir + "ZahlenPN.dat", &error), MigrationResult::Migrated);
+        QCOMPARE(migrateOldDrawFile(dir + "Zahlen.dat", dir + "ZahlenPN.dat", &error),
+                 MigrationResult::Migrated);
         QFile f(dir + "ZahlenPN.dat");
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray migrated = f.readAll();
         QCOMPARE(migrated.size(), 64);
         for (int r = 0; r < 2; ++r) {
-            QCOMPARE(migrated.mid(r * 32, 16), old.mid(r * 16, 16)); // date and the eight number bytes
+            QCOMPARE(migrated.mid(r * 32, 16),
+                     old.mid(r * 16, 16)); // date and the eight number bytes
             QCOMPARE(migrated.mid(r * 32 + 16, 16), QByteArray(16, '\0'));
         }
         // The old file stays as it was.
@@ -79,7 +82,8 @@ private slots:
         const QString dir = testsupport::home();
         testsupport::writeBytes(dir + "Zahlen.dat", oldRecord(41000.0, {1, 2, 3, 4, 5, 0, 6, 7}));
         testsupport::writeBytes(dir + "ZahlenPN.dat", QByteArray());
-        QCOMPARE(migrateOldDrawFile(dir + "Zahlen.dat", dir + "ZahlenPN.dat"), MigrationResult::NotNeeded);
+        QCOMPARE(migrateOldDrawFile(dir + "Zahlen.dat", dir + "ZahlenPN.dat"),
+                 MigrationResult::NotNeeded);
         QCOMPARE(QFileInfo(dir + "ZahlenPN.dat").size(), 0);
     }
 
@@ -88,7 +92,8 @@ private slots:
         const QString dir = testsupport::home();
         QFile::remove(dir + "ZahlenPN.dat");
         testsupport::writeBytes(dir + "Zahlen.dat", QByteArray());
-        QCOMPARE(migrateOldDrawFile(dir + "Zahlen.dat", dir + "ZahlenPN.dat"), MigrationResult::Migrated);
+        QCOMPARE(migrateOldDrawFile(dir + "Zahlen.dat", dir + "ZahlenPN.dat"),
+                 MigrationResult::Migrated);
         QVERIFY(QFileInfo::exists(dir + "ZahlenPN.dat"));
         QCOMPARE(QFileInfo(dir + "ZahlenPN.dat").size(), 0);
     }
@@ -111,8 +116,9 @@ private slots:
         destroyWindows();
         const QString dir = testsupport::home();
         QFile::remove(dir + "ZahlenPN.dat");
-        testsupport::writeBytes(dir + "Zahlen.dat", oldRecord(platform::dateToDayNumber(QDate(2024, 1, 5)),
-                                                              {3, 9, 12, 33, 41, 0, 5, 7}));
+        testsupport::writeBytes(
+            dir + "Zahlen.dat",
+            oldRecord(platform::dateToDayNumber(QDate(2024, 1, 5)), {3, 9, 12, 33, 41, 0, 5, 7}));
         createWindows();
         QCOMPARE(QFileInfo(dir + "ZahlenPN.dat").size(), 32);
         showDate(QDate(2024, 1, 1));
@@ -220,7 +226,8 @@ private slots:
     {
         writeDrawFile({draw(QDate(2024, 1, 5), {3, 9, 12, 33, 41}, 5, 7)});
         showDate(QDate(2023, 1, 1));
-        QCOMPARE(window().Label29->text(), QStringLiteral("Fr. 05.01.24    3  9  12  33  41     E1: 5 E2: 7"));
+        QCOMPARE(window().Label29->text(),
+                 QStringLiteral("Fr. 05.01.24    3  9  12  33  41     E1: 5 E2: 7"));
         QCOMPARE(window().Position, 0);
     }
 
@@ -232,7 +239,8 @@ private slots:
         w.SpeedButton6Click(nullptr);
         QCOMPARE(w.Position, 0);
         QCOMPARE(w.Datum1, platform::dateToDayNumber(QDate(2024, 1, 5)));
-        QCOMPARE(w.Label29->text(), QStringLiteral("Fr. 05.01.24    3  9  12  33  41   E1: 5 E2: 7"));
+        QCOMPARE(w.Label29->text(),
+                 QStringLiteral("Fr. 05.01.24    3  9  12  33  41   E1: 5 E2: 7"));
 
         w.SpeedButton7Click(nullptr);
         QCOMPARE(w.Position, 1);
@@ -241,7 +249,8 @@ private slots:
         w.SpeedButton7Click(nullptr);
         QCOMPARE(w.Position, 2);
         QCOMPARE(w.Datum1, platform::dateToDayNumber(QDate(2024, 1, 19)));
-        QCOMPARE(w.Label29->text(), QStringLiteral("Fr. 19.01.24    10  20  30  40  50   E1: 9 E2: 10"));
+        QCOMPARE(w.Label29->text(),
+                 QStringLiteral("Fr. 19.01.24    10  20  30  40  50   E1: 9 E2: 10"));
         QCOMPARE(w.Label35->text(), w.Label29->text());
         QCOMPARE(w.DateTimePicker1->date(), QDate(2024, 1, 19));
         w.SpeedButton6Click(nullptr);
@@ -258,7 +267,8 @@ private slots:
         QCOMPARE(w.Position, 1);
         w.SpeedButton6->click();
         QCOMPARE(w.Position, 0);
-        QCOMPARE(w.Label35->text(), QStringLiteral("Fr. 05.01.24    3  9  12  33  41   E1: 5 E2: 7"));
+        QCOMPARE(w.Label35->text(),
+                 QStringLiteral("Fr. 05.01.24    3  9  12  33  41   E1: 5 E2: 7"));
         w.SpeedButton7->click();
         w.SpeedButton7->click();
         QCOMPARE(w.Position, 2);
@@ -342,7 +352,8 @@ private slots:
         records.append(bad);
         writeDrawFile(records);
         TForm1 &w = window();
-        for (const QDate &d : {QDate(2012, 3, 23), QDate(2024, 1, 10), QDate(2024, 1, 19), QDate(2099, 1, 1)}) {
+        for (const QDate &d :
+             {QDate(2012, 3, 23), QDate(2024, 1, 10), QDate(2024, 1, 19), QDate(2099, 1, 1)}) {
             showDate(d);
             QVERIFY(w.Position >= 0 && w.Position < records.size());
         }
@@ -361,7 +372,8 @@ private slots:
     {
         const std::array<int, 9> zahl = {0, 3, 9, 12, 33, 41, 250, 11, 12};
         const double day = platform::dateToDayNumber(QDate(2024, 1, 5));
-        QCOMPARE(drawLineText(day, zahl, 2, 3, "E1", "E2", QLocale(QLocale::English, QLocale::UnitedStates)),
+        QCOMPARE(drawLineText(day, zahl, 2, 3, "E1", "E2",
+                              QLocale(QLocale::English, QLocale::UnitedStates)),
                  QStringLiteral("Fri 05.01.24    3  9  12  33  41   E1: 11 E2: 12"));
         QCOMPARE(crossSum(zahl), 98);
     }

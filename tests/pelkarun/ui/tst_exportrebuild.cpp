@@ -20,9 +20,9 @@
 #include "support/standindrawserver.h"
 
 using namespace pelkarun;
+using testsupport::builtin;
 using testsupport::draw;
 using testsupport::fileBytes;
-using testsupport::builtin;
 
 class TestExportRebuild : public QObject {
     Q_OBJECT

@@ -80,7 +80,8 @@ private slots:
     void init()
     {
         setUp();
-        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testsupport::fourteenWeeklyDraws()));
+        testsupport::writeBytes(w().drawFilePath(),
+                                testsupport::recordsBytes(testsupport::fourteenWeeklyDraws()));
         w().DateTimePicker2->setDate(QDate(2023, 12, 1));
         w().DateTimePicker1->setDate(QDate(2024, 4, 5));
         w().SpeedButton5Click(nullptr);
@@ -154,7 +155,10 @@ private slots:
         p.euroMax = w().SternenzahlMax;
         p.lastDraws = lastThreeDraws(testsupport::fourteenWeeklyDraws(), p.windowEnd);
         Random::setSeed(815);
-        GeneratorRun headless(p, testsupport::fourteenWeeklyDraws(), makeStatisticsProvider(DrawSource::fromRecords(testsupport::fourteenWeeklyDraws())), builtin);
+        GeneratorRun headless(
+            p, testsupport::fourteenWeeklyDraws(),
+            makeStatisticsProvider(DrawSource::fromRecords(testsupport::fourteenWeeklyDraws())),
+            builtin);
         QVERIFY(headless.buildPool());
         while (headless.step()) {
         }
@@ -168,7 +172,8 @@ private slots:
         QCOMPARE(first, expected);
         QVERIFY(!first[4].isEmpty());
         QVERIFY(first[5].isEmpty());
-        // The run compares with the shown draw's neighbours, yet the shown draw stays the end date's.
+        // The run compares with the shown draw's neighbours, yet the shown draw stays the end
+        // date's.
         QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 4, 5)));
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 4, 5));
         // The rows were checked against that draw at the end.
@@ -200,9 +205,12 @@ private slots:
     void startAndLuckyButtonsAsDesigned()
     {
         QCOMPARE(w().BitBtn4->text(), QStringLiteral("Tipps berechnen"));
-        QCOMPARE(w().BitBtn4->toolTip(), QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
-        QCOMPARE(w().findChild<QToolButton *>("SpeedButton13")->toolTip(),
-                 QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"));
+        QCOMPARE(w().BitBtn4->toolTip(),
+                 QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
+        QCOMPARE(
+            w().findChild<QToolButton *>("SpeedButton13")->toolTip(),
+            QStringLiteral(
+                "Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp generieren"));
     }
 
     void menuStartsTheRun()
@@ -329,8 +337,9 @@ private slots:
             QStringList main;
             for (int c = 1; c <= 5; ++c)
                 main << w().tipEdit(r, c)->text();
-            QCOMPARE(w().Gewinnzahlen->item(1 + r)->text(),
-                     main.join('\t') + "\t\t\t" + w().tipEdit(r, 6)->text() + '\t' + w().tipEdit(r, 7)->text());
+            QCOMPARE(w().Gewinnzahlen->item(1 + r)->text(), main.join('\t') + "\t\t\t"
+                                                                + w().tipEdit(r, 6)->text() + '\t'
+                                                                + w().tipEdit(r, 7)->text());
         }
         expectIdle();
     }

@@ -4,9 +4,9 @@
 #include "pelkarun/core/handover/handover.h"
 #include "pelkarun/core/handover/kelvorostart.h"
 #include "pelkarun/core/handover/scriptfill.h"
-#include "pelkarun/ui/handover/tabgabeform.h"
 #include "pelkarun/core/handover/templaterefresh.h"
 #include "pelkarun/core/handover/tipfile.h"
+#include "pelkarun/ui/handover/tabgabeform.h"
 #include "pelkarun/ui/handover/tzcrform.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "platform/prompter.h"
@@ -14,9 +14,9 @@
 #include "platform/secretstore.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "support/testhome.h"
 #include "tests/pelkarun/httpstub.h"
 #include "tests/pelkarun/support.h"
-#include "support/testhome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,13 +69,22 @@ void pressWhenShown(const char *button)
         }
     });
     timer->start();
-    QTimer::singleShot(10000, timer, [timer] { timer->stop(); timer->deleteLater(); });
+    QTimer::singleShot(10000, timer, [timer] {
+        timer->stop();
+        timer->deleteLater();
+    });
 }
 
 QString tipLine(int i)
 {
-    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7").arg(1 + i).arg(11 + i).arg(21 + i).arg(31 + i).arg(40 + i % 10)
-        .arg(1 + i % 9).arg(2 + i % 9);
+    return QStringLiteral("%1,%2,%3,%4,%5,%6,%7")
+        .arg(1 + i)
+        .arg(11 + i)
+        .arg(21 + i)
+        .arg(31 + i)
+        .arg(40 + i % 10)
+        .arg(1 + i % 9)
+        .arg(2 + i % 9);
 }
 
 } // namespace
@@ -102,14 +111,12 @@ private slots:
         writeFile(m_kelvoro, "#!/bin/sh\nexit 0\n", true);
         qputenv("PATH", m_bin.toUtf8() + ":/usr/bin:/bin");
         m_closedServer = testsupport::closedServer();
-        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), m_closedServer);
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QStringLiteral("ScriptServer"), m_closedServer);
         testsupport::createHandoverForms();
     }
 
-    void cleanupTestCase()
-    {
-        testsupport::deleteHandoverForms();
-    }
+    void cleanupTestCase() { testsupport::deleteHandoverForms(); }
 
     void init()
     {
@@ -124,7 +131,8 @@ private slots:
         QCOMPARE(findKelvoro(own.path()), m_kelvoro); // not beside us: from the PATH
         writeFile(own.filePath(QStringLiteral("kelvoro")), "#!/bin/sh\n", false);
         QCOMPARE(findKelvoro(own.path()), m_kelvoro); // not executable: not a program
-        QFile::setPermissions(own.filePath(QStringLiteral("kelvoro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(own.filePath(QStringLiteral("kelvoro")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QCOMPARE(findKelvoro(own.path()), own.filePath(QStringLiteral("kelvoro")));
     }
 
@@ -163,14 +171,16 @@ private slots:
         for (int i = 0; i < 12; ++i)
             lines << tipLine(i);
         lines.insert(3, QStringLiteral("3, 14, 25, 36, 47, 2, 9")); // comma and blank: no tip
-        lines << QStringLiteral("5\t15\t25\t35\t45\t\t\t3\t4");      // list form: tip 13
+        lines << QStringLiteral("5\t15\t25\t35\t45\t\t\t3\t4");     // list form: tip 13
         QVERIFY(writeTipFile(tipFile(), lines));
         {
             platform::SettingsStore s(QStringLiteral("Drovanik"));
-            s.writeString(QStringLiteral("PelkarunScript"), scriptFolder() + QStringLiteral("/TestPage.zcr"));
+            s.writeString(QStringLiteral("PelkarunScript"),
+                          scriptFolder() + QStringLiteral("/TestPage.zcr"));
             s.writeString(QStringLiteral("PelkarunText1"), QStringLiteral("spieler"));
         }
-        QVERIFY(platform::SecretStore(QStringLiteral("Drovanik")).write(QStringLiteral("PelkarunText2"), QStringLiteral("Ge heim\"1")));
+        QVERIFY(platform::SecretStore(QStringLiteral("Drovanik"))
+                    .write(QStringLiteral("PelkarunText2"), QStringLiteral("Ge heim\"1")));
 
         platform::ScriptedPrompter prompter;
         platform::RecordingShell shell;
@@ -183,20 +193,24 @@ private slots:
         QCOMPARE(ZCRForm->LabeledEdit5->text(), QStringLiteral("Ge heim\"1"));
         QCOMPARE(prompter.entries.size(), 2);
         QVERIFY(prompter.entries.at(0).text.contains(QStringLiteral("4: ")));
-        QCOMPARE(prompter.entries.at(1).text, QStringLiteral("Klicken Sie OK wenn es weitergehen kann. Click OK if it can continue!"));
+        QCOMPARE(prompter.entries.at(1).text,
+                 QStringLiteral(
+                     "Klicken Sie OK wenn es weitergehen kann. Click OK if it can continue!"));
 
         const QString day = platform::formatDate(QDate::currentDate(), QStringLiteral("yyyymmdd"));
-        QCOMPARE(scriptsWritten(), QStringList({day + QStringLiteral("_1.zcr"), day + QStringLiteral("_2.zcr")}));
+        QCOMPARE(scriptsWritten(),
+                 QStringList({day + QStringLiteral("_1.zcr"), day + QStringLiteral("_2.zcr")}));
         QCOMPARE(shell.calls.size(), 2);
         for (int b = 0; b < 2; ++b) {
             const auto &call = shell.calls.at(b);
             QCOMPARE(call.what, QStringLiteral("start"));
             QCOMPARE(call.start.program, m_kelvoro);
             // The password goes as a line on Kelvoro's standard input, never as an argument.
-            QCOMPARE(call.start.arguments,
-                     QStringList({QStringLiteral("--text2-stdin"), QStringLiteral("START"),
-                                  tipsFolder() + QLatin1Char('/') + scriptsWritten().at(b), QStringLiteral("0"),
-                                  QStringLiteral("spieler"), QStringLiteral("0")}));
+            QCOMPARE(
+                call.start.arguments,
+                QStringList({QStringLiteral("--text2-stdin"), QStringLiteral("START"),
+                             tipsFolder() + QLatin1Char('/') + scriptsWritten().at(b),
+                             QStringLiteral("0"), QStringLiteral("spieler"), QStringLiteral("0")}));
             QCOMPARE(call.start.standardInput, QByteArray("Ge heim\"1\n"));
             QVERIFY(call.start.extraEnvironment.isEmpty());
         }
@@ -215,7 +229,8 @@ private slots:
         for (const QByteArray &script : {first, second}) {
             QVERIFY(script.contains("FORM:0,passwort,[TEXT2]\r\n"));
             QVERIFY(!script.contains("heim"));
-            QVERIFY(!script.contains("[Z1_") && !script.contains("[Z5_") && !script.contains("[S2_") && !script.contains("\n\r\n"));
+            QVERIFY(!script.contains("[Z1_") && !script.contains("[Z5_") && !script.contains("[S2_")
+                    && !script.contains("\n\r\n"));
             QVERIFY(script.endsWith("QUIT\r\n"));
         }
 
@@ -224,7 +239,8 @@ private slots:
         QCOMPARE(*s.readString(QStringLiteral("PelkarunZahl1")), QStringLiteral("0"));
         QCOMPARE(*s.readString(QStringLiteral("PelkarunZahl2")), QStringLiteral("0"));
         QVERIFY(!readAll(s.fileName()).contains("heim"));
-        QCOMPARE(*platform::SecretStore(QStringLiteral("Drovanik")).read(QStringLiteral("PelkarunText2")),
+        QCOMPARE(*platform::SecretStore(QStringLiteral("Drovanik"))
+                      .read(QStringLiteral("PelkarunText2")),
                  QStringLiteral("Ge heim\"1"));
     }
 
@@ -241,11 +257,14 @@ private slots:
         QVERIFY(prompter.entries.isEmpty());
         QCOMPARE(shell.calls.size(), 1);
         QCOMPARE(scriptsWritten().size(), 1);
-        const QByteArray script = readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first());
+        const QByteArray script =
+            readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first());
         // The default template of the portal when none was stored.
         QVERIFY(script.contains("FORM:spielschein,tipp12_e2,4\r\n"));
-        QVERIFY(script.contains("FORM:spielschein,ziehung_dienstag,JA\r\nFORM:spielschein,ziehung_freitag,NEIN\r\n"));
-        QVERIFY(script.contains("MELDUNG:Please check the numbers, then you are ready to play.\r\n"));
+        QVERIFY(script.contains(
+            "FORM:spielschein,ziehung_dienstag,JA\r\nFORM:spielschein,ziehung_freitag,NEIN\r\n"));
+        QVERIFY(
+            script.contains("MELDUNG:Please check the numbers, then you are ready to play.\r\n"));
     }
 
     void emptyTipFileStillStartsOnce()
@@ -256,7 +275,8 @@ private slots:
         pressWhenShown("BitBtn2");
         AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
         QCOMPARE(shell.calls.size(), 1);
-        const QByteArray script = readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first());
+        const QByteArray script =
+            readAll(tipsFolder() + QLatin1Char('/') + scriptsWritten().first());
         QVERIFY(script.contains("FORM:spielschein,tipp1_z1,\r\n"));
     }
 
@@ -269,21 +289,24 @@ private slots:
         AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
         QVERIFY(shell.calls.isEmpty());
         QVERIFY(scriptsWritten().isEmpty());
-        QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik")).contains(QStringLiteral("PelkarunScript")));
+        QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik"))
+                     .contains(QStringLiteral("PelkarunScript")));
     }
 
     void missingTemplateStoresValuesOnly()
     {
         QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
         platform::SettingsStore(QStringLiteral("Drovanik"))
-            .writeString(QStringLiteral("PelkarunScript"), scriptFolder() + QStringLiteral("/Gibtesnicht.zcr"));
+            .writeString(QStringLiteral("PelkarunScript"),
+                         scriptFolder() + QStringLiteral("/Gibtesnicht.zcr"));
         platform::ScriptedPrompter prompter;
         platform::RecordingShell shell;
         pressWhenShown("BitBtn2");
         AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
         QVERIFY(shell.calls.isEmpty());
         QVERIFY(prompter.entries.isEmpty());
-        QCOMPARE(*platform::SettingsStore(QStringLiteral("Drovanik")).readString(QStringLiteral("PelkarunZahl1")),
+        QCOMPARE(*platform::SettingsStore(QStringLiteral("Drovanik"))
+                      .readString(QStringLiteral("PelkarunZahl1")),
                  QStringLiteral("0"));
     }
 
@@ -309,7 +332,8 @@ private slots:
         const QString templ = scriptFolder() + QStringLiteral("/Alt.zcr");
         writeFile(templ, "// Gr\xfc\xdf\r\nFORM:0,a,[Z1_1]");
         QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
-        platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("PelkarunScript"), templ);
+        platform::SettingsStore(QStringLiteral("Drovanik"))
+            .writeString(QStringLiteral("PelkarunScript"), templ);
         platform::ScriptedPrompter prompter;
         platform::RecordingShell shell;
         pressWhenShown("BitBtn2");
@@ -327,21 +351,28 @@ private slots:
         crypto_sign_keypair(pk, sk);
         setTemplatePublicKey(QByteArray(reinterpret_cast<const char *>(pk), sizeof pk));
         const QByteArray fresh = "// refreshed\r\nFORM:0,neu,[Z1_1]\r\n";
-        const QByteArray sig = signTemplate(fresh, QStringLiteral("Refresh.zcr"), QDateTime::currentDateTimeUtc().addDays(-1),
-                                            QByteArray(reinterpret_cast<const char *>(sk), sizeof sk));
+        const QByteArray sig = signTemplate(
+            fresh, QStringLiteral("Refresh.zcr"), QDateTime::currentDateTimeUtc().addDays(-1),
+            QByteArray(reinterpret_cast<const char *>(sk), sizeof sk));
 
         const QString templ = scriptFolder() + QStringLiteral("/Refresh.zcr");
         writeFile(templ, "// local\r\nFORM:0,alt,[Z1_1]\r\n");
         {
             QFile f(templ);
             QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3),
+                                  QFileDevice::FileModificationTime));
         }
         HttpStub server;
-        server.answers.insert("/scripts/Refresh.zcr.txt", {200, fresh, QDateTime::currentDateTimeUtc().addDays(-1), "text/plain"});
-        server.answers.insert("/scripts/Refresh.zcr.txt.sig", {200, sig, {}, "application/octet-stream"});
-        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), server.base());
-        platform::SettingsStore(QStringLiteral("Drovanik")).writeString(QStringLiteral("PelkarunScript"), templ);
+        server.answers.insert(
+            "/scripts/Refresh.zcr.txt",
+            {200, fresh, QDateTime::currentDateTimeUtc().addDays(-1), "text/plain"});
+        server.answers.insert("/scripts/Refresh.zcr.txt.sig",
+                              {200, sig, {}, "application/octet-stream"});
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QStringLiteral("ScriptServer"), server.base());
+        platform::SettingsStore(QStringLiteral("Drovanik"))
+            .writeString(QStringLiteral("PelkarunScript"), templ);
         QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
 
         platform::ScriptedPrompter prompter;
@@ -352,7 +383,8 @@ private slots:
 
         pressWhenShown("BitBtn2");
         AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
-        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), m_closedServer);
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QStringLiteral("ScriptServer"), m_closedServer);
         setTemplatePublicKey({});
         QCOMPARE(server.requests.size(), 2);
         QCOMPARE(readAll(templ), fresh);
@@ -373,7 +405,8 @@ private slots:
                 held << c;
         });
         platform::SettingsStore(QStringLiteral("Pelkarun"))
-            .writeString(QStringLiteral("ScriptServer"), QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+            .writeString(QStringLiteral("ScriptServer"),
+                         QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
         QVERIFY(writeTipFile(tipFile(), {tipLine(0)}));
         platform::ScriptedPrompter prompter;
         platform::RecordingShell shell;
@@ -406,7 +439,8 @@ private slots:
         AbgabeForm->startHandover(tipFile(), QDate(2026, 12, 14));
         ok.stop();
         cancel.stop();
-        platform::SettingsStore(QStringLiteral("Pelkarun")).writeString(QStringLiteral("ScriptServer"), m_closedServer);
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QStringLiteral("ScriptServer"), m_closedServer);
 
         QVERIFY(cancelled);
         QVERIFY(clock.elapsed() < 4000); // the refresh would wait 5 s for an answer
@@ -427,12 +461,24 @@ private slots:
         QTest::addColumn<QString>("zahl1");
         QTest::addColumn<QString>("zahl2");
         QTest::addColumn<QString>("refused"); // the caption named in the message; empty: accepted
-        QTest::newRow("option for the browser") << "--webEngineArgs" << "" << "ZAHL1";
-        QTest::newRow("option for Qt") << "3" << "-platformpluginpath" << "ZAHL2";
-        QTest::newRow("word") << "zwölf" << "1" << "ZAHL1";
-        QTest::newRow("number and more") << "12 x" << "" << "ZAHL1";
-        QTest::newRow("numbers") << "12.5" << "-3" << "";
-        QTest::newRow("empty ones become 0") << "" << "" << "";
+        QTest::newRow("option for the browser") << "--webEngineArgs"
+                                                << ""
+                                                << "ZAHL1";
+        QTest::newRow("option for Qt") << "3"
+                                       << "-platformpluginpath"
+                                       << "ZAHL2";
+        QTest::newRow("word") << "zwölf"
+                              << "1"
+                              << "ZAHL1";
+        QTest::newRow("number and more") << "12 x"
+                                         << ""
+                                         << "ZAHL1";
+        QTest::newRow("numbers") << "12.5"
+                                 << "-3"
+                                 << "";
+        QTest::newRow("empty ones become 0") << ""
+                                             << ""
+                                             << "";
     }
     void numbersOnly()
     {
@@ -470,9 +516,11 @@ private slots:
         } else {
             QVERIFY(stayedOpen);
             QCOMPARE(prompter.entries.size(), 1);
-            QVERIFY(prompter.entries.first().text.startsWith(refused + QStringLiteral(" muss eine Zahl sein")));
+            QVERIFY(prompter.entries.first().text.startsWith(
+                refused + QStringLiteral(" muss eine Zahl sein")));
             QVERIFY(shell.calls.isEmpty());
-            QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik")).contains(QStringLiteral("PelkarunZahl1")));
+            QVERIFY(!platform::SettingsStore(QStringLiteral("Drovanik"))
+                         .contains(QStringLiteral("PelkarunZahl1")));
         }
     }
 
@@ -482,7 +530,8 @@ private slots:
         TZCRForm dialog;
         dialog.FormShow();
         QCOMPARE(dialog.LabeledEdit1->count(), 2);
-        QCOMPARE(dialog.LabeledEdit1->currentText(), scriptFolder() + QStringLiteral("/TestPage.zcr"));
+        QCOMPARE(dialog.LabeledEdit1->currentText(),
+                 scriptFolder() + QStringLiteral("/TestPage.zcr"));
         dialog.LabeledEdit1->setCurrentText(QStringLiteral("/somewhere/own.zcr"));
         dialog.FormShow();
         QCOMPARE(dialog.LabeledEdit1->currentText(), QStringLiteral("/somewhere/own.zcr"));

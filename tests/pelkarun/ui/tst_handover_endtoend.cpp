@@ -31,13 +31,16 @@ namespace {
 
 QByteArray testPage()
 {
-    QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Tippschein</title></head><body>"
-                      "<form method=\"post\" action=\"/empfang\">"
-                      "<input name=\"benutzer\"><input name=\"passwort\" type=\"password\">";
+    QByteArray html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Tippschein</title></head><body>"
+        "<form method=\"post\" action=\"/empfang\">"
+        "<input name=\"benutzer\"><input name=\"passwort\" type=\"password\">";
     for (int n = 1; n <= 12; ++n) {
         for (int k = 1; k <= 5; ++k)
-            html += "<input name=\"tipp" + QByteArray::number(n) + "_z" + QByteArray::number(k) + "\">";
-        html += "<input name=\"tipp" + QByteArray::number(n) + "_e1\"><input name=\"tipp" + QByteArray::number(n) + "_e2\">";
+            html +=
+                "<input name=\"tipp" + QByteArray::number(n) + "_z" + QByteArray::number(k) + "\">";
+        html += "<input name=\"tipp" + QByteArray::number(n) + "_e1\"><input name=\"tipp"
+                + QByteArray::number(n) + "_e2\">";
     }
     html += "<input name=\"dienstag\"><input name=\"freitag\">"
             "<input type=\"submit\" name=\"absenden\" value=\"Abgeben\"></form></body></html>";
@@ -90,8 +93,9 @@ private slots:
     void init()
     {
         setUp(PassThroughStarts);
-        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(testdata::drawsFromCsv(
-                                                        QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv"))));
+        testsupport::writeBytes(w().drawFilePath(),
+                                testsupport::recordsBytes(testdata::drawsFromCsv(QStringLiteral(
+                                    TARVELIN_SHARED_DATA "/eurojackpot-draws.csv"))));
         w().DateTimePicker1->setDate(QDate::currentDate());
         w().SpeedButton5Click(nullptr);
         prompts->clear();
@@ -118,18 +122,22 @@ private slots:
         page.answers.insert("/empfang", {200, "<html><body>Danke</body></html>", {}, "text/html"});
         {
             platform::SettingsStore s(QStringLiteral("Drovanik"));
-            s.writeString(QStringLiteral("PelkarunScript"), scriptFolder() + QStringLiteral("/TestPage.zcr"));
+            s.writeString(QStringLiteral("PelkarunScript"),
+                          scriptFolder() + QStringLiteral("/TestPage.zcr"));
             s.writeString(QStringLiteral("PelkarunZahl1"), QString::number(page.port()));
             s.writeString(QStringLiteral("PelkarunText1"), QStringLiteral("spieler"));
         }
         // Unique to this run: other test runs on the machine must not find or hide it.
-        const QString password = QStringLiteral("pw ge-heim %1").arg(QRandomGenerator::global()->generate());
-        QVERIFY(platform::SecretStore(QStringLiteral("Drovanik")).write(QStringLiteral("PelkarunText2"), password));
+        const QString password =
+            QStringLiteral("pw ge-heim %1").arg(QRandomGenerator::global()->generate());
+        QVERIFY(platform::SecretStore(QStringLiteral("Drovanik"))
+                    .write(QStringLiteral("PelkarunText2"), password));
         platform::SettingsStore(QStringLiteral("Pelkarun"))
             .writeString(QStringLiteral("ScriptServer"), QStringLiteral("http://127.0.0.1:1"));
 
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", QFile::encodeName(QFileInfo(QStringLiteral(KELVORO_EXE)).absolutePath()) + ":" + path);
+        qputenv("PATH", QFile::encodeName(QFileInfo(QStringLiteral(KELVORO_EXE)).absolutePath())
+                            + ":" + path);
         QTimer press;
         press.setInterval(20);
         connect(&press, &QTimer::timeout, this, [&press] {
@@ -155,7 +163,8 @@ private slots:
         QVERIFY(!processesWith(script).isEmpty());
         for (const QString &what : {QStringLiteral("cmdline"), QStringLiteral("environ")})
             for (const auto &[pid, bytes] : procFiles(what))
-                QVERIFY2(!bytes.contains(secret), qPrintable(QStringLiteral("%1 of %2").arg(what).arg(pid)));
+                QVERIFY2(!bytes.contains(secret),
+                         qPrintable(QStringLiteral("%1 of %2").arg(what).arg(pid)));
 
         const int post = int(page.methods.indexOf("POST"));
         QCOMPARE(page.requests.at(post), QByteArray("/empfang"));
@@ -166,8 +175,10 @@ private slots:
         QCOMPARE(value(QStringLiteral("benutzer")), QStringLiteral("spieler"));
         QCOMPARE(value(QStringLiteral("passwort")), password);
         for (int n = 1; n <= 12; ++n) {
-            const QStringList names = {QStringLiteral("z1"), QStringLiteral("z2"), QStringLiteral("z3"), QStringLiteral("z4"),
-                                       QStringLiteral("z5"), QStringLiteral("e1"), QStringLiteral("e2")};
+            const QStringList names = {QStringLiteral("z1"), QStringLiteral("z2"),
+                                       QStringLiteral("z3"), QStringLiteral("z4"),
+                                       QStringLiteral("z5"), QStringLiteral("e1"),
+                                       QStringLiteral("e2")};
             for (int k = 0; k < 7; ++k) {
                 const QString expected = n <= tips.size() ? tips.at(n - 1)[size_t(k)] : QString();
                 QCOMPARE(value(QStringLiteral("tipp%1_%2").arg(n).arg(names.at(k))), expected);

@@ -43,7 +43,10 @@ void whenShown(const std::function<void()> &fill)
         }
     });
     timer->start();
-    QTimer::singleShot(10000, timer, [timer] { timer->stop(); timer->deleteLater(); });
+    QTimer::singleShot(10000, timer, [timer] {
+        timer->stop();
+        timer->deleteLater();
+    });
 }
 
 } // namespace
@@ -53,7 +56,8 @@ class TestHandoverKeyring : public QObject {
     QString tipFile() const { return tipsFolder() + QStringLiteral("/20261218.ztp"); }
 
     // One hand-over with the keyring out of reach; fill acts on the shown dialog.
-    void handOverWithoutKeyring(platform::ScriptedPrompter &prompter, const std::function<void()> &fill)
+    void handOverWithoutKeyring(platform::ScriptedPrompter &prompter,
+                                const std::function<void()> &fill)
     {
         prompter.answer(platform::Ok); // the message about the keyring
         whenShown(fill);
@@ -78,10 +82,7 @@ private slots:
         testsupport::createHandoverForms();
     }
 
-    void cleanupTestCase()
-    {
-        testsupport::deleteHandoverForms();
-    }
+    void cleanupTestCase() { testsupport::deleteHandoverForms(); }
 
     void init()
     {
@@ -103,7 +104,8 @@ private slots:
         QCOMPARE(shownText2, QString());
         QCOMPARE(prompter.entries.size(), 1);
         QVERIFY(prompter.entries.first().text.contains(QStringLiteral("TEXT2")));
-        QVERIFY(prompter.entries.first().text.contains(QStringLiteral("Schlüsselbund ist nicht erreichbar")));
+        QVERIFY(prompter.entries.first().text.contains(
+            QStringLiteral("Schlüsselbund ist nicht erreichbar")));
         QCOMPARE(shell.calls.size(), 1); // the hand-over itself goes on
         // The other values are stored; the password is not replaced by the empty field.
         const platform::SettingsStore s(kDrovanik);

@@ -4,8 +4,8 @@
 
 #include "pelkarun/core/generation/historysearch.h"
 #include "pelkarun/ui/generation/statisticschart.h"
-#include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 
@@ -56,7 +56,8 @@ class TestHistorySearch : public QObject, public testsupport::WindowFixture<> {
     {
         int n = 0;
         for (const auto &e : prompts->entries)
-            n += e.kind == platform::ScriptedPrompter::Kind::Ask && e.title == builtin(Msg::TipTestDrawFound);
+            n += e.kind == platform::ScriptedPrompter::Kind::Ask
+                 && e.title == builtin(Msg::TipTestDrawFound);
         return n;
     }
 
@@ -93,7 +94,8 @@ private slots:
         QList<int> expected;
         for (int i : indexes)
             expected << (i >= 1 ? i + 1 : i);
-        const QVector<int> got = drawsInWindow(records, platform::dateToDayNumber(from), platform::dateToDayNumber(to));
+        const QVector<int> got =
+            drawsInWindow(records, platform::dateToDayNumber(from), platform::dateToDayNumber(to));
         QCOMPARE(QList<int>(got.begin(), got.end()), expected);
     }
 
@@ -110,8 +112,9 @@ private slots:
         QTest::newRow("euro counts, threshold 7") << true << "7" << same << "5 + E1 + E2" << true;
         QTest::newRow("other euros, threshold 7") << true << "7" << otherEuro << "5" << false;
         QTest::newRow("other euros, threshold 5") << false << "5" << otherEuro << "5" << true;
-        QTest::newRow("four hits, threshold 5") << false << "5" << QStringList{"5", "12", "23", "34", "46", "2", "9"}
-                                                << "4 + E1" << false;
+        QTest::newRow("four hits, threshold 5")
+            << false << "5" << QStringList{"5", "12", "23", "34", "46", "2", "9"} << "4 + E1"
+            << false;
     }
     void hitAsksWhetherToGoOn()
     {
@@ -129,10 +132,13 @@ private slots:
         w().findChild<QToolButton *>("SpeedButton4")->click();
         QCOMPARE(prompts->entries[0].title, builtin(Msg::TipTestStopAtHits));
         QCOMPARE(prompts->entries[0].text, builtin(Msg::TipTestTitle));
-        QCOMPARE(prompts->entries[0].proposal, countEuro ? QStringLiteral("7") : QStringLiteral("5"));
+        QCOMPARE(prompts->entries[0].proposal,
+                 countEuro ? QStringLiteral("7") : QStringLiteral("5"));
         QCOMPARE(questions(), asks ? 1 : 0);
         if (asks)
-            QCOMPARE(prompts->entries[1].text, builtin(Msg::TipTestHitOn) + QStringLiteral("05.01.24") + builtin(Msg::TipTestFoundContinue));
+            QCOMPARE(prompts->entries[1].text, builtin(Msg::TipTestHitOn)
+                                                   + QStringLiteral("05.01.24")
+                                                   + builtin(Msg::TipTestFoundContinue));
         QCOMPARE(w().resultLabel[1]->text(), label);
         QCOMPARE(fontColour(w().resultLabel[1]), QColor(255, 0, 0));
         QCOMPARE(w().resultLabel[3]->text(), QStringLiteral("0"));
@@ -155,7 +161,8 @@ private slots:
         w().SpeedButton4Click(nullptr);
         QCOMPARE(questions(), 1); // row 2 of the same draw is not asked for
         QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 1, 12)));
-        QVERIFY(w().Label29->text().startsWith(QLocale().toString(QDate(2024, 1, 12), QStringLiteral("ddd dd.MM.yy"))));
+        QVERIFY(w().Label29->text().startsWith(
+            QLocale().toString(QDate(2024, 1, 12), QStringLiteral("ddd dd.MM.yy"))));
         QCOMPARE(w().Label35->text(), w().Label29->text());
         QCOMPARE(w().Label13->text(), builtin(Msg::CrossSumLabel) + QStringLiteral(" 100"));
         QCOMPARE(w().statisticsChart->series2()->count(), 0);
@@ -253,7 +260,8 @@ private slots:
         QVector<TZiehung> records{draw(QDate(2024, 2, 2), {1, 2, 3, 4, 5}, 11, 12)};
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(records));
         const std::array<int, 9> zahl = drawNumbers(records[0]);
-        const SearchRowOutcome r = searchRow(zahl, {"1", "2", "3", "4", "5", "11", "12"}, true, 7, "E1", "E2");
+        const SearchRowOutcome r =
+            searchRow(zahl, {"1", "2", "3", "4", "5", "11", "12"}, true, 7, "E1", "E2");
         QCOMPARE(r.Gewinn, 7);
         QVERIFY(r.reached);
         QCOMPARE(r.labelText, QStringLiteral("5 + E1 + E2"));

@@ -6,8 +6,8 @@
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/startup.h"
-#include "pelkarun/ui/mainwindow/tform3.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
+#include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
 
@@ -29,8 +29,8 @@ QStringList snapshot()
 {
     QStringList out;
     for (const TranslatableComponent &c : translatableComponents(Form1->applicationForms()))
-        out << c.owner + QLatin1Char('/') + c.name + QLatin1Char('=') + componentCaption(c) + QLatin1Char('|')
-                   + componentHint(c);
+        out << c.owner + QLatin1Char('/') + c.name + QLatin1Char('=') + componentCaption(c)
+                   + QLatin1Char('|') + componentHint(c);
     for (QButtonGroup *g : {Form1->RadioGroup1Items, Form1->RadioGroup2Items})
         for (QAbstractButton *b : g->buttons())
             out << b->objectName() + QLatin1Char('=') + b->text();
@@ -44,8 +44,8 @@ void writeLines(const QString &path, const QStringList &lines)
     testsupport::writeBytes(path, encodeAnsiLines(lines));
 }
 
-QStringList entryLines(const QString &owner, const QString &name, const QString &caption, const QString &hint,
-                       const QString &charset = QStringLiteral("1"))
+QStringList entryLines(const QString &owner, const QString &name, const QString &caption,
+                       const QString &hint, const QString &charset = QStringLiteral("1"))
 {
     return {owner, name, caption, hint, charset};
 }
@@ -101,7 +101,8 @@ private slots:
         Form1->close();
         destroyWindows();
         createWindows();
-        QCOMPARE(*readLanguageFile(land() + QStringLiteral("Radio.txt.en")), QStringList({"mine 1", "mine 2", "mine 3"}));
+        QCOMPARE(*readLanguageFile(land() + QStringLiteral("Radio.txt.en")),
+                 QStringList({"mine 1", "mine 2", "mine 3"}));
     }
 
     // Choosing English with only the base file and the English translation in "land".
@@ -119,7 +120,8 @@ private slots:
         QCOMPARE(tabText(0), QStringLiteral("Tip overview"));
         QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Compute tips"));
         QCOMPARE(Form1->BitBtn4->toolTip(), QStringLiteral("Start computing the tip rows here."));
-        QCOMPARE(Form1->BitBtn4->property("Charset").toInt(), 177); // a translation carries no character set
+        QCOMPARE(Form1->BitBtn4->property("Charset").toInt(),
+                 177); // a translation carries no character set
         QCOMPARE(Form1->RadioGroup1Items->button(1)->text(), optionBefore);
         QCOMPARE(Form1->messageText(Msg::Stop), QStringLiteral("Stoppen"));
         QVERIFY(snapshot() != before);
@@ -170,11 +172,14 @@ private slots:
             if (c.kind == ComponentKind::Button || c.kind == ComponentKind::SpeedButton)
                 all << c;
         QVERIFY(all.size() > 5);
-        QStringList base = entryLines(QStringLiteral("Form1"), all.at(0).name, QStringLiteral("first"), QString());
+        QStringList base =
+            entryLines(QStringLiteral("Form1"), all.at(0).name, QStringLiteral("first"), QString());
         for (int i = 0; i < ghosts; ++i)
-            base += entryLines(QStringLiteral("Form1"), QStringLiteral("Ghost%1").arg(i), QStringLiteral("ghost"), QString());
+            base += entryLines(QStringLiteral("Form1"), QStringLiteral("Ghost%1").arg(i),
+                               QStringLiteral("ghost"), QString());
         for (int i = 1; i < 4; ++i)
-            base += entryLines(QStringLiteral("Form1"), all.at(i).name, QStringLiteral("later %1").arg(i), QString());
+            base += entryLines(QStringLiteral("Form1"), all.at(i).name,
+                               QStringLiteral("later %1").arg(i), QString());
         writeLines(land() + QStringLiteral("test.txt"), base);
         const QString secondBefore = componentCaption(all.at(1));
         Form1->DateiLaden1Click(land() + QStringLiteral("test.txt"), QStringLiteral("none"));
@@ -212,8 +217,10 @@ private slots:
         writeLines(land() + QStringLiteral("test.txt"), base);
         Form1->DateiLaden1Click(land() + QStringLiteral("test.txt"), QStringLiteral("none"));
         QCOMPARE(Form1->BitBtn4->text(), QStringLiteral("Tipps berechnen"));
-        QCOMPARE(Form1->BitBtn4->toolTip(), QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
-        QCOMPARE(crossSum->text(), QStringLiteral("Quersumme: 123")); // a label with a Tag keeps its caption
+        QCOMPARE(Form1->BitBtn4->toolTip(),
+                 QStringLiteral("Starten Sie hier die Berechnung der Tippreihen."));
+        QCOMPARE(crossSum->text(),
+                 QStringLiteral("Quersumme: 123")); // a label with a Tag keeps its caption
         QCOMPARE(crossSum->toolTip(), QStringLiteral("label hint"));
     }
 
@@ -272,18 +279,21 @@ private slots:
         const auto base = readLanguageFile(land() + QStringLiteral("Pelkarun.txt"));
         QVERIFY(base);
         const Language *l = languageByNumber(number);
-        LanguageLookup lookup(*base, readLanguageFile(land() + QStringLiteral("Pelkarun.txt.") + QString::fromLatin1(l->code)));
+        LanguageLookup lookup(*base, readLanguageFile(land() + QStringLiteral("Pelkarun.txt.")
+                                                      + QString::fromLatin1(l->code)));
         QCOMPARE(applyLanguage(Form1->applicationForms(), lookup), lookup.entryCount());
 
         Form1->languageItem[number]->trigger();
         QCOMPARE(Form1->sprache, number);
         if (number != 1)
             QVERIFY(snapshot() != start);
-        const auto messages = readLanguageFile(messageFilePath(Form1->Home, QString::fromLatin1(l->code)));
+        const auto messages =
+            readLanguageFile(messageFilePath(Form1->Home, QString::fromLatin1(l->code)));
         QVERIFY(messages);
         for (int i = 0; i < Msg::Count; ++i)
             QCOMPARE(Form1->messageText(i), messages->at(i));
-        const auto options = readLanguageFile(optionFilePath(Form1->Home, QString::fromLatin1(l->code)));
+        const auto options =
+            readLanguageFile(optionFilePath(Form1->Home, QString::fromLatin1(l->code)));
         QVERIFY(options);
         QCOMPARE(Form1->RadioGroup2Items->button(2)->text(), options->at(2));
         Form1->languageItem[1]->trigger();

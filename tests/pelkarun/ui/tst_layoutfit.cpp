@@ -6,19 +6,19 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QLayout>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QAction>
 #include <QToolButton>
 
 using namespace pelkarun;
@@ -37,7 +37,8 @@ QString withoutMnemonic(QString text)
 bool shownOnItsOwn(const QWidget *w)
 {
     for (; w && !w->isWindow(); w = w->parentWidget())
-        if (w->isHidden() && !qobject_cast<QStackedWidget *>(w->parentWidget())) // a tab page not in front
+        if (w->isHidden()
+            && !qobject_cast<QStackedWidget *>(w->parentWidget())) // a tab page not in front
             return false;
     return true;
 }
@@ -46,7 +47,10 @@ QStringList clipped(QWidget *window)
 {
     QStringList out;
     auto complain = [&](const QWidget *w, const QString &text, int need, int have) {
-        out << QStringLiteral("%1 \"%2\": needs %3, has %4").arg(w->objectName(), text).arg(need).arg(have);
+        out << QStringLiteral("%1 \"%2\": needs %3, has %4")
+                   .arg(w->objectName(), text)
+                   .arg(need)
+                   .arg(have);
     };
     for (QWidget *w : window->findChildren<QWidget *>()) {
         if (!shownOnItsOwn(w))
@@ -55,8 +59,12 @@ QStringList clipped(QWidget *window)
         if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
             const auto *b = static_cast<QAbstractButton *>(w);
             const bool radio = qobject_cast<QRadioButton *>(w);
-            const int need = b->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, b)
-                             + b->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b)
+            const int need = b->style()->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth
+                                                           : QStyle::PM_IndicatorWidth,
+                                                     nullptr, b)
+                             + b->style()->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                                             : QStyle::PM_CheckBoxLabelSpacing,
+                                                       nullptr, b)
                              + fm.horizontalAdvance(withoutMnemonic(b->text()));
             if (need > b->width())
                 complain(b, b->text(), need, b->width());
@@ -67,7 +75,8 @@ QStringList clipped(QWidget *window)
                              + (b->icon().isNull() ? 0 : b->iconSize().width() + 4);
             if (need > b->width())
                 complain(b, b->text(), need, b->width());
-        } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty() && !l->wordWrap()) {
+        } else if (auto *l = qobject_cast<QLabel *>(w);
+                   l && !l->text().isEmpty() && !l->wordWrap()) {
             const QSize need = l->sizeHint();
             if (need.width() > l->width() || need.height() > l->height() + 2)
                 complain(l, l->text(), need.width(), l->width());
@@ -105,7 +114,8 @@ bool inTheBlanks(const QWidget *a, const QWidget *b)
         int end = start;
         while (end < text.size() && text.at(end) == QLatin1Char(' '))
             ++end;
-        if (left >= fm.horizontalAdvance(text.left(start)) && right <= fm.horizontalAdvance(text.left(end)))
+        if (left >= fm.horizontalAdvance(text.left(start))
+            && right <= fm.horizontalAdvance(text.left(end)))
             return true;
         start = text.indexOf(QLatin1String("  "), end);
     }
@@ -159,12 +169,14 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(int, language);
-        QWidget *w = window == QLatin1String("Form1") ? static_cast<QWidget *>(Form1) : static_cast<QWidget *>(Form6);
+        QWidget *w = window == QLatin1String("Form1") ? static_cast<QWidget *>(Form1)
+                                                      : static_cast<QWidget *>(Form6);
         QVERIFY(w);
         if (language > 0)
             Form1->languageItem[language]->trigger();
         else
-            Form1->languageItem[1]->trigger(); // German: the base file gives back the built-in texts
+            Form1->languageItem[1]
+                ->trigger(); // German: the base file gives back the built-in texts
         const QStringList bad = clipped(w);
         QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QLatin1String("\n"))));
     }
@@ -179,8 +191,9 @@ private slots:
         };
         const QString message = QStringLiteral("Host ziehungen.tarvelin.example nicht gefunden");
         Form1->setStatusText(0, message);
-        Form1->setStatusText(1, QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp "
-                                               "generieren, ein Hinweis länger als jedes Fenster breit ist"));
+        Form1->setStatusText(
+            1, QStringLiteral("Hier können Sie den Zufall etwas nachhelfen und wirklich Ihren Tipp "
+                              "generieren, ein Hinweis länger als jedes Fenster breit ist"));
         relayout();
         auto *panel = Form1->findChild<QLabel *>(QStringLiteral("StatusBar1Panel0"));
         QVERIFY(panel);
@@ -196,8 +209,8 @@ private slots:
     void pagesHaveNoOverlaps_data()
     {
         QTest::addColumn<QString>("page");
-        for (const char *name : {"TabSheet1", "TabSheet2", "TabSheet7", "TabSheet8", "TabSheet9", "TabSheet11",
-                                 "TabSheet12", "TabSheet5", "TabSheet4", "TabSheet6"})
+        for (const char *name : {"TabSheet1", "TabSheet2", "TabSheet7", "TabSheet8", "TabSheet9",
+                                 "TabSheet11", "TabSheet12", "TabSheet5", "TabSheet4", "TabSheet6"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void pagesHaveNoOverlaps()

@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QDateEdit>
-#include <QtEndian>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QtEndian>
 
 using namespace pelkarun;
 using testsupport::draw;
@@ -27,7 +27,8 @@ void sendMouse(QWidget *w, QEvent::Type type)
 {
     const QPointF pos(2, 2);
     QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                  : Qt::LeftButton,
                   Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
@@ -44,7 +45,9 @@ QVector<TZiehung> historyRecords(const QString &csv)
         const QDate d = QDate::fromString(QString::fromLatin1(parts.value(0)), Qt::ISODate);
         if (parts.size() != 8 || !d.isValid())
             continue;
-        out.append(draw(d, {parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt(), parts[5].toInt()},
+        out.append(draw(d,
+                        {parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt(),
+                         parts[5].toInt()},
                         parts[6].toInt(), parts[7].toInt()));
     }
     return out;
@@ -62,12 +65,14 @@ private slots:
 
     void startShowsTheNewestDrawAndClosingWritesTheSettings()
     {
-        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(testsupport::threeFridayDraws()));
+        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat",
+                                testsupport::recordsBytes(testsupport::threeFridayDraws()));
         createWindows();
         w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w()));
         QTRY_COMPARE(w().Position, 2);
-        QCOMPARE(w().Label35->text(), QStringLiteral("Fr. 19.01.24    10  20  30  40  50     E1: 9 E2: 10"));
+        QCOMPARE(w().Label35->text(),
+                 QStringLiteral("Fr. 19.01.24    10  20  30  40  50     E1: 9 E2: 10"));
         QCOMPARE(w().Label13->text(), QStringLiteral("Quersumme:  150"));
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 1, 19));
         QCOMPARE(w().Zahl[7], 9);
@@ -88,7 +93,8 @@ private slots:
         const QVector<TZiehung> records = historyRecords(csv);
         if (records.isEmpty())
             QSKIP("the real draw history is not available");
-        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(records));
+        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat",
+                                testsupport::recordsBytes(records));
         createWindows();
         w().show();
         QTRY_COMPARE(w().Position, int(records.size()) - 1);
@@ -107,7 +113,8 @@ private slots:
 
     void theProgramStartsAsAUserStartsIt()
     {
-        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat", testsupport::recordsBytes(testsupport::threeFridayDraws()));
+        testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat",
+                                testsupport::recordsBytes(testsupport::threeFridayDraws()));
         QProcess p;
         p.setProgram(QStringLiteral(PELKARUN_EXE));
         p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -175,10 +182,15 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("speed button") << "SpeedButton11" << "Löschen aller Tipps";
-        QTest::newRow("row label") << "Label63" << "Ist \"Tipp\" rot, wird diese Reihe nicht neu berechnet!";
-        QTest::newRow("bitmap button") << "BitBtn6" << "Löschen der aktuell angezeigten Ziehung";
-        QTest::newRow("view switch") << "Listenansicht" << "Hier können auch größere Liste geladen und ausgewertet werden";
+        QTest::newRow("speed button") << "SpeedButton11"
+                                      << "Löschen aller Tipps";
+        QTest::newRow("row label") << "Label63"
+                                   << "Ist \"Tipp\" rot, wird diese Reihe nicht neu berechnet!";
+        QTest::newRow("bitmap button") << "BitBtn6"
+                                       << "Löschen der aktuell angezeigten Ziehung";
+        QTest::newRow("view switch")
+            << "Listenansicht"
+            << "Hier können auch größere Liste geladen und ausgewertet werden";
     }
     void hintsGoToTheStatusBar()
     {
@@ -288,12 +300,13 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < w().PageControl1->count(); ++i)
             tabs << w().PageControl1->tabText(i);
-        QCOMPARE(tabs, (QStringList{"Tipp-Übersicht", "Zahlen der letzten Ziehung", "Parameter", "Diagramm", "Datenbank",
-                                    "Internet-Optionen"}));
+        QCOMPARE(tabs, (QStringList{"Tipp-Übersicht", "Zahlen der letzten Ziehung", "Parameter",
+                                    "Diagramm", "Datenbank", "Internet-Optionen"}));
         QStringList inner;
         for (int i = 0; i < w().ParameterTabs->count(); ++i)
             inner << w().ParameterTabs->tabText(i);
-        QCOMPARE(inner, (QStringList{"Statistisch", "Schein Optimierung", "Mathematisch", "Eurozahlen", "Allgemein"}));
+        QCOMPARE(inner, (QStringList{"Statistisch", "Schein Optimierung", "Mathematisch",
+                                     "Eurozahlen", "Allgemein"}));
         QCOMPARE(w().Aktualisieren1->shortcut(), QKeySequence("Ctrl+A"));
         QCOMPARE(w().Berechnen1->shortcut(), QKeySequence("Ctrl+R"));
         QCOMPARE(w().Abgeben1->shortcut(), QKeySequence("Ctrl+G"));

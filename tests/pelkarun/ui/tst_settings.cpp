@@ -68,7 +68,8 @@ private slots:
 
     void firstStartKeepsEveryDesignValue()
     {
-        QVERIFY(!QFileInfo::exists(testsupport::settingsFile()) || QFileInfo(testsupport::settingsFile()).size() == 0);
+        QVERIFY(!QFileInfo::exists(testsupport::settingsFile())
+                || QFileInfo(testsupport::settingsFile()).size() == 0);
         createWindows();
         TForm1 &f = w();
         QCOMPARE(f.DateTimePicker2->date(), QDate(2012, 3, 23));
@@ -90,7 +91,8 @@ private slots:
         const QList<int> checked = {3, 4, 5, 9, 10, 18, 23, 24, 27, 28};
         for (int n = 1; n <= 31; ++n)
             QCOMPARE(f.CheckBox[n]->isChecked(), checked.contains(n));
-        const int positions[21] = {0, 50, 200, 2, 0, 1, 4, 50, 5, 2, 2, 2, 30, 34, 20, 2, 2, 3, 50, 1, 1};
+        const int positions[21] = {0, 50, 200, 2,  0, 1, 4, 50, 5, 2, 2,
+                                   2, 30, 34,  20, 2, 2, 3, 50, 1, 1};
         const int minima[21] = {0, 21, 21, 0, 0, 0, 3, 1, 1, 0, 0, 0, 5, 5, 5, 0, 0, 2, 4, 1, 1};
         for (int n = 1; n <= 20; ++n) {
             QCOMPARE(f.UpDown[n]->value(), positions[n]);
@@ -111,7 +113,9 @@ private slots:
         QCOMPARE(stored("ProxyPortEdit").toString(), QStringLiteral("80"));
         const auto perms = QFileInfo(testsupport::settingsFile()).permissions();
         QVERIFY(perms.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QVERIFY(!(perms & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)));
+        QVERIFY(!(perms
+                  & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                     | QFileDevice::WriteOther)));
         QVERIFY(prompts->entries.isEmpty());
     }
 
@@ -176,8 +180,10 @@ private slots:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("port");
-        QTest::newRow("no host") << "" << "80";
-        QTest::newRow("host") << "proxy.local" << "8080";
+        QTest::newRow("no host") << ""
+                                 << "80";
+        QTest::newRow("host") << "proxy.local"
+                              << "8080";
     }
     void proxyPortWithoutHost()
     {
@@ -355,10 +361,13 @@ private slots:
         if (saved) {
             QFile f(txt);
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), lines ? QByteArray("1\t2\t3\t4\t5\t\t\t1\t2\r\n1\t2\t3\t4\t6\t\t\t1\t2\r\n") : QByteArray());
+            QCOMPARE(f.readAll(),
+                     lines ? QByteArray("1\t2\t3\t4\t5\t\t\t1\t2\r\n1\t2\t3\t4\t6\t\t\t1\t2\r\n")
+                           : QByteArray());
         }
         QCOMPARE(stored("Ansicht").toInt(), listMode ? 1 : 0);
-        QCOMPARE(stored("ProxyPortEdit").toString(), QStringLiteral("80")); // written after the question
+        QCOMPARE(stored("ProxyPortEdit").toString(),
+                 QStringLiteral("80")); // written after the question
     }
 
     // Killed while the question is open, the program must leave the old settings file whole.
@@ -366,7 +375,9 @@ private slots:
     {
         createWindows();
         w().close();
-        const QString ini = QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun").fileName();
+        const QString ini =
+            QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun")
+                .fileName();
         const QByteArray before = testsupport::fileBytes(ini);
         QVERIFY(before.contains("UpDown8"));
         destroyWindows();
@@ -376,7 +387,8 @@ private slots:
         w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
         QByteArray duringQuestion;
         prompts->whileOpen = [&](const platform::ScriptedPrompter::Entry &) {
-            QCoreApplication::processEvents(); // a real box runs the event loop, and settings sync in it
+            QCoreApplication::processEvents(); // a real box runs the event loop, and settings sync
+                                               // in it
             duringQuestion = testsupport::fileBytes(ini);
         };
         prompts->answer(platform::No);
@@ -398,7 +410,8 @@ private slots:
         w().Gewinnzahlen->addItem("1\t2\t3\t4\t5\t\t\t1\t2");
         w().close();
         QCOMPARE(prompts->entries.size(), 1);
-        QVERIFY2(prompts->entries.first().text.startsWith(QStringLiteral("Die Tippliste wurde nicht gespeichert")),
+        QVERIFY2(prompts->entries.first().text.startsWith(
+                     QStringLiteral("Die Tippliste wurde nicht gespeichert")),
                  qPrintable(prompts->entries.first().text));
         QCOMPARE(testsupport::fileBytes(ztp), QByteArray("alt\r\n"));
         QCOMPARE(stored("Ansicht").toInt(), 1); // the settings are still written
@@ -420,7 +433,8 @@ private slots:
     void listModeIsRestoredWithItsFile()
     {
         store("Ansicht", 1);
-        testsupport::writeBytes(testsupport::home() + "gewinnzahlen.txt", "1\t2\t3\t4\t5\t\t\t1\t2\r\n6\t7\t8\t9\t10\t\t\t3\t4\r\n");
+        testsupport::writeBytes(testsupport::home() + "gewinnzahlen.txt",
+                                "1\t2\t3\t4\t5\t\t\t1\t2\r\n6\t7\t8\t9\t10\t\t\t3\t4\r\n");
         createWindows();
         QVERIFY(w().listMode());
         QVERIFY(!w().Gewinne->isHidden());

@@ -1,8 +1,8 @@
 #include "pelkarun/ui/generation/statisticschart.h"
 
-#include "tests/pelkarun/drawrecords.h"
 #include "platform/regional.h"
 #include "support/testhome.h"
+#include "tests/pelkarun/drawrecords.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QTextDocument>
 
-#include <cmath>
 #include <QValueAxis>
+#include <cmath>
 
 using namespace pelkarun;
 using testsupport::draw;
@@ -102,7 +102,9 @@ private slots:
         QFETCH(QString, message7);
         StatisticsOptions o;
         if (!message7.isEmpty())
-            o.message = [message7](int i) { return i == Msg::DrawsLabel ? message7 : builtInMessage(i); };
+            o.message = [message7](int i) {
+                return i == Msg::DrawsLabel ? message7 : builtInMessage(i);
+            };
         StatisticsChart c;
         const StatisticsResult r = neighbourPairs(source(), kAll, o);
         QVERIFY(c.show(r));

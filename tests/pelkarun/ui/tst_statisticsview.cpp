@@ -1,13 +1,13 @@
 #include "tests/pelkarun/support.h"
 
+#include "pelkarun/core/common/random.h"
+#include "pelkarun/core/tips/tipediting.h"
 #include "pelkarun/ui/generation/statisticschart.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
-#include "pelkarun/core/tips/tipediting.h"
 #include "pelkarun/ui/mainwindow/tipeditor.h"
-#include "pelkarun/core/common/random.h"
 #include "platform/prompter.h"
 
 #include <QBarCategoryAxis>
@@ -78,7 +78,8 @@ private slots:
         QCOMPARE(v.minimum, 0.0);
         QCOMPARE(v.maximum, 3.0);
         QCOMPARE(w().statisticsChart->barValue(2), 3.0);
-        QCOMPARE(axisTitle(), QStringLiteral("Zahlenverteilung     Ziehungen : 3    Quersumme: 105"));
+        QCOMPARE(axisTitle(),
+                 QStringLiteral("Zahlenverteilung     Ziehungen : 3    Quersumme: 105"));
         QCOMPARE(w().statusText(0), platform::formatRegionalDate(QDate(2024, 1, 19)));
         QCOMPARE(w().aktDatum, platform::dateToDayNumber(QDate(2024, 1, 5)));
         QCOMPARE(w().dfb, platform::dateToDayNumber(QDate(2024, 1, 19)));
@@ -180,7 +181,8 @@ private slots:
         QCOMPARE(w().Statistikvektor.kind, Statistic::EuroFrequency);
         QCOMPARE(w().chartAnimationCode, 4);
         QCOMPARE(w().PageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet5"));
-        QCOMPARE(w().PageControl1->tabText(w().PageControl1->currentIndex()), QStringLiteral("Diagramm"));
+        QCOMPARE(w().PageControl1->tabText(w().PageControl1->currentIndex()),
+                 QStringLiteral("Diagramm"));
         QCOMPARE(axisTitle(), QStringLiteral("Wie oft wurden die einzelnen Eurozahlen gezogen?"));
         QCOMPARE(w().statusText(0), platform::formatRegionalDate(QDate(2024, 1, 19)));
     }
@@ -216,7 +218,8 @@ private slots:
 
     void tipDistributionStopsAtEmptyRow()
     {
-        const QStringList r1{"1", "2", "3", "4", "5"}, r2{"1", "7", "8", "9", "10"}, r4{"40", "41", "42", "43", "44"};
+        const QStringList r1{"1", "2", "3", "4", "5"}, r2{"1", "7", "8", "9", "10"},
+            r4{"40", "41", "42", "43", "44"};
         for (int c = 1; c <= 5; ++c) {
             w().tipEdit(1, c)->setText(r1[c - 1]);
             w().tipEdit(2, c)->setText(r2[c - 1]);
@@ -246,8 +249,11 @@ private slots:
         click("Tipp1Edit");
         QCOMPARE(captionDuringEdit, QStringLiteral("1.Tipp bearbeiten"));
         QCOMPARE(w().findChild<QWidget *>("Tipp1Edit")->toolTip(),
-                 QStringLiteral("Klicken Sie hier um den Tipp zu ändern oder per Zufallsgenerator erzeugen wollen"));
-        QVERIFY(w().findChild<QWidget *>("Tipp6Edit")->toolTip().startsWith(QStringLiteral("Klicken Sie hier um Tipp 1 ")));
+                 QStringLiteral("Klicken Sie hier um den Tipp zu ändern oder per Zufallsgenerator "
+                                "erzeugen wollen"));
+        QVERIFY(w().findChild<QWidget *>("Tipp6Edit")
+                    ->toolTip()
+                    .startsWith(QStringLiteral("Klicken Sie hier um Tipp 1 ")));
         QCOMPARE(ticked, (QList<int>{5, 12, 23, 34, 45}));
         const QStringList after = row(1);
         QCOMPARE(after.mid(0, 5), main);
@@ -273,7 +279,8 @@ private slots:
         });
         click("Tipp3Edit");
         const QPoint off = dialogCentre - w().frameGeometry().center();
-        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+        QVERIFY2(off.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     }
 
     void threeTickedFillFirstPositions()

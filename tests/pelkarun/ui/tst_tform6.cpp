@@ -1,10 +1,10 @@
 #include "pelkarun/core/common/random.h"
-#include "pelkarun/ui/mainwindow/tform6.h"
 #include "pelkarun/core/tips/tipediting.h"
+#include "pelkarun/ui/mainwindow/tform6.h"
 #include "pelkarun/ui/mainwindow/tipeditor.h"
 #include "platform/prompter.h"
-#include "support/testhome.h"
 #include "support/filebytes.h"
+#include "support/testhome.h"
 
 #include <QApplication>
 #include <QDate>
@@ -42,7 +42,10 @@ void rightPress(QWidget *w)
     QTest::mouseRelease(w, Qt::RightButton, {}, onIndicator(w));
 }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl"); }
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
+}
 
 } // namespace
 
@@ -88,7 +91,8 @@ void TestTForm6::designedState()
     QVERIFY(!f.checkBox(51));
     QVERIFY(!f.findChild<QPushButton *>("BitBtn3")->isHidden());
     QVERIFY(f.findChild<QPushButton *>("BitBtn4")->isHidden());
-    QCOMPARE(f.findChild<QPushButton *>("BitBtn3")->geometry(), f.findChild<QPushButton *>("BitBtn1")->geometry());
+    QCOMPARE(f.findChild<QPushButton *>("BitBtn3")->geometry(),
+             f.findChild<QPushButton *>("BitBtn1")->geometry());
     QCOMPARE(f.losgeht(), 1);
 }
 
@@ -101,20 +105,34 @@ void TestTForm6::weightRule_data()
     QTest::addColumn<QString>("expHint");
     QTest::addColumn<bool>("expTicked");
 
-    QTest::newRow("right on ticked weight 1") << "1" << true << false << "right" << "0" << false;
-    QTest::newRow("right on ticked weight 3") << "3" << true << false << "right" << "2" << true;
-    QTest::newRow("right on unticked") << "3" << false << false << "right" << "3" << false;
-    QTest::newRow("left unticks, weight stays") << "3" << true << false << "left" << "3" << false;
-    QTest::newRow("left ticks, weight rises") << "3" << false << false << "left" << "4" << true;
-    QTest::newRow("left after a right press elsewhere") << "3" << false << true << "left" << "4" << true;
-    QTest::newRow("empty hint, ticked, left") << "" << true << false << "left" << "0" << false;
-    QTest::newRow("empty hint, unticked, left") << "" << false << false << "left" << "0" << false;
-    QTest::newRow("junk hint, left") << "abc" << false << false << "left" << "0" << false;
-    QTest::newRow("negative hint, left") << "-5" << true << false << "left" << "0" << false;
-    QTest::newRow("space key after a right press lowers") << "3" << false << true << "key" << "2" << true;
-    QTest::newRow("program tick after a right press raises") << "2" << false << true << "tick" << "3" << true;
-    QTest::newRow("program tick, empty hint keeps the tick") << "" << false << false << "tick" << "1" << true;
-    QTest::newRow("program untick keeps the weight") << "4" << true << true << "untick" << "4" << false;
+    QTest::newRow("right on ticked weight 1") << "1" << true << false << "right"
+                                              << "0" << false;
+    QTest::newRow("right on ticked weight 3") << "3" << true << false << "right"
+                                              << "2" << true;
+    QTest::newRow("right on unticked") << "3" << false << false << "right"
+                                       << "3" << false;
+    QTest::newRow("left unticks, weight stays") << "3" << true << false << "left"
+                                                << "3" << false;
+    QTest::newRow("left ticks, weight rises") << "3" << false << false << "left"
+                                              << "4" << true;
+    QTest::newRow("left after a right press elsewhere") << "3" << false << true << "left"
+                                                        << "4" << true;
+    QTest::newRow("empty hint, ticked, left") << "" << true << false << "left"
+                                              << "0" << false;
+    QTest::newRow("empty hint, unticked, left") << "" << false << false << "left"
+                                                << "0" << false;
+    QTest::newRow("junk hint, left") << "abc" << false << false << "left"
+                                     << "0" << false;
+    QTest::newRow("negative hint, left") << "-5" << true << false << "left"
+                                         << "0" << false;
+    QTest::newRow("space key after a right press lowers") << "3" << false << true << "key"
+                                                          << "2" << true;
+    QTest::newRow("program tick after a right press raises") << "2" << false << true << "tick"
+                                                             << "3" << true;
+    QTest::newRow("program tick, empty hint keeps the tick") << "" << false << false << "tick"
+                                                             << "1" << true;
+    QTest::newRow("program untick keeps the weight") << "4" << true << true << "untick"
+                                                     << "4" << false;
 }
 
 void TestTForm6::weightRule()
@@ -160,7 +178,8 @@ void TestTForm6::weightDisplay()
     f.checkBox(7)->setChecked(false);
     f.setHint(7, QStringLiteral("2"));
     leftClick(f.checkBox(7));
-    QCOMPARE(f.weightDisplay(), QStringLiteral("Die Zahl 7 geht mit der Gewichtung 3 in die Berechnung ein"));
+    QCOMPARE(f.weightDisplay(),
+             QStringLiteral("Die Zahl 7 geht mit der Gewichtung 3 in die Berechnung ein"));
 
     // a language's format, and a weight text that looks like a placeholder, are taken literally
     f.findChild<QWidget *>("Panel1")->setToolTip(QStringLiteral("%s -> %s (%d%%)"));
@@ -168,7 +187,8 @@ void TestTForm6::weightDisplay()
     f.setHint(9, QStringLiteral("%s"));
     f.CheckBox2MouseMove(f.checkBox(9));
     QCOMPARE(f.weightDisplay(), QStringLiteral("9 -> %s (%d%%)"));
-    QCOMPARE(fillPlaceholders(QStringLiteral("%s"), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a"));
+    QCOMPARE(fillPlaceholders(QStringLiteral("%s"), {QStringLiteral("a"), QStringLiteral("b")}),
+             QStringLiteral("a"));
 }
 
 void TestTForm6::randomPick()
@@ -341,10 +361,10 @@ void TestTForm6::loadValueList()
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     f.checkBox(3)->setChecked(false);
-    f.setHint(3, QStringLiteral("xyz"));   // a hint that is no number must not cost the tick
+    f.setHint(3, QStringLiteral("xyz")); // a hint that is no number must not cost the tick
     f.checkBox(6)->setChecked(false);
     f.setHint(6, QStringLiteral("1"));
-    rightPress(f.checkBox(30));            // the right-button flag is set
+    rightPress(f.checkBox(30)); // the right-button flag is set
     QVERIFY(f.minus());
 
     platform::ScriptedPrompter prompter;
@@ -353,9 +373,9 @@ void TestTForm6::loadValueList()
     QCOMPARE(prompter.entries.size(), 1);
     QCOMPARE(prompter.entries[0].proposal, today());
 
-    const QList<std::pair<bool, QString>> want{{true, "3"},   {false, "1"}, {true, "abc"}, {true, "501"},
-                                               {true, "0"},   {true, "07"}, {true, "1"},   {true, "2"},
-                                               {true, "3"},   {true, "4"}};
+    const QList<std::pair<bool, QString>> want{
+        {true, "3"},  {false, "1"}, {true, "abc"}, {true, "501"}, {true, "0"},
+        {true, "07"}, {true, "1"},  {true, "2"},   {true, "3"},   {true, "4"}};
     for (int n = 1; n <= 10; ++n) {
         QCOMPARE(f.checkBox(n)->isChecked(), want[n - 1].first);
         QCOMPARE(f.hint(n), want[n - 1].second);
@@ -407,7 +427,8 @@ void TestTForm6::tipEditingMarksAndFills_data()
     QTest::addColumn<QStringList>("after");
 
     const QStringList full{"5", "12", "23", "34", "45"};
-    QTest::newRow("unchanged") << full << QList<int>{5, 12, 23, 34, 45} << QList<int>{} << QList<int>{} << full;
+    QTest::newRow("unchanged") << full << QList<int>{5, 12, 23, 34, 45} << QList<int>{}
+                               << QList<int>{} << full;
     QTest::newRow("six ticked: the sixth is dropped")
         << full << QList<int>{5, 12, 23, 34, 45} << QList<int>{1} << QList<int>{}
         << QStringList{"1", "5", "12", "23", "34"};
@@ -440,8 +461,8 @@ void TestTForm6::tipEditingMarksAndFills()
         f.checkBox(n)->setChecked(false);
     QTEST(rowAfterChoice(tickedNumbers(f), row), "after");
 
-    restoreAfterTipEditing(f, QStringLiteral("Zahlen für Berechnung wählen"), QStringLiteral("Zufall"),
-                           QStringLiteral("Stopp"));
+    restoreAfterTipEditing(f, QStringLiteral("Zahlen für Berechnung wählen"),
+                           QStringLiteral("Zufall"), QStringLiteral("Stopp"));
     QVERIFY(!f.findChild<QPushButton *>("BitBtn3")->isHidden());
     QVERIFY(f.findChild<QPushButton *>("BitBtn4")->isHidden());
     QCOMPARE(f.windowTitle(), QStringLiteral("Zahlen für Berechnung wählen"));

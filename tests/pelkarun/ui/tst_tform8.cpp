@@ -49,8 +49,8 @@ QList<PdfPage> pdfWords(const QString &pdf)
         return {};
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     QList<PdfPage> pages;
-    static const QRegularExpression tag(
-        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty()) {
@@ -98,12 +98,13 @@ class TestTForm8 : public QObject, public testsupport::WindowFixture<> {
     void fillRows(int count)
     {
         for (int r = 1; r <= count; ++r)
-            setRow(r, {QString::number(r), QString::number(r + 12), QString::number(r + 24), QString::number(r + 36),
-                       QString::number(r + 38), QString::number(r % 12 + 1), QString::number((r + 5) % 12 + 1)});
+            setRow(r, {QString::number(r), QString::number(r + 12), QString::number(r + 24),
+                       QString::number(r + 36), QString::number(r + 38),
+                       QString::number(r % 12 + 1), QString::number((r + 5) % 12 + 1)});
     }
 
-    // Presses "Schein drucken (Test)", runs whileOpen in the shown dialog, closes it when still open;
-    // returns the dialog's result.
+    // Presses "Schein drucken (Test)", runs whileOpen in the shown dialog, closes it when still
+    // open; returns the dialog's result.
     int openSlipDialog(const std::function<void()> &whileOpen)
     {
         bool ran = false;
@@ -167,8 +168,9 @@ private slots:
             memo = dialog().Memo1->toPlainText();
             templ = dialog().Reportvorlage->text();
             maxEuro = dialog().MaxEuroZahl;
-            for (QLineEdit *e : {dialog().Edit16, dialog().Edit17, dialog().Edit1, dialog().Edit2, dialog().Edit3,
-                                 dialog().Edit4, dialog().Edit12, dialog().Edit11, dialog().Edit15, dialog().Edit13})
+            for (QLineEdit *e : {dialog().Edit16, dialog().Edit17, dialog().Edit1, dialog().Edit2,
+                                 dialog().Edit3, dialog().Edit4, dialog().Edit12, dialog().Edit11,
+                                 dialog().Edit15, dialog().Edit13})
                 edits << e->text();
             derived = dialog().layout;
             const SlipView *z = dialog().report().view(QStringLiteral("Zahl1_1"));
@@ -187,7 +189,8 @@ private slots:
         QCOMPARE(askTexts(), QStringList());
         // No stored layout: derived from the shipped template at show.
         QCOMPARE(templ, testsupport::home() + QStringLiteral("PN_Sachsen.fr3"));
-        QCOMPARE(edits, (QStringList{"34", "84", "14", "14", "136", "170", "14", "14", "56", "80"}));
+        QCOMPARE(edits,
+                 (QStringList{"34", "84", "14", "14", "136", "170", "14", "14", "56", "80"}));
         QCOMPARE(seven, numberCellPosition(derived, SlipGrid(), 1, 7));
         QCOMPARE(euro12, euroCellPosition(derived, SlipGrid(), 2, 12));
         QCOMPARE(euro12, QPointF(34 + 170 + 56 + 5 * 14, 84 + 80 + 14));
@@ -244,8 +247,10 @@ private slots:
             const QPointF centre = (cell + QPointF(7, 7)) * pointsPerUnit;
             int near = 0;
             for (const PdfWord &m : marks)
-                near += qAbs(m.box.center().x() - centre.x()) < halfCell && qAbs(m.box.center().y() - centre.y()) < halfCell;
-            QVERIFY2(near == 1, qPrintable(QStringLiteral("cell at %1,%2").arg(centre.x()).arg(centre.y())));
+                near += qAbs(m.box.center().x() - centre.x()) < halfCell
+                        && qAbs(m.box.center().y() - centre.y()) < halfCell;
+            QVERIFY2(near == 1,
+                     qPrintable(QStringLiteral("cell at %1,%2").arg(centre.x()).arg(centre.y())));
         }
     }
 
@@ -302,8 +307,10 @@ private slots:
         const SlipLayout l = dialog().layout;
         const QPointF tip1 = numberCellPosition(l, SlipGrid(), 1, 1);   // row 1: 1, ...
         const QPointF tip11 = numberCellPosition(l, SlipGrid(), 1, 11); // row 11: 11, ...
-        QCOMPARE(shownAfterReading, (QStringList{"x", QString::number(tip1.x()), QString::number(tip1.y())}));
-        QCOMPARE(shownAfterTyping, (QStringList{"x", QString::number(tip11.x()), QString::number(tip11.y())}));
+        QCOMPARE(shownAfterReading,
+                 (QStringList{"x", QString::number(tip1.x()), QString::number(tip1.y())}));
+        QCOMPARE(shownAfterTyping,
+                 (QStringList{"x", QString::number(tip11.x()), QString::number(tip11.y())}));
         QCOMPARE(askTexts(), QStringList{QStringLiteral("Diesen Schein Drucken?")});
         QCOMPARE(printed.size(), 0);
     }
@@ -333,7 +340,8 @@ private slots:
             landscape = dialog().report().page().landscape;
             printerOrientation = dialog().printer()->pageLayout().orientation();
             blockTop = dialog().layout.blockTop;
-            paper = QSizeF(dialog().report().page().paperWidth, dialog().report().page().paperHeight);
+            paper =
+                QSizeF(dialog().report().page().paperWidth, dialog().report().page().paperHeight);
         });
         QVERIFY(landscape);
         QCOMPARE(printerOrientation, QPageLayout::Landscape);
@@ -360,18 +368,20 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("derived");
         QTest::newRow("missing") << QByteArray() << "wurde nicht gefunden" << false;
-        QTest::newRow("not well-formed") << QByteArray("<r><TfrxReportPage Name=\"Page1\">") << "kann nicht gelesen werden"
-                                         << false;
-        QTest::newRow("without Page1") << QByteArray("<r><TfrxReportPage Name=\"Seite\"/></r>") << "keine Seite"
-                                       << false;
+        QTest::newRow("not well-formed") << QByteArray("<r><TfrxReportPage Name=\"Page1\">")
+                                         << "kann nicht gelesen werden" << false;
+        QTest::newRow("without Page1")
+            << QByteArray("<r><TfrxReportPage Name=\"Seite\"/></r>") << "keine Seite" << false;
         QTest::newRow("without a reference view")
-            << QByteArray("<r><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Zahl1_1\"/></TfrxReportPage></r>")
+            << QByteArray("<r><TfrxReportPage Name=\"Page1\"><TfrxMemoView "
+                          "Name=\"Zahl1_1\"/></TfrxReportPage></r>")
             << "hat kein Feld Zahl2_1" << false;
         QFile shipped(QStringLiteral(TARVELIN_SOURCE_DIR "/pelkarun/resources/PN_Sachsen.fr3"));
         shipped.open(QIODevice::ReadOnly);
         QByteArray withoutView = shipped.readAll();
         withoutView.replace("Name=\"Zahl3_2\"", "Name=\"Zahl3_2x\"");
-        QTest::newRow("without a mark view") << withoutView << "Fehler kann Feld Zahl3_2 nicht finden" << true;
+        QTest::newRow("without a mark view")
+            << withoutView << "Fehler kann Feld Zahl3_2 nicht finden" << true;
     }
     void unusableTemplatesEndInOrder()
     {
@@ -381,7 +391,8 @@ private slots:
         QFile::remove(testsupport::home() + QStringLiteral("schein.fr3"));
         QFile::remove(testsupport::home() + QStringLiteral("PN_Sachsen.fr3"));
         if (!content.isEmpty())
-            testsupport::writeBytes(testsupport::home() + QStringLiteral("PN_Sachsen.fr3"), content);
+            testsupport::writeBytes(testsupport::home() + QStringLiteral("PN_Sachsen.fr3"),
+                                    content);
         fillRows(3);
         QString cellHeight;
         openSlipDialog([&] {
@@ -442,11 +453,13 @@ private slots:
         openSlipDialog([&] {
             const SlipView *v = dialog().report().view(QStringLiteral("Zahl2_1"));
             six = QPointF(v->left, v->top);
-            gridCells << dialog().DrawGrid1->item(0, 1)->text() << dialog().StringGrid2->item(1, 5)->text();
+            gridCells << dialog().DrawGrid1->item(0, 1)->text()
+                      << dialog().StringGrid2->item(1, 5)->text();
             dialog().CheckBox1->click(); // column by column
             dialog().CheckBox2->click(); // from the bottom
             dialog().CheckBox3->click();
-            gridCells << dialog().DrawGrid1->item(4, 1)->text() << dialog().DrawGrid1->item(0, 0)->text()
+            gridCells << dialog().DrawGrid1->item(4, 1)->text()
+                      << dialog().DrawGrid1->item(0, 0)->text()
                       << dialog().StringGrid2->item(0, 1)->text();
             dialog().BitBtn3->click();
             v = dialog().report().view(QStringLiteral("Zahl2_1"));

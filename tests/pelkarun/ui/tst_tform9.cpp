@@ -5,12 +5,12 @@
 #include "platform/prompter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 #include "support/replyserver.h"
@@ -18,9 +18,9 @@
 #include "support/testhome.h"
 
 using pelkarun::HitStatistics;
-using pelkarun::TForm9;
 using pelkarun::kQuotaClass;
 using pelkarun::parseGermanQuota;
+using pelkarun::TForm9;
 using testsupport::ReplyServer;
 
 namespace {
@@ -44,8 +44,8 @@ HitStatistics oneIn(std::initializer_list<std::pair<int, int>> cells)
 
 QString reply(const QStringList &quotas, const QString &stake = QStringLiteral("12.345.678"))
 {
-    return QStringLiteral("EuroJackpot 10.10.2014,1 2 3 4 5 + 1 2;") + stake + QLatin1Char(';') +
-           quotas.join(QLatin1Char(';')) + QLatin1Char(';');
+    return QStringLiteral("EuroJackpot 10.10.2014,1 2 3 4 5 + 1 2;") + stake + QLatin1Char(';')
+           + quotas.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
 } // namespace
@@ -66,14 +66,18 @@ private slots:
         QList<int> old = fresh;
         old[3] = 8;  // 2 + 2
         old[4] = 10; // 3 + 1
-        QTest::newRow("3 October 2014") << QDate(2014, 10, 3) << "2 + S + S" << "3 + S" << old;
-        QTest::newRow("10 October 2014") << QDate(2014, 10, 10) << "3 + E" << "2 + E + E" << fresh;
-        QTest::newRow("24 March 2022") << QDate(2022, 3, 24) << "3 + E" << "2 + E + E" << fresh;
+        QTest::newRow("3 October 2014") << QDate(2014, 10, 3) << "2 + S + S"
+                                        << "3 + S" << old;
+        QTest::newRow("10 October 2014") << QDate(2014, 10, 10) << "3 + E"
+                                         << "2 + E + E" << fresh;
+        QTest::newRow("24 March 2022") << QDate(2022, 3, 24) << "3 + E"
+                                       << "2 + E + E" << fresh;
         // Twelve euro numbers: 3 + E + E (class 6) is rarer than 4 (class 7).
         QList<int> twelve = fresh;
         twelve[5] = 12; // 4 + 0
         twelve[6] = 11; // 3 + 2
-        QTest::newRow("25 March 2022") << QDate(2022, 3, 25) << "3 + E" << "2 + E + E" << twelve;
+        QTest::newRow("25 March 2022") << QDate(2022, 3, 25) << "3 + E"
+                                       << "2 + E + E" << twelve;
     }
     void classTable()
     {
@@ -206,24 +210,24 @@ private slots:
 
     void downloadedQuotas()
     {
-        QStringList quotas{QStringLiteral(" unbesetzt "), QStringLiteral("1.234.567,80 EUR"),
+        QStringList quotas{QStringLiteral(" unbesetzt "),    QStringLiteral("1.234.567,80 EUR"),
                            QStringLiteral("100.000,00 EUR"), QStringLiteral("5.000,00 EUR"),
-                           QStringLiteral("250,50 EUR"), QStringLiteral("100,00 EUR"),
-                           QStringLiteral("60,00 EUR"), QStringLiteral("  12.345,60 EUR  "),
-                           QStringLiteral("18,00 EUR"), QStringLiteral("15,40 EUR"),
-                           QStringLiteral("9,90 EUR"), QStringLiteral("8,20 EUR")};
+                           QStringLiteral("250,50 EUR"),     QStringLiteral("100,00 EUR"),
+                           QStringLiteral("60,00 EUR"),      QStringLiteral("  12.345,60 EUR  "),
+                           QStringLiteral("18,00 EUR"),      QStringLiteral("15,40 EUR"),
+                           QStringLiteral("9,90 EUR"),       QStringLiteral("8,20 EUR")};
         ReplyServer srv({{QStringLiteral("20141010"), qMakePair(200, reply(quotas).toUtf8())}});
         TForm9 f;
         f.quotaServer = srv.address();
-        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QStringLiteral("/tmp/"), QDate(2014, 10, 10),
-                          oneIn({{2, 1}, {3, 1}, {3, 1}})));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QStringLiteral("/tmp/"),
+                          QDate(2014, 10, 10), oneIn({{2, 1}, {3, 1}, {3, 1}})));
         QCOMPARE(srv.paths, QStringList{"/zahlen/lotto_neu.asp?Programm=Pelkarun&Datum=20141010"});
         QCOMPARE(srv.userAgent, QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
-        QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8,20"));       // class 12
-        QCOMPARE(f.quotaEdit[4]->text(), QStringLiteral("12345,60"));   // class 8
-        QCOMPARE(f.quotaEdit[3]->text(), QStringLiteral("18,00"));      // class 9
+        QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8,20"));        // class 12
+        QCOMPARE(f.quotaEdit[4]->text(), QStringLiteral("12345,60"));    // class 8
+        QCOMPARE(f.quotaEdit[3]->text(), QStringLiteral("18,00"));       // class 9
         QCOMPARE(f.quotaEdit[10]->text(), QStringLiteral("1234567,80")); // class 2
-        QCOMPARE(f.quotaEdit[11]->text(), QStringLiteral("0,00"));      // unbesetzt
+        QCOMPARE(f.quotaEdit[11]->text(), QStringLiteral("0,00"));       // unbesetzt
         QCOMPARE(f.sumLabel[3]->text(), QStringLiteral("36,00"));
         QCOMPARE(f.Label20->text(), QStringLiteral("44,20"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Spieleinsatz: 12345678  EUR"));
@@ -238,10 +242,12 @@ private slots:
         QStringList quotas;
         for (int k = 0; k < 12; ++k)
             quotas << QStringLiteral("12.345,60 EUR");
-        ReplyServer srv({{QStringLiteral("20200103"), qMakePair(200, reply(quotas, QStringLiteral("x")).toUtf8())}});
+        ReplyServer srv({{QStringLiteral("20200103"),
+                          qMakePair(200, reply(quotas, QStringLiteral("x")).toUtf8())}});
         TForm9 f;
         f.quotaServer = srv.address();
-        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3), oneIn({{2, 1}, {2, 1}})));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3),
+                          oneIn({{2, 1}, {2, 1}})));
         QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("12345.60"));
         QCOMPARE(f.sumLabel[0]->text(), QStringLiteral("24691.20"));
         QCOMPARE(f.total(), 24691.2);
@@ -256,7 +262,8 @@ private slots:
         ReplyServer srv({{QStringLiteral("20200103"), qMakePair(200, reply(quotas).toUtf8())}});
         TForm9 f;
         f.quotaServer = srv.address();
-        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3), oneIn({{2, 1}, {3, 0}})));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3),
+                          oneIn({{2, 1}, {3, 0}})));
         QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("-")); // class 12
         QCOMPARE(f.quotaEdit[1]->text(), QStringLiteral("-")); // class 11
         QCOMPARE(f.quotaEdit[2]->text(), QStringLiteral("91,00"));
@@ -269,8 +276,10 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("panel0");
-        QTest::newRow("404") << 404 << "missing" << "Failed : 404 Not Found";
-        QTest::newRow("no semicolon") << 200 << "wartung" << "Received 7 bytes";
+        QTest::newRow("404") << 404 << "missing"
+                             << "Failed : 404 Not Found";
+        QTest::newRow("no semicolon") << 200 << "wartung"
+                                      << "Received 7 bytes";
         QTest::newRow("refused") << 0 << QString() << "Failed : 0 ";
     }
     void averageQuotasWhenTheServerFails()
@@ -281,7 +290,8 @@ private slots:
         ReplyServer srv({{QStringLiteral("20200103"), qMakePair(status, body.toUtf8())}});
         TForm9 f;
         f.quotaServer = status ? srv.address() : QStringLiteral("http://127.0.0.1:1");
-        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3), oneIn({{2, 1}, {3, 0}})));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3),
+                          oneIn({{2, 1}, {3, 0}})));
         QVERIFY(f.statusText(0).startsWith(panel0));
         QCOMPARE(f.statusText(1), QStringLiteral("konnte Quote nicht laden"));
         QCOMPARE(f.Label20->text(), QStringLiteral("23,00"));
@@ -303,7 +313,8 @@ private slots:
         f.quotaTimeoutMs = 300;
         QElapsedTimer t;
         t.start();
-        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3), oneIn({{2, 1}})));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3),
+                          oneIn({{2, 1}})));
         QVERIFY(t.elapsed() < 4000);
         QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8"));
     }
@@ -315,8 +326,8 @@ private slots:
         ReplyServer srv({});
         TForm9 f;
         f.quotaServer = srv.address();
-        QVERIFY(!f.prepare(QStringLiteral("8o"), QStringLiteral("proxy.example"), QString(), QDate(2020, 1, 3),
-                           oneIn({{2, 1}})));
+        QVERIFY(!f.prepare(QStringLiteral("8o"), QStringLiteral("proxy.example"), QString(),
+                           QDate(2020, 1, 3), oneIn({{2, 1}})));
         QCOMPARE(prompts.entries.size(), 1);
         QVERIFY(prompts.entries.first().text.contains(QLatin1String("8o")));
         QVERIFY(srv.requested.isEmpty());
@@ -337,7 +348,8 @@ private slots:
         QVERIFY(server.start(csv));
         TForm9 f;
         f.quotaServer = server.address();
-        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2014, 10, 10), oneIn({{2, 1}})));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2014, 10, 10),
+                          oneIn({{2, 1}})));
         server.stop();
         QCOMPARE(f.statusText(0), QStringLiteral("Angabe ohne Gewähr"));
         for (int r = 0; r < TForm9::kRows; ++r)

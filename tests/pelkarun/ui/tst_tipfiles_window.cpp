@@ -1,8 +1,8 @@
 // The main window's tip files, listing and hand-over start.
 #include "tests/pelkarun/support.h"
 
-#include "pelkarun/ui/handover/tabgabeform.h"
 #include "pelkarun/core/handover/tipfile.h"
+#include "pelkarun/ui/handover/tabgabeform.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
@@ -74,7 +74,8 @@ private slots:
         click("SpeedButton15");
         QCOMPARE(prompts->entries.size(), 1);
         QCOMPARE(prompts->entries.first().kind, platform::ScriptedPrompter::Kind::SaveFile);
-        QCOMPARE(prompts->entries.first().proposal, w().Home + QStringLiteral("Tipps/20170331.ztp"));
+        QCOMPARE(prompts->entries.first().proposal,
+                 w().Home + QStringLiteral("Tipps/20170331.ztp"));
         QCOMPARE(readAll(path), QByteArray("3,14,25,36,47,2,9\r\n1,2,3,4,5,6,7\r\n"));
         QCOMPARE(w().SaveDialog1FileName, path);
 
@@ -86,7 +87,8 @@ private slots:
         click("SpeedButton16");
         QCOMPARE(prompts->entries.first().kind, platform::ScriptedPrompter::Kind::OpenFile);
         QCOMPARE(prompts->entries.first().proposal, path); // the last file name is proposed
-        QCOMPARE(prompts->entries.at(1).text, w().messageText(Msg::DeleteTipsQuestion)); // the rows were cleared first
+        QCOMPARE(prompts->entries.at(1).text,
+                 w().messageText(Msg::DeleteTipsQuestion)); // the rows were cleared first
         QCOMPARE(prompts->entries.size(), 3); // then the draw is shown again (none stored here)
         QCOMPARE(rowTexts(w(), 1), QStringList({"3", "14", "25", "36", "47", "2", "9"}));
         QCOMPARE(rowTexts(w(), 2), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
@@ -140,7 +142,8 @@ private slots:
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
         QCOMPARE(prompts->pendingAnswers(), 0);
         QCOMPARE(prompts->entries.size(), 1);
-        QVERIFY(!prompts->entries.first().confirmOverwrite); // a tip file is replaced without a question
+        QVERIFY(!prompts->entries.first()
+                     .confirmOverwrite); // a tip file is replaced without a question
         QCOMPARE(QFile::exists(chosen), confirm);
         if (confirm)
             QCOMPARE(readAll(chosen), QByteArray("3\t14\t25\t36\t47\t\t\t2\t9\r\n"));
@@ -167,7 +170,8 @@ private slots:
         const QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 5); // three heading lines, one tip, the final line end
         QVERIFY(lines.at(0).startsWith(QStringLiteral("Tarvelins Lotto-Tipp für ")));
-        QCOMPARE(lines.at(3), QStringLiteral(" 2. Tipp:  3   14   25   36   47   Eurozahl:  2    9"));
+        QCOMPARE(lines.at(3),
+                 QStringLiteral(" 2. Tipp:  3   14   25   36   47   Eurozahl:  2    9"));
         QCOMPARE(shell->calls.size(), 1);
         QCOMPARE(shell->calls.first().what, QStringLiteral("openFile"));
         QCOMPARE(shell->calls.first().target, path);
@@ -207,7 +211,8 @@ private slots:
         QCOMPARE(prompts->entries.size(), 1);
         QCOMPARE(prompts->entries.first().text, QStringLiteral("Tarvelins Valdrix installieren?"));
         const int dow = QDate::currentDate().dayOfWeek();
-        QCOMPARE(AbgabeForm->findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->isChecked(), dow >= 2 && dow <= 5);
+        QCOMPARE(AbgabeForm->findChild<QCheckBox *>(QStringLiteral("CheckBox3"))->isChecked(),
+                 dow >= 2 && dow <= 5);
         QVERIFY(shell->calls.isEmpty());
     }
 };

@@ -1,10 +1,10 @@
 // The tip rows and the list view in the real main window, created as the program creates it.
 #include "tests/pelkarun/support.h"
 
+#include "pelkarun/core/tips/tiplist.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
-#include "pelkarun/core/tips/tiplist.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/textcodec.h"
@@ -13,11 +13,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -108,15 +108,24 @@ private slots:
         QTest::addColumn<int>("sternenzahlMax");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("main 55") << 1 << 10 << "55" << "";
-        QTest::newRow("main 0") << 2 << 10 << "0" << "";
-        QTest::newRow("main x") << 3 << 10 << "x" << "";
-        QTest::newRow("main 12") << 4 << 10 << "12" << "12";
-        QTest::newRow("main 50") << 5 << 10 << "50" << "50";
-        QTest::newRow("euro 10 of 10") << 6 << 10 << "10" << "10";
-        QTest::newRow("euro 9 of 8") << 7 << 8 << "9" << "";
-        QTest::newRow("euro 8 of 8") << 7 << 8 << "8" << "8";
-        QTest::newRow("euro 11 of 10") << 6 << 10 << "11" << "";
+        QTest::newRow("main 55") << 1 << 10 << "55"
+                                 << "";
+        QTest::newRow("main 0") << 2 << 10 << "0"
+                                << "";
+        QTest::newRow("main x") << 3 << 10 << "x"
+                                << "";
+        QTest::newRow("main 12") << 4 << 10 << "12"
+                                 << "12";
+        QTest::newRow("main 50") << 5 << 10 << "50"
+                                 << "50";
+        QTest::newRow("euro 10 of 10") << 6 << 10 << "10"
+                                       << "10";
+        QTest::newRow("euro 9 of 8") << 7 << 8 << "9"
+                                     << "";
+        QTest::newRow("euro 8 of 8") << 7 << 8 << "8"
+                                     << "8";
+        QTest::newRow("euro 11 of 10") << 6 << 10 << "11"
+                                       << "";
     }
     void typedTextsAreGuarded()
     {
@@ -125,7 +134,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         f->SternenzahlMax = sternenzahlMax;
-        QLineEdit *e = f->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(TForm1::tipEditNumbers()[4][column - 1]));
+        QLineEdit *e = f->findChild<QLineEdit *>(
+            QStringLiteral("Edit%1").arg(TForm1::tipEditNumbers()[4][column - 1]));
         QVERIFY(e);
         e->clear();
         QTest::keyClicks(e, typed);
@@ -137,14 +147,22 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("main 07") << 1 << "07" << "7";
-        QTest::newRow("main blanks") << 2 << " 7 " << "7";
-        QTest::newRow("main 51") << 3 << "51" << "";
-        QTest::newRow("main 0") << 4 << "0" << "";
-        QTest::newRow("euro blanks") << 6 << " 7 " << "7";
-        QTest::newRow("euro 0") << 7 << "0" << "";
-        QTest::newRow("euro x") << 7 << "x" << "";
-        QTest::newRow("euro 51") << 6 << "51" << "";
+        QTest::newRow("main 07") << 1 << "07"
+                                 << "7";
+        QTest::newRow("main blanks") << 2 << " 7 "
+                                     << "7";
+        QTest::newRow("main 51") << 3 << "51"
+                                 << "";
+        QTest::newRow("main 0") << 4 << "0"
+                                << "";
+        QTest::newRow("euro blanks") << 6 << " 7 "
+                                     << "7";
+        QTest::newRow("euro 0") << 7 << "0"
+                                << "";
+        QTest::newRow("euro x") << 7 << "x"
+                                << "";
+        QTest::newRow("euro 51") << 6 << "51"
+                                 << "";
     }
     void textsSetByProgramAreGuarded()
     {
@@ -165,8 +183,9 @@ private slots:
         setRow(f, 4, {"3", "9", "20", "21", "22", "1", "2"}); // 200
         setRow(f, 5, {"3", "", "20", "21", "22", "5", "7"});  // unreadable
         f->sumLabel[5]->setText(QStringLiteral("99"));
-        setRow(f, 6, {"3", "9", "20", "21", "22", "5", ""});  // euro 2 empty: 201
-        setRow(f, 7, {"3", "20", "21", "22", "23", "7", ""}); // euro 1 = draw euro 2, euro 2 empty: 100
+        setRow(f, 6, {"3", "9", "20", "21", "22", "5", ""}); // euro 2 empty: 201
+        setRow(f, 7,
+               {"3", "20", "21", "22", "23", "7", ""}); // euro 1 = draw euro 2, euro 2 empty: 100
 
         QCOMPARE(f->Komplettcheck(), 310);
 
@@ -219,8 +238,9 @@ private slots:
     void shownDrawChangeRechecks()
     {
         testsupport::writeBytes(f->drawFilePath(),
-                                testsupport::recordsBytes({testsupport::draw(QDate(2024, 3, 1), {3, 9, 12, 33, 41}, 5, 7),
-                                                           testsupport::draw(QDate(2024, 3, 8), {1, 2, 4, 5, 6}, 8, 9)}));
+                                testsupport::recordsBytes(
+                                    {testsupport::draw(QDate(2024, 3, 1), {3, 9, 12, 33, 41}, 5, 7),
+                                     testsupport::draw(QDate(2024, 3, 8), {1, 2, 4, 5, 6}, 8, 9)}));
         setRow(f, 1, {"41", "3", "9", "20", "21", "5", "8"});
         f->DateTimePicker1->setDate(QDate(2024, 3, 1));
         f->SpeedButton5Click(nullptr);
@@ -281,7 +301,8 @@ private slots:
         QCOMPARE(fontColour(f->rowLabel[3]), kRed);
         QTest::mouseClick(f->rowLabel[3], Qt::LeftButton);
         QVERIFY(!f->isLocked(3));
-        QCOMPARE(fontColour(f->rowLabel[3]), QApplication::palette(f->rowLabel[3]).color(QPalette::WindowText));
+        QCOMPARE(fontColour(f->rowLabel[3]),
+                 QApplication::palette(f->rowLabel[3]).color(QPalette::WindowText));
     }
 
     void clearKeepsLockedRows()
@@ -339,7 +360,8 @@ private slots:
         prompts->answer(platform::No);
         f->ListenansichtClick(f->Listenansicht);
         QCOMPARE(items(f->Gewinnzahlen),
-                 (QStringList{"10\t20\t30\t40\t45\t\t\t6\t8", "1\t2\t3\t4\t5\t\t\t6\t7", "1\t20\t30\t40\t45\t\t\t\t"}));
+                 (QStringList{"10\t20\t30\t40\t45\t\t\t6\t8", "1\t2\t3\t4\t5\t\t\t6\t7",
+                              "1\t20\t30\t40\t45\t\t\t\t"}));
         QCOMPARE(items(f->Gewinne), (QStringList{"0+1", "5+2", "1"}));
         QCOMPARE(f->Statistik[5][2], 1);
         QCOMPARE(f->Statistik[0][1], 1);
@@ -351,7 +373,8 @@ private slots:
         prompts->answer(platform::Yes);
         prompts->answer(platform::Yes);
         f->ListenansichtClick(f->Listenansicht);
-        QCOMPARE(items(f->Gewinnzahlen), (QStringList{"1\t2\t3\t4\t5\t\t\t6\t7", "1\t20\t30\t40\t45\t\t\t\t"}));
+        QCOMPARE(items(f->Gewinnzahlen),
+                 (QStringList{"1\t2\t3\t4\t5\t\t\t6\t7", "1\t20\t30\t40\t45\t\t\t\t"}));
         QCOMPARE(f->Listengewinncheck(nullptr), 511);
         QCOMPARE(statistikTotal(f), 2);
 
@@ -372,7 +395,8 @@ private slots:
         // Back to the rows: the list keeps its lines, the rows are unchanged.
         QTest::mouseClick(f->Standardansicht, Qt::LeftButton);
         QVERIFY(!f->listMode());
-        QVERIFY(f->Gewinnzahlen->isHidden() && f->Gewinne->isHidden() && f->SpeedButton28->isHidden());
+        QVERIFY(f->Gewinnzahlen->isHidden() && f->Gewinne->isHidden()
+                && f->SpeedButton28->isHidden());
         QCOMPARE(f->Gewinnzahlen->count(), 2);
         QCOMPARE(rowTexts(f, 1), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
 
@@ -403,7 +427,8 @@ private slots:
         QCOMPARE(shell->calls.last().what, QStringLiteral("editFile"));
         QCOMPARE(shell->calls.last().target, f->Home + QStringLiteral("gewinnzahlen.txt"));
         QCOMPARE(prompts->entries.last().text, f->messageText(Msg::ReloadTipListQuestion));
-        QCOMPARE(items(f->Gewinnzahlen), (QStringList{"8\t9\t10\t11\t12\t\t\t1\t2", "13\t14\t15\t16\t17\t\t\t3\t4"}));
+        QCOMPARE(items(f->Gewinnzahlen),
+                 (QStringList{"8\t9\t10\t11\t12\t\t\t1\t2", "13\t14\t15\t16\t17\t\t\t3\t4"}));
         QCOMPARE(f->Gewinne->count(), 1); // results wait for the next check
 
         shell->edited = "nothing";
@@ -428,7 +453,8 @@ private slots:
     void listKeptAcrossRestart()
     {
         f->ListenansichtOhneClick(nullptr);
-        f->setTipListLines({QStringLiteral("1\t2\t3\t4\t5\t\t\t6\t7"), QStringLiteral("8\t9\t10\t11\t12\t\t\t1\t2")});
+        f->setTipListLines({QStringLiteral("1\t2\t3\t4\t5\t\t\t6\t7"),
+                            QStringLiteral("8\t9\t10\t11\t12\t\t\t1\t2")});
         f->close();
         const QString txt = f->Home + QStringLiteral("gewinnzahlen.txt");
         const QString ztp = f->Home + QStringLiteral("gewinnzahlen.ztp");

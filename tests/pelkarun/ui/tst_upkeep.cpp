@@ -63,11 +63,15 @@ class TestUpkeep : public QObject, public testsupport::WindowFixture<> {
     {
         d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->setDate(e.date);
         for (int i = 0; i < 5; ++i)
-            d->findChild<QSpinBox *>(QStringLiteral("UpDown%1").arg(i + 1))->setValue(e.main[std::size_t(i)]);
+            d->findChild<QSpinBox *>(QStringLiteral("UpDown%1").arg(i + 1))
+                ->setValue(e.main[std::size_t(i)]);
         d->findChild<QSpinBox *>(QStringLiteral("UpDown7"))->setValue(e.e1);
         d->findChild<QSpinBox *>(QStringLiteral("UpDown8"))->setValue(e.e2);
     }
-    static QPushButton *ok(TForm3 *d) { return d->findChild<QPushButton *>(QStringLiteral("BitBtn2")); }
+    static QPushButton *ok(TForm3 *d)
+    {
+        return d->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+    }
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
@@ -85,14 +89,18 @@ private slots:
         const TZiehung n08 = draw(QDate(2024, 1, 8), {3, 11, 27, 33, 40}, 5, 2, 0);
         const TZiehung n12 = draw(QDate(2024, 1, 12), {3, 11, 27, 33, 40}, 5, 2, 0);
         const TZiehung n01 = draw(QDate(2024, 1, 1), {3, 11, 27, 33, 40}, 5, 2, 0);
-        QTest::newRow("after the newest appends") << QDate(2024, 1, 19) << QDate(2024, 1, 26)
-                                                  << QVector<TZiehung>{d[0], d[1], d[2], n26} << QDate(2024, 1, 19);
-        QTest::newRow("between two") << QDate(2024, 1, 5) << QDate(2024, 1, 8)
-                                     << QVector<TZiehung>{d[0], n08, d[1], d[2]} << QDate(2024, 1, 5);
-        QTest::newRow("replaces a stored date") << QDate(2024, 1, 19) << QDate(2024, 1, 12)
-                                                << QVector<TZiehung>{d[0], n12, d[2]} << QDate(2024, 1, 19);
-        QTest::newRow("before the first") << QDate(2024, 1, 12) << QDate(2024, 1, 1)
-                                          << QVector<TZiehung>{n01, d[0], d[1], d[2]} << QDate(2024, 1, 12);
+        QTest::newRow("after the newest appends")
+            << QDate(2024, 1, 19) << QDate(2024, 1, 26) << QVector<TZiehung>{d[0], d[1], d[2], n26}
+            << QDate(2024, 1, 19);
+        QTest::newRow("between two")
+            << QDate(2024, 1, 5) << QDate(2024, 1, 8) << QVector<TZiehung>{d[0], n08, d[1], d[2]}
+            << QDate(2024, 1, 5);
+        QTest::newRow("replaces a stored date")
+            << QDate(2024, 1, 19) << QDate(2024, 1, 12) << QVector<TZiehung>{d[0], n12, d[2]}
+            << QDate(2024, 1, 19);
+        QTest::newRow("before the first")
+            << QDate(2024, 1, 12) << QDate(2024, 1, 1) << QVector<TZiehung>{n01, d[0], d[1], d[2]}
+            << QDate(2024, 1, 12);
     }
     void entryStoresInDateOrder()
     {
@@ -124,8 +132,9 @@ private slots:
             fill(dlg, {QDate(2024, 1, 12), {1, 2, 3, 4, 6}, 1, 3});
             ok(dlg)->click();
         });
-        QCOMPARE(fileBytes(), testsupport::recordsBytes(
-                                  {d[0], draw(QDate(2024, 1, 12), {1, 2, 3, 4, 6}, 1, 3, 0), d[3]}));
+        QCOMPARE(fileBytes(),
+                 testsupport::recordsBytes(
+                     {d[0], draw(QDate(2024, 1, 12), {1, 2, 3, 4, 6}, 1, 3, 0), d[3]}));
     }
 
     void emptyFileOffersDefaults()
@@ -133,7 +142,8 @@ private slots:
         writeDraws({});
         window().SpeedButton5Click(nullptr);
         runEntry([&](TForm3 *d) {
-            QCOMPARE(d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(), QDate(2012, 3, 23));
+            QCOMPARE(d->findChild<QDateEdit *>(QStringLiteral("DateTimePicker1"))->date(),
+                     QDate(2012, 3, 23));
             for (int i = 1; i <= 5; ++i)
                 QCOMPARE(d->findChild<QSpinBox *>(QStringLiteral("UpDown%1").arg(i))->value(), i);
             QCOMPARE(d->findChild<QSpinBox *>(QStringLiteral("UpDown7"))->value(), 1);
@@ -161,8 +171,10 @@ private slots:
     {
         QTest::addColumn<QVector<int>>("numbers");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("equal main numbers") << QVector<int>{40, 3, 27, 3, 11, 5, 2} << QStringLiteral("fünf Zahlen");
-        QTest::newRow("equal euro numbers") << QVector<int>{1, 2, 3, 4, 5, 4, 4} << QStringLiteral("Eurozahlen");
+        QTest::newRow("equal main numbers")
+            << QVector<int>{40, 3, 27, 3, 11, 5, 2} << QStringLiteral("fünf Zahlen");
+        QTest::newRow("equal euro numbers")
+            << QVector<int>{1, 2, 3, 4, 5, 4, 4} << QStringLiteral("Eurozahlen");
     }
     void invalidInputIsRefused()
     {
@@ -174,7 +186,10 @@ private slots:
         prompts->answer(platform::Ok);
         bool stillOpen = false;
         runEntry([&](TForm3 *d) {
-            fill(d, {QDate(2024, 1, 26), {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]}, numbers[5], numbers[6]});
+            fill(d, {QDate(2024, 1, 26),
+                     {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]},
+                     numbers[5],
+                     numbers[6]});
             ok(d)->click();
             stillOpen = d->isVisible();
             d->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
@@ -195,9 +210,12 @@ private slots:
         QTest::addColumn<QDate>("shown");
         QTest::addColumn<QVector<int>>("kept");
         QTest::addColumn<QDate>("shownAfter");
-        QTest::newRow("yes, middle") << int(platform::Yes) << QDate(2024, 1, 12) << QVector<int>{0, 2} << QDate(2024, 1, 19);
-        QTest::newRow("yes, newest") << int(platform::Yes) << QDate(2024, 1, 19) << QVector<int>{0, 1} << QDate(2024, 1, 12);
-        QTest::newRow("no") << int(platform::No) << QDate(2024, 1, 12) << QVector<int>{0, 1, 2} << QDate(2024, 1, 12);
+        QTest::newRow("yes, middle")
+            << int(platform::Yes) << QDate(2024, 1, 12) << QVector<int>{0, 2} << QDate(2024, 1, 19);
+        QTest::newRow("yes, newest")
+            << int(platform::Yes) << QDate(2024, 1, 19) << QVector<int>{0, 1} << QDate(2024, 1, 12);
+        QTest::newRow("no") << int(platform::No) << QDate(2024, 1, 12) << QVector<int>{0, 1, 2}
+                            << QDate(2024, 1, 12);
     }
     void deleteAsks()
     {
@@ -259,8 +277,7 @@ private slots:
         QList<QTcpSocket *> &held = server.held;
         {
             platform::SettingsStore s(QStringLiteral("Pelkarun"));
-            s.writeString(QString::fromLatin1(kDrawServerSetting),
-                          server.address());
+            s.writeString(QString::fromLatin1(kDrawServerSetting), server.address());
             s.sync();
         }
         writeDraws(threeDraws());
