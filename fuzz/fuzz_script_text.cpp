@@ -5,6 +5,7 @@
 #include "kelvoro/core/scriptlogic.h"
 
 #include <QSet>
+#include <algorithm>
 #include <climits>
 #include <optional>
 
@@ -124,19 +125,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fuzz::check(!kinds.contains(int(s.kind)), "one span per kind");
             kinds.insert(int(s.kind));
         }
+        // Spans lie apart, or one (a number placeholder) stands inside the other's argument.
+        auto inside = [](const PlaceholderSpan &a, const PlaceholderSpan &b) {
+            return a.start >= b.start && a.start + a.length <= b.start + b.length;
+        };
         for (int i = 0; i < spans.size(); ++i)
             for (int j = i + 1; j < spans.size(); ++j)
                 fuzz::check(spans[i].start + spans[i].length <= spans[j].start
-                                || spans[j].start + spans[j].length <= spans[i].start,
-                            "spans apart");
+                                || spans[j].start + spans[j].length <= spans[i].start
+                                || inside(spans[i], spans[j]) || inside(spans[j], spans[i]),
+                            "spans apart or nested");
         const QString same = applyPlaceholders(
             line, spans, [&](const PlaceholderSpan &s) { return line.mid(s.start, s.length); });
         fuzz::check(same == line, "filling with the spans' own text changes nothing");
         const QString filled = applyPlaceholders(
             line, spans, [](const PlaceholderSpan &) { return QStringLiteral("[TEXT1]"); });
+        // Only the outermost spans are replaced; what stands inside one goes with it.
+        QList<PlaceholderSpan> outer = spans;
+        std::sort(
+            outer.begin(), outer.end(),
+            [](const PlaceholderSpan &a, const PlaceholderSpan &b) { return a.start < b.start; });
         int expected = int(line.size());
-        for (const PlaceholderSpan &s : spans)
+        int end = 0;
+        for (const PlaceholderSpan &s : outer) {
+            if (s.start < end)
+                continue;
             expected += 7 - s.length;
+            end = s.start + s.length;
+        }
         fuzz::check(filled.size() == expected, "an inserted value is never scanned again");
     }
 

@@ -26,13 +26,15 @@ public:
     // Records holding main number n (1..50), euro byte v in place k (0: euro 1, 1: euro 2).
     const std::uint64_t *main(int n) const
     {
-        return &m_main[std::size_t(n) * std::size_t(m_words)];
+        // data() + offset: an empty file has no words, and indexing an empty vector is undefined.
+        return m_main.data() + std::size_t(n) * std::size_t(m_words);
     }
     const std::uint64_t *euro(int k, int v) const
     {
         return v < m_euroValues
-                   ? &m_euro[(std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v))
-                             * std::size_t(m_words)]
+                   ? m_euro.data()
+                         + (std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v))
+                               * std::size_t(m_words)
                    : nullptr;
     }
 
