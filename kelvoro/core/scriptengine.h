@@ -170,7 +170,7 @@ public:
     // Whether the value of the page command being handed to the host came from a placeholder:
     // such a value may fill a field but never choose a file for a file field.
     bool pageValueFromPlaceholder() const { return m_pageValueFromPlaceholder; }
-    // The page inspector chooses the frame too.
+    // The element lists chooses the frame too.
     void setFrame(const QString &frame) { m_frame = frame; }
     bool designMode() const { return m_draft; }
     // The element report replaces the next step (the window sets that step's delay).

@@ -1,7 +1,7 @@
-// The main window's page inspector, its status-bar menu and the macro scheduler ("Automat").
+// The main window's element lists, its status-bar menu and the macro scheduler ("Automat").
+#include "kelvoro/ui/elementlists.h"
 #include "kelvoro/ui/makros.h"
 #include "kelvoro/ui/pagecommands.h"
-#include "kelvoro/ui/pageinspector.h"
 #include "kelvoro/ui/tmainform.h"
 
 #include <QLabel>
@@ -16,9 +16,9 @@
 
 namespace kelvoro {
 
-void TMainForm::buildInspector()
+void TMainForm::buildElementLists()
 {
-    InspectorHooks hooks;
+    ElementListHooks hooks;
     hooks.browserView = [this] { return Browser; };
     hooks.documentView = [this] { return currentView(); };
     hooks.frame = [this] { return m_engine->frame(); };
@@ -31,27 +31,27 @@ void TMainForm::buildInspector()
     hooks.setStatusBarText = [this](const QString &text) { m_panel1->setText(text); };
     hooks.dataFolder = [] { return programFolder(); };
     hooks.maskSecret = [this](const QString &text) { return maskedText2(text); };
-    m_inspector = new PageInspector(Panel2->findChild<QListWidget *>(QStringLiteral("ListBox1")),
-                                    Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo3")),
-                                    Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo4")),
-                                    Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo5")),
-                                    Memo1, Memo2, std::move(hooks), this);
+    m_elementLists = new ElementLists(Panel2->findChild<QListWidget *>(QStringLiteral("ListBox1")),
+                                      Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo3")),
+                                      Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo4")),
+                                      Panel2->findChild<QPlainTextEdit *>(QStringLiteral("Memo5")),
+                                      Memo1, Memo2, std::move(hooks), this);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1
-        ->addAction(QStringLiteral("Quelltext HTML Body "), m_inspector,
-                    &PageInspector::Quelltext1Click)
+        ->addAction(QStringLiteral("Quelltext HTML Body "), m_elementLists,
+                    &ElementLists::Quelltext1Click)
         ->setObjectName(QStringLiteral("Quelltext1"));
-    PopupMenu1->addAction(QStringLiteral("Browser"), m_inspector, &PageInspector::Browser1Click)
+    PopupMenu1->addAction(QStringLiteral("Browser"), m_elementLists, &ElementLists::Browser1Click)
         ->setObjectName(QStringLiteral("Browser1"));
     PopupMenu1
         ->addAction(QStringLiteral("Element an der Mouse-Position"), this,
                     &TMainForm::ElementanderMousePosition1Click)
         ->setObjectName(QStringLiteral("ElementanderMousePosition1"));
     PopupMenu1
-        ->addAction(QStringLiteral("Alle Emlement nach Elemente.txt"), m_inspector,
-                    &PageInspector::AlleEmlementnachEmementetxt1Click)
+        ->addAction(QStringLiteral("Alle Emlement nach Elemente.txt"), m_elementLists,
+                    &ElementLists::AlleEmlementnachEmementetxt1Click)
         ->setObjectName(QStringLiteral("AlleEmlementnachEmementetxt1"));
     for (QWidget *w : {static_cast<QWidget *>(Status), static_cast<QWidget *>(Panel1),
                        static_cast<QWidget *>(WebProgress)}) {

@@ -2,7 +2,7 @@
 // window's switches and layout, the page commands, and clicks and keys as the user's own.
 #include "kelvoro/core/messages.h"
 #include "kelvoro/ui/browserpage.h"
-#include "kelvoro/ui/pageinspector.h"
+#include "kelvoro/ui/elementlists.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/tmainform.h"
 
@@ -277,7 +277,7 @@ void TMainForm::readElementText(const QString &index, bool inner, std::function<
 void TMainForm::showElementReport()
 {
     // The report comes from the page later; the step goes on meanwhile.
-    m_inspector->elementReport(QCursor::pos(), [] {});
+    m_elementLists->elementReport(QCursor::pos(), [] {});
 }
 
 // ---------------------------------------------------------------- clicks and keys

@@ -1,7 +1,7 @@
 #pragma once
 // The option chooser: the options of a select box as "text<TAB>value" lines; a click on a line
 // chooses it and closes the chooser.
-#include "kelvoro/core/inspectorlines.h"
+#include "kelvoro/core/elementlines.h"
 
 #include <QDialog>
 #include <optional>

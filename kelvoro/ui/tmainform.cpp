@@ -3,8 +3,8 @@
 
 #include "kelvoro/core/ddeserver.h"
 #include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/elementlists.h"
 #include "kelvoro/ui/makros.h"
-#include "kelvoro/ui/pageinspector.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -161,7 +161,7 @@ void TMainForm::buildWindow()
     centreLayout->addWidget(Memo2, 1);
     middle->addWidget(centre, 1);
 
-    // Right: the page inspector's lists.
+    // Right: the element lists's lists.
     Panel2 = new QWidget(central);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFixedWidth(124);
@@ -320,7 +320,7 @@ void TMainForm::buildWindow()
     connect(speichern, &QPushButton::clicked, this, &TMainForm::saveScriptWithDialog);
     Status->installEventFilter(this);
     Panel1->installEventFilter(this);
-    buildInspector();
+    buildElementLists();
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TMainForm::Button5Click);
 
@@ -374,8 +374,8 @@ void TMainForm::wireView(QWebEngineView *view)
     connect(view, &QWebEngineView::loadFinished, this, [this, view](bool ok) {
         if (view == Browser && !Browser->url().isEmpty())
             m_documentLoaded = true;
-        if (ok && view == Browser && m_inspector)
-            m_inspector->BrowserDocumentComplete();
+        if (ok && view == Browser && m_elementLists)
+            m_elementLists->BrowserDocumentComplete();
         WebProgress->setValue(0);
         m_engine->resumeIfRunning();
     });

@@ -34,7 +34,7 @@ namespace kelvoro {
 class RemoteBrowserWindow;
 class DdeServer;
 class MainFormPageHost;
-class PageInspector;
+class ElementLists;
 class TForm1;
 
 class TMainForm : public QMainWindow, private ScriptHost {
@@ -139,8 +139,8 @@ public:
     // Speichern: save dialog (proposing the loaded file), then the editor to the chosen file.
     bool saveScriptWithDialog();
 
-    // == page inspector and macro scheduler ==
-    PageInspector *inspector() const { return m_inspector; }
+    // == element lists and macro scheduler ==
+    ElementLists *elementLists() const { return m_elementLists; }
     QString frame() const { return m_engine->frame(); } // FFrame
     // Element report request: served by the next tick of Timer1, two seconds later.
     void Panel1Click();
@@ -254,10 +254,10 @@ public:
     QMenu *PopupMenu1 = nullptr;
 
 private:
-    void buildInspector();
+    void buildElementLists();
     void armScheduler();
     QString maskedText2(QString text) const; // TEXT2 never shown in clear
-    PageInspector *m_inspector = nullptr;
+    ElementLists *m_elementLists = nullptr;
     TForm1 *m_makros = nullptr;
     SteadyClock m_steadyClock;
     MacroScheduler m_scheduler{&m_steadyClock};

@@ -139,7 +139,7 @@
     return 0;
   }
 
-  // The page inspector. Every list is one walk; an element that cannot be read ends the walk
+  // The element lists. Every list is one walk; an element that cannot be read ends the walk
   // with what was read so far.
   function text(v) { return v === undefined || v === null ? '' : String(v); }
   function attr(el, name) {
@@ -196,7 +196,7 @@
     if (isInteger(form)) return doc.forms[parseInt(form, 10)] || null;
     return doc.forms.namedItem(form) || null;
   }
-  var inspector = {
+  var elementLists = {
     // The whole top document, frames included.
     inspectDocument: function () { return inspectWalk(document, document.all, true, false); },
     // A frame's document by its position in the frame list; null when it cannot be read.
@@ -307,7 +307,7 @@
     }
   };
 
-  Object.keys(inspector).forEach(function (k) { api[k] = inspector[k]; });
+  Object.keys(elementLists).forEach(function (k) { api[k] = elementLists[k]; });
 
   window.__kelvoro = {
     run: function (name, args) {

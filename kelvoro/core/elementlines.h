@@ -1,5 +1,5 @@
 #pragma once
-// The page inspector's list lines and the script lines it inserts, without widgets: what a line
+// The element lists's list lines and the script lines it inserts, without widgets: what a line
 // of the frame, form, field or link list says, and what a double click on it writes.
 #include <QList>
 #include <QString>
@@ -30,16 +30,16 @@ inline constexpr char kMaskedValue[] = "********";
 inline constexpr char kPasswordPlaceholder[] = "[TEXT2]";
 
 // The list line of an element ("LINK 3;href-and-name;", "INPUT 17;q;abc", ...).
-QString inspectorLine(const InspectedElement &e);
+QString elementListLine(const InspectedElement &e);
 
 // A list line split: I is the text after the first blank up to the first ";", the name the
 // text between the first and the second ";".
-struct ParsedInspectorLine {
+struct ParsedElementListLine {
     QString index;
     QString name;
     bool hasName() const { return !name.trimmed().isEmpty(); }
 };
-ParsedInspectorLine parseInspectorLine(const QString &line);
+ParsedElementListLine parseElementListLine(const QString &line);
 
 // The value a double click on an INPUT line inserts: the text after the second ";", or, when
 // that holds a ";" itself, what follows its first ";".

@@ -1,6 +1,6 @@
-// The page inspector and its diagnostics in the main window, on pages served on 127.0.0.1.
+// The element lists and its diagnostics in the main window, on pages served on 127.0.0.1.
 #include "kelvoro/pagefixture.h"
-#include "kelvoro/ui/pageinspector.h"
+#include "kelvoro/ui/elementlists.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tauswahlfenster.h"
 #include "kelvoro/ui/tmainform.h"
@@ -48,7 +48,7 @@ const char kSmall[] =
 
 } // namespace
 
-class TestPageInspector : public QObject {
+class TestElementLists : public QObject {
     Q_OBJECT
     QTemporaryDir m_work;
     PageFixtureServer m_server;
@@ -63,7 +63,7 @@ class TestPageInspector : public QObject {
     {
         return m_form->Panel2->findChild<QListWidget *>(QStringLiteral("ListBox1"));
     }
-    PageInspector *inspector() { return m_form->findChild<PageInspector *>(); }
+    ElementLists *elementLists() { return m_form->findChild<ElementLists *>(); }
 
     bool runScript(const QString &text)
     {
@@ -115,7 +115,7 @@ class TestPageInspector : public QObject {
         auto *timer = new QTimer(this);
         timer->setInterval(50);
         connect(timer, &QTimer::timeout, this, [this, timer, line] {
-            TAuswahlfenster *chooser = inspector()->chooser();
+            TAuswahlfenster *chooser = elementLists()->chooser();
             if (!chooser->isVisible())
                 return;
             timer->deleteLater();
@@ -147,7 +147,7 @@ private slots:
         m_server.pages.insert(QStringLiteral("/klein.html"), kSmall);
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
         QVERIFY(testsupport::showKelvoroWindow(m_form, 1200, 800));
-        QVERIFY(inspector());
+        QVERIFY(elementLists());
     }
     void cleanupTestCase()
     {
@@ -256,7 +256,8 @@ private slots:
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
         click(memo("Memo3"), 1);
         QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).size(), 1, 5000);
-        QCOMPARE(inspector()->formular(), QStringLiteral("1")); // no name: its position in the list
+        QCOMPARE(elementLists()->formular(),
+                 QStringLiteral("1")); // no name: its position in the list
         QVERIFY(lines(memo("Memo4")).value(0).startsWith(QLatin1String("SELECT 0;wahl;")));
     }
 
@@ -268,14 +269,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(frames()->count(), 2, 5000);
         QVERIFY(runScript(QStringLiteral("FRAME:main")));
         click(memo("Memo3"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(inspector()->formular(), QStringLiteral("search"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(elementLists()->formular(), QStringLiteral("search"), 5000);
         memo("Memo4")->clear();
         QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {},
                           frames()->visualItemRect(frames()->item(1)).center());
         QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(0), QStringLiteral("INPUT 17;q;abc"),
                                   5000);
         QCOMPARE(m_form->frame(), QString());
-        QCOMPARE(inspector()->formular(), QString());
+        QCOMPARE(elementLists()->formular(), QString());
         QCOMPARE(frames()->count(), 2);
     }
 
@@ -293,7 +294,7 @@ private slots:
                                  5000);
         // In form mode by the field's name.
         click(memo("Memo3"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(inspector()->formular(), QStringLiteral("search"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(elementLists()->formular(), QStringLiteral("search"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(1),
                                   QStringLiteral("INPUT 1;pw;********"), 5000);
         click(memo("Memo4"), 1);
@@ -325,10 +326,10 @@ private slots:
     void sourceViewAndBack()
     {
         QVERIFY(openInspected(QStringLiteral("/klein.html")));
-        inspector()->Quelltext1Click();
+        elementLists()->Quelltext1Click();
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->Memo2->isHidden(), 5000);
         QVERIFY(m_form->Memo2->toPlainText().startsWith(QLatin1String("<p id=\"x\">Hallo</p>")));
-        inspector()->Browser1Click();
+        elementLists()->Browser1Click();
         QVERIFY(m_form->Memo2->isHidden());
     }
 
@@ -357,5 +358,5 @@ private slots:
     }
 };
 
-KELVORO_WINDOW_TEST_MAIN(TestPageInspector)
-#include "tst_pageinspector.moc"
+KELVORO_WINDOW_TEST_MAIN(TestElementLists)
+#include "tst_elementlists.moc"

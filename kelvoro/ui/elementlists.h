@@ -1,9 +1,9 @@
 #pragma once
-// The page inspector of the main window's right panel: the frame, form, field and link lists of
+// The element lists of the main window's right panel: the frame, form, field and link lists of
 // the loaded page, read through the page bridge in one round trip per refresh, and the
 // diagnostics of the status bar's menu (source view, element dump, element report, and the
 // design-mode line with the element under the cursor).
-#include "kelvoro/core/inspectorlines.h"
+#include "kelvoro/core/elementlines.h"
 
 #include <QList>
 #include <QObject>
@@ -26,7 +26,7 @@ inline constexpr char kFormNotFound[] = "Kann Formular %1 nicht finden";
 inline constexpr char kElementsFile[] = "Elemente.txt";
 inline constexpr char kElementsSaved[] = "Elemente gespeichert: %1";
 
-struct InspectorHooks {
+struct ElementListHooks {
     std::function<QWebEngineView *()> browserView; // the embedded browser (list refresh)
     std::function<QWebEngineView *()>
         documentView;               // the current document's view (remote mode aware)
@@ -40,13 +40,13 @@ struct InspectorHooks {
     std::function<QString(const QString &)> maskSecret; // hides TEXT2 in what is shown or saved
 };
 
-class PageInspector : public QObject {
+class ElementLists : public QObject {
     Q_OBJECT
 public:
-    PageInspector(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4,
-                  QPlainTextEdit *memo5, QPlainTextEdit *editor, QPlainTextEdit *memo2,
-                  InspectorHooks hooks, QWidget *dialogParent);
-    ~PageInspector() override;
+    ElementLists(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4,
+                 QPlainTextEdit *memo5, QPlainTextEdit *editor, QPlainTextEdit *memo2,
+                 ElementListHooks hooks, QWidget *dialogParent);
+    ~ElementLists() override;
 
     // A completely loaded page: refresh of the four lists in design mode.
     void BrowserDocumentComplete();
@@ -96,7 +96,7 @@ private:
     QPlainTextEdit *m_linkMemo;
     QPlainTextEdit *m_editor;
     QPlainTextEdit *m_sourceMemo;
-    InspectorHooks m_hooks;
+    ElementListHooks m_hooks;
     TAuswahlfenster *m_chooser;
     QList<InspectedElement> m_frames, m_forms, m_fields, m_links;
     QString m_formular;

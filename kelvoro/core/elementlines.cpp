@@ -1,4 +1,4 @@
-#include "kelvoro/core/inspectorlines.h"
+#include "kelvoro/core/elementlines.h"
 
 #include <QRegularExpression>
 
@@ -35,7 +35,7 @@ QString crlf(QString s)
 }
 } // namespace
 
-QString inspectorLine(const InspectedElement &e)
+QString elementListLine(const InspectedElement &e)
 {
     const QString head =
         kindWord(e.kind) + QLatin1Char(' ') + QString::number(e.index) + QLatin1Char(';');
@@ -52,9 +52,9 @@ QString inspectorLine(const InspectedElement &e)
     return head;
 }
 
-ParsedInspectorLine parseInspectorLine(const QString &line)
+ParsedElementListLine parseElementListLine(const QString &line)
 {
-    ParsedInspectorLine p;
+    ParsedElementListLine p;
     const int blank = line.indexOf(QLatin1Char(' '));
     const int first = line.indexOf(QLatin1Char(';'));
     if (first < 0) {
@@ -129,7 +129,7 @@ QStringList fieldScriptLines(const QString &frame, const QString &form,
 
 QString linkScriptLine(const QString &listLine)
 {
-    const ParsedInspectorLine p = parseInspectorLine(listLine);
+    const ParsedElementListLine p = parseElementListLine(listLine);
     const QString u = p.name.trimmed();
     if (!u.isEmpty() && u.contains(QLatin1Char('/')))
         return u;

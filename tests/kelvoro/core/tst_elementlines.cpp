@@ -1,5 +1,5 @@
-// The page inspector's list lines and inserted script lines, without a page.
-#include "kelvoro/core/inspectorlines.h"
+// The element lists's list lines and inserted script lines, without a page.
+#include "kelvoro/core/elementlines.h"
 
 #include <QTest>
 
@@ -19,7 +19,7 @@ InspectedElement element(InspectedKind kind, int index, const QString &name, con
 }
 } // namespace
 
-class TestInspectorLines : public QObject {
+class TestElementLines : public QObject {
     Q_OBJECT
 private slots:
     void listLines_data()
@@ -56,7 +56,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QString, line);
-        QCOMPARE(inspectorLine(element(InspectedKind(kind), 4, name, text)), line);
+        QCOMPARE(elementListLine(element(InspectedKind(kind), 4, name, text)), line);
     }
 
     void passwordValueIsMaskedAndInsertedAsText2()
@@ -64,7 +64,7 @@ private slots:
         InspectedElement e =
             element(InspectedKind::Input, 9, QStringLiteral("pw"), QStringLiteral("geheim"));
         e.password = true;
-        QCOMPARE(inspectorLine(e), QStringLiteral("INPUT 9;pw;********"));
+        QCOMPARE(elementListLine(e), QStringLiteral("INPUT 9;pw;********"));
         QCOMPARE(fieldScriptLines(QString(), QString(), e, QStringLiteral("********")),
                  QStringList{QStringLiteral("INDEX:INDEX,9,[TEXT2]")});
         QCOMPARE(fieldScriptLines(QString(), QStringLiteral("login"), e, QString()),
@@ -104,7 +104,7 @@ private slots:
         QFETCH(QString, index);
         QFETCH(QString, name);
         QFETCH(QString, value);
-        const ParsedInspectorLine p = parseInspectorLine(line);
+        const ParsedElementListLine p = parseElementListLine(line);
         QCOMPARE(p.index, index);
         QCOMPARE(p.name, name);
         QCOMPARE(p.hasName(), !name.trimmed().isEmpty());
@@ -211,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInspectorLines)
-#include "tst_inspectorlines.moc"
+QTEST_GUILESS_MAIN(TestElementLines)
+#include "tst_elementlines.moc"

@@ -1,4 +1,4 @@
-#include "kelvoro/ui/pageinspector.h"
+#include "kelvoro/ui/elementlists.h"
 
 #include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/tauswahlfenster.h"
@@ -65,7 +65,7 @@ void showLines(QPlainTextEdit *memo, const QList<InspectedElement> &items)
 {
     QStringList lines;
     for (const InspectedElement &e : items)
-        lines.append(inspectorLine(e));
+        lines.append(elementListLine(e));
     memo->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -79,9 +79,9 @@ QString oneLine(QString s)
 
 } // namespace
 
-PageInspector::PageInspector(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4,
-                             QPlainTextEdit *memo5, QPlainTextEdit *editor, QPlainTextEdit *memo2,
-                             InspectorHooks hooks, QWidget *dialogParent)
+ElementLists::ElementLists(QListWidget *listBox1, QPlainTextEdit *memo3, QPlainTextEdit *memo4,
+                           QPlainTextEdit *memo5, QPlainTextEdit *editor, QPlainTextEdit *memo2,
+                           ElementListHooks hooks, QWidget *dialogParent)
     : QObject(dialogParent), m_frameList(listBox1), m_formMemo(memo3), m_fieldMemo(memo4),
       m_linkMemo(memo5), m_editor(editor), m_sourceMemo(memo2), m_hooks(std::move(hooks)),
       m_chooser(new TAuswahlfenster(dialogParent))
@@ -95,19 +95,19 @@ PageInspector::PageInspector(QListWidget *listBox1, QPlainTextEdit *memo3, QPlai
             [this](QListWidgetItem *item) { ListBox1Click(m_frameList->row(item)); });
     m_designTimer = new QTimer(this);
     m_designTimer->setInterval(kDesignLineMs);
-    connect(m_designTimer, &QTimer::timeout, this, &PageInspector::designLineTick);
+    connect(m_designTimer, &QTimer::timeout, this, &ElementLists::designLineTick);
     m_designTimer->start();
 }
 
-PageInspector::~PageInspector() = default;
+ElementLists::~ElementLists() = default;
 
-QWebEnginePage *PageInspector::documentPage() const
+QWebEnginePage *ElementLists::documentPage() const
 {
     QWebEngineView *view = m_hooks.documentView ? m_hooks.documentView() : nullptr;
     return view ? view->page() : nullptr;
 }
 
-bool PageInspector::eventFilter(QObject *watched, QEvent *event)
+bool ElementLists::eventFilter(QObject *watched, QEvent *event)
 {
     QPlainTextEdit *memo = nullptr;
     for (QPlainTextEdit *m : {m_formMemo, m_fieldMemo, m_linkMemo})
@@ -143,13 +143,13 @@ bool PageInspector::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void PageInspector::BrowserDocumentComplete()
+void ElementLists::BrowserDocumentComplete()
 {
     if (m_hooks.designMode && m_hooks.designMode())
         refresh();
 }
 
-void PageInspector::refresh()
+void ElementLists::refresh()
 {
     QWebEngineView *view = m_hooks.browserView ? m_hooks.browserView() : nullptr;
     if (!view)
@@ -158,7 +158,7 @@ void PageInspector::refresh()
     if (m_hooks.setFrame)
         m_hooks.setFrame(QString());
     const quint64 generation = ++m_generation;
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     PageBridge::call(view->page(), QStringLiteral("inspectDocument"), {},
                      [self, generation](const BridgeResult &r) {
                          if (!self || generation != self->m_generation)
@@ -173,7 +173,7 @@ void PageInspector::refresh()
                      });
 }
 
-void PageInspector::fillLists(const QVariant &answer, Fill fill)
+void ElementLists::fillLists(const QVariant &answer, Fill fill)
 {
     for (const InspectedElement &e : elementsOf(answer)) {
         switch (e.kind) {
@@ -190,27 +190,27 @@ void PageInspector::fillLists(const QVariant &answer, Fill fill)
     }
 }
 
-void PageInspector::showLists()
+void ElementLists::showLists()
 {
     m_frameList->clear();
     for (const InspectedElement &e : std::as_const(m_frames))
-        m_frameList->addItem(inspectorLine(e));
+        m_frameList->addItem(elementListLine(e));
     showLines(m_formMemo, m_forms);
     showLines(m_fieldMemo, m_fields);
     showLines(m_linkMemo, m_links);
     emit listsChanged();
 }
 
-void PageInspector::ListBox1Click(int row)
+void ElementLists::ListBox1Click(int row)
 {
     const bool chosen = row >= 0 && row < m_frames.size();
     if (chosen) {
-        const ParsedInspectorLine p = parseInspectorLine(inspectorLine(m_frames.at(row)));
+        const ParsedElementListLine p = parseElementListLine(elementListLine(m_frames.at(row)));
         if (m_hooks.setFrame)
             m_hooks.setFrame(p.hasName() ? p.name : QString::number(row));
     }
     const quint64 generation = ++m_generation;
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     auto fallback = [self, generation] {
         // A frame that cannot be read: the whole document again, and no frame or form chosen,
         // so that a later line is not sent into a frame that cannot be reached.
@@ -249,15 +249,15 @@ void PageInspector::ListBox1Click(int row)
                      });
 }
 
-void PageInspector::Memo3Click(int line)
+void ElementLists::Memo3Click(int line)
 {
     if (line < 0 || line >= m_forms.size())
         return;
-    const ParsedInspectorLine p = parseInspectorLine(inspectorLine(m_forms.at(line)));
+    const ParsedElementListLine p = parseElementListLine(elementListLine(m_forms.at(line)));
     m_formular = p.hasName() ? p.name : QString::number(line);
     const QString frame = m_hooks.frame ? m_hooks.frame() : QString();
     const quint64 generation = ++m_generation;
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     PageBridge::call(documentPage(), QStringLiteral("inspectForm"), QJsonArray{frame, m_formular},
                      [self, generation, frame](const BridgeResult &r) {
                          if (!self || generation != self->m_generation)
@@ -291,7 +291,7 @@ void PageInspector::Memo3Click(int line)
                      });
 }
 
-void PageInspector::Memo4Click(int line)
+void ElementLists::Memo4Click(int line)
 {
     if (line < 0 || line >= m_fields.size() || !m_hooks.focusElement)
         return;
@@ -304,12 +304,12 @@ void PageInspector::Memo4Click(int line)
         m_hooks.focusElement(QStringLiteral("INDEX"), QString::number(e.documentIndex));
 }
 
-void PageInspector::Memo4DblClick(int line)
+void ElementLists::Memo4DblClick(int line)
 {
     if (line < 0 || line >= m_fields.size())
         return;
     const InspectedElement e = m_fields.at(line);
-    const QString listLine = inspectorLine(e);
+    const QString listLine = elementListLine(e);
     QString value;
     if (e.kind == InspectedKind::Input) {
         value = inputLineValue(listLine);
@@ -325,21 +325,21 @@ void PageInspector::Memo4DblClick(int line)
         fieldScriptLines(m_hooks.frame ? m_hooks.frame() : QString(), m_formular, e, value));
 }
 
-void PageInspector::Memo5Click(int line)
+void ElementLists::Memo5Click(int line)
 {
     if (line < 0 || line >= m_links.size() || !m_hooks.focusElement)
         return;
     m_hooks.focusElement(QStringLiteral("INDEX"), QString::number(m_links.at(line).index));
 }
 
-void PageInspector::Memo5DblClick(int line)
+void ElementLists::Memo5DblClick(int line)
 {
     if (line < 0 || line >= m_links.size())
         return;
-    insertLines({linkScriptLine(inspectorLine(m_links.at(line)))});
+    insertLines({linkScriptLine(elementListLine(m_links.at(line)))});
 }
 
-void PageInspector::insertLines(const QStringList &lines)
+void ElementLists::insertLines(const QStringList &lines)
 {
     // In front of the caret's line, the caret moving down with its line.
     QTextCursor c = m_editor->textCursor();
@@ -352,16 +352,16 @@ void PageInspector::insertLines(const QStringList &lines)
     m_editor->setTextCursor(c);
 }
 
-QString PageInspector::elementsPath() const
+QString ElementLists::elementsPath() const
 {
     const QString folder = m_hooks.dataFolder ? m_hooks.dataFolder() : QDir::currentPath();
     return QDir(folder).absoluteFilePath(QString::fromLatin1(kElementsFile));
 }
 
-void PageInspector::Quelltext1Click()
+void ElementLists::Quelltext1Click()
 {
     m_sourceMemo->clear();
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     PageBridge::call(documentPage(), QStringLiteral("bodySource"), {},
                      [self](const BridgeResult &r) {
                          if (!self || !r.ok || r.value.isNull())
@@ -373,12 +373,12 @@ void PageInspector::Quelltext1Click()
                      });
 }
 
-void PageInspector::Browser1Click() { m_sourceMemo->setVisible(false); }
+void ElementLists::Browser1Click() { m_sourceMemo->setVisible(false); }
 
-void PageInspector::AlleEmlementnachEmementetxt1Click()
+void ElementLists::AlleEmlementnachEmementetxt1Click()
 {
     m_sourceMemo->clear();
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     PageBridge::call(
         documentPage(), QStringLiteral("elementDump"), {}, [self](const BridgeResult &r) {
             if (!self || !r.ok)
@@ -414,14 +414,14 @@ void PageInspector::AlleEmlementnachEmementetxt1Click()
         });
 }
 
-QPointF PageInspector::cssPoint(QWebEngineView *view, const QPoint &global) const
+QPointF ElementLists::cssPoint(QWebEngineView *view, const QPoint &global) const
 {
     const qreal zoom =
         view->page() && view->page()->zoomFactor() > 0 ? view->page()->zoomFactor() : 1.0;
     return QPointF(view->mapFromGlobal(global)) / zoom;
 }
 
-void PageInspector::elementReport(const QPoint &globalCursor, std::function<void()> done)
+void ElementLists::elementReport(const QPoint &globalCursor, std::function<void()> done)
 {
     QWebEngineView *view = m_hooks.documentView ? m_hooks.documentView() : nullptr;
     if (!view) {
@@ -429,7 +429,7 @@ void PageInspector::elementReport(const QPoint &globalCursor, std::function<void
         return;
     }
     const QPointF p = cssPoint(view, globalCursor);
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     PageBridge::call(view->page(), QStringLiteral("elementAt"), QJsonArray{p.x(), p.y(), true},
                      [self, globalCursor, done](const BridgeResult &r) {
                          if (self && r.ok && r.value.isValid() && !r.value.isNull()) {
@@ -454,7 +454,7 @@ void PageInspector::elementReport(const QPoint &globalCursor, std::function<void
                      });
 }
 
-void PageInspector::designLineTick()
+void ElementLists::designLineTick()
 {
     if (m_designRequest || !m_hooks.designMode || !m_hooks.designMode()
         || !m_hooks.setStatusBarText)
@@ -465,7 +465,7 @@ void PageInspector::designLineTick()
         return;
     const QPointF p = cssPoint(view, global);
     m_designRequest = true;
-    QPointer<PageInspector> self(this);
+    QPointer<ElementLists> self(this);
     PageBridge::call(view->page(), QStringLiteral("elementAt"), QJsonArray{p.x(), p.y(), false},
                      [self](const BridgeResult &r) {
                          if (!self)
