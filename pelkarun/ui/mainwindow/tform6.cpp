@@ -373,14 +373,22 @@ void TForm6::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
 }
 
-void TForm6::SpeedButton1Click()
+namespace {
+// Both value-list dialogs propose today's list.
+platform::FileDialogRequest valueListRequest()
 {
     platform::FileDialogRequest req;
     req.fileName =
         QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
     req.filter = QStringLiteral("Werteliste (*.zwl)");
     req.defaultSuffix = QStringLiteral("zwl");
-    const QString path = platform::prompter().saveFile(req);
+    return req;
+}
+} // namespace
+
+void TForm6::SpeedButton1Click()
+{
+    const QString path = platform::prompter().saveFile(valueListRequest());
     if (path.isEmpty())
         return;
 
@@ -411,12 +419,7 @@ void TForm6::SpeedButton1Click()
 
 void TForm6::SpeedButton2Click()
 {
-    platform::FileDialogRequest req;
-    req.fileName =
-        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
-    req.filter = QStringLiteral("Werteliste (*.zwl)");
-    req.defaultSuffix = QStringLiteral("zwl");
-    const QString path = platform::prompter().openFile(req);
+    const QString path = platform::prompter().openFile(valueListRequest());
     if (path.isEmpty())
         return;
 
