@@ -156,6 +156,21 @@ void DrawBits::addRecordPairs(int record, int *cells, int sign) const
 {
     if (!repeated(record)) {
         const std::uint64_t mask = mainMask(record);
+        if (std::popcount(mask) == 5) {
+            // the usual record: ten pairs without a loop to mispredict
+            int n[5];
+            std::uint64_t m = mask;
+            for (int &v : n) {
+                v = std::countr_zero(m);
+                m &= m - 1;
+            }
+            for (int a = 0; a < 4; ++a) {
+                int *row = cells + pairCell(n[a], n[a]) - n[a];
+                for (int b = a + 1; b < 5; ++b)
+                    row[n[b]] += sign;
+            }
+            return;
+        }
         for (std::uint64_t a = mask; a; a &= a - 1) {
             const int x = std::countr_zero(a);
             int *row = cells + pairCell(x, x) - x;
@@ -194,8 +209,10 @@ const std::vector<int> &DrawBits::pairTotals() const
     return m_pairTotals;
 }
 
-void DrawBits::addPairs(int first, int last, int *cells) const
+bool DrawBits::addPairs(int first, int last, int *cells) const
 {
+    if (m_pairRequests.fetch_add(1) == 0)
+        return false;
     const std::vector<int> &totals = pairTotals();
     const int from = first / 64, to = last / 64;
     const int *__restrict a = totals.data() + std::size_t(from) * kPairCells;
@@ -207,6 +224,7 @@ void DrawBits::addPairs(int first, int last, int *cells) const
         addRecordPairs(i, cells, -1);
     for (int i = to * 64; i < last; ++i)
         addRecordPairs(i, cells, 1);
+    return true;
 }
 
 } // namespace pelkarun

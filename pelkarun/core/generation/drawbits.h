@@ -9,6 +9,7 @@
 #include "pelkarun/core/draws/drawrecord.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,8 +72,10 @@ public:
     // places). Index of (x, y), 1 <= x <= y <= 50, in a count table of kPairCells.
     static constexpr int kPairCells = 50 * 51 / 2;
     static int pairCell(int x, int y) { return (x - 1) * (102 - x) / 2 + (y - x); }
-    // Adds the pairs of records first..last-1 to cells.
-    void addPairs(int first, int last, int *cells) const;
+    // Adds the pairs of records first..last-1 to cells, from the running totals. These are
+    // built on the second request for them: a file read for one pairs statistic is walked
+    // instead (false: nothing added, walk the records).
+    bool addPairs(int first, int last, int *cells) const;
     // Adds the pairs of one record.
     void addRecordPairs(int record, int *cells, int sign = 1) const;
 
@@ -96,6 +99,7 @@ private:
     std::vector<long long> m_sumTotals; // total of the cross sums
     std::vector<int> m_sumDraws;        // records with a cross sum
     mutable std::once_flag m_pairsOnce;
+    mutable std::atomic<int> m_pairRequests{0};
     mutable std::vector<int> m_pairTotals; // kPairCells per b
 };
 

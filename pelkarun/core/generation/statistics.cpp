@@ -631,12 +631,9 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
     }
     case Statistic::PairsWith: {
         std::array<int, DrawBits::kPairCells> cells{};
-        if (span.consecutive) {
-            if (span.first < span.last)
-                db.addPairs(span.first, span.last, cells.data());
-        } else {
+        if (!span.consecutive || span.first >= span.last
+            || !db.addPairs(span.first, span.last, cells.data()))
             forEachRecord([&](int record) { db.addRecordPairs(record, cells.data()); });
-        }
         finishPairsWithCells(cells.data(), std::clamp(o.chosenNumber, 1, kMaxNumber), r, td);
         break;
     }
