@@ -3,6 +3,7 @@
 #include "pelkarun/ui/generation/chartview.h"
 
 #include "pelkarun/core/generation/chartanimation.h"
+#include "pelkarun/ui/generation/cachingchartview.h"
 #include "pelkarun/ui/generation/statisticschart.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/regional.h"
@@ -198,7 +199,7 @@ void TForm1::buildDiagramPage()
 
     auto *chart = new QChart;
     chart->legend()->hide();
-    Chart1 = new QChartView(chart, p);
+    Chart1 = new CachingChartView(chart, p);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setGeometry(4, 64, 684, 398);
     Chart1->setRenderHint(QPainter::Antialiasing);

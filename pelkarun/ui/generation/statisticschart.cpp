@@ -1,11 +1,16 @@
 #include "pelkarun/ui/generation/statisticschart.h"
 
+#include "pelkarun/ui/generation/cachingchartview.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QValueAxis>
 #include <QWidget>
 
@@ -84,9 +89,18 @@ void StatisticsChart::setView(QWidget *view)
 {
     if (m_view)
         m_view->removeEventFilter(this);
+    if (m_scene)
+        m_scene->removeEventFilter(this);
     m_view = view;
+    m_scene = nullptr;
+    m_pictureView = dynamic_cast<CachingChartView *>(view);
     if (view)
         view->installEventFilter(this);
+    if (auto *graphicsView = qobject_cast<QGraphicsView *>(view);
+        graphicsView && graphicsView->scene()) {
+        m_scene = graphicsView->scene();
+        m_scene->installEventFilter(this);
+    }
     if (onDisplay())
         updateItems();
 }
@@ -95,6 +109,13 @@ bool StatisticsChart::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Show)
         updateItems(); // before the view paints
+    // The view tells its scene "window (de)activated" whenever the chart page is shown or
+    // hidden; the scene then sorts all its items and marks the whole chart for repainting. The
+    // chart draws in its own colours whether active or not, so the page switches of a
+    // generator run need none of that.
+    if (watched == m_scene
+        && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 
@@ -102,32 +123,40 @@ bool StatisticsChart::onDisplay() const { return m_view && m_view->isVisible(); 
 
 QChart *StatisticsChart::chart() const
 {
-    updateItems();
+    handOut();
     return Chart1;
 }
 
 QBarSeries *StatisticsChart::series2() const
 {
-    updateItems();
+    handOut();
     return Series2;
 }
 
 QBarSeries *StatisticsChart::series1() const
 {
-    updateItems();
+    handOut();
     return Series1;
 }
 
 QBarCategoryAxis *StatisticsChart::bottomAxis() const
 {
-    updateItems();
+    handOut();
     return BottomAxis;
 }
 
 QValueAxis *StatisticsChart::leftAxis() const
 {
-    updateItems();
+    handOut();
     return LeftAxis;
+}
+
+void StatisticsChart::handOut() const
+{
+    updateItems();
+    // whoever gets an item may change it and repaint before the scene tells the view
+    if (m_pictureView)
+        m_pictureView->forgetPicture();
 }
 
 bool StatisticsChart::show(const StatisticsResult &r)
@@ -184,27 +213,40 @@ void StatisticsChart::clearBars()
 
 void StatisticsChart::updateItems() const
 {
+    bool changed = false;
     if (m_pendingBars != Bars::Unchanged)
-        updateBars();
+        changed = updateBars() || changed;
     if (m_pendingCategories)
-        updateCategories();
+        changed = updateCategories() || changed;
     if (m_pendingAxis)
-        updateAxis();
+        changed = updateAxis() || changed;
     if (m_pendingTitle)
-        updateTitle();
+        changed = updateTitle() || changed;
+    // The chart lays itself out from the event loop; shown now, it is laid out before it is
+    // painted (a title, for one, reaches the chart only in its layout).
+    if (onDisplay())
+        if (QGraphicsLayout *layout = Chart1->layout(); layout && !layout->isActivated()) {
+            layout->activate();
+            changed = true;
+        }
+    // A repaint may follow in the same call, before the scene reports the change to the view.
+    if (changed && m_pictureView)
+        m_pictureView->forgetPicture();
 }
 
-void StatisticsChart::updateBars() const
+bool StatisticsChart::updateBars() const
 {
     const Bars what = m_pendingBars;
     m_pendingBars = Bars::Unchanged;
+    bool changed = Series1->isVisible() || !Series2->isVisible();
     Series1->setVisible(false);
     Series2->setVisible(true);
     const QList<QBarSet *> sets = Series2->barSets();
     if (what == Bars::Cleared) {
-        if (!sets.isEmpty())
-            Series2->clear();
-        return;
+        if (sets.isEmpty())
+            return changed;
+        Series2->clear();
+        return true;
     }
 
     QList<qreal> values;
@@ -225,44 +267,57 @@ void StatisticsChart::updateBars() const
     QBarSet *set = sets.size() == 1 ? sets.first() : nullptr;
     if (set && set->label() == QLatin1String(kSeries2) && set->count() == values.size()) {
         for (int i = 0; i < values.size(); ++i)
-            if (set->at(i) != values[i])
+            if (set->at(i) != values[i]) {
                 set->replace(i, values[i]);
+                changed = true;
+            }
         if (set->color() != colour) {
             set->setColor(colour);
             set->setBorderColor(colour);
+            changed = true;
         }
         for (int i = 0, r = 0; i < values.size(); ++i) {
             const bool selected = r < redBars.size() && redBars[r] == i;
             r += selected;
-            if (set->isBarSelected(i) != selected)
+            if (set->isBarSelected(i) != selected) {
                 set->setBarSelected(i, selected);
+                changed = true;
+            }
         }
-    } else {
-        if (!sets.isEmpty())
-            Series2->clear();
-        set = new QBarSet(QString::fromLatin1(kSeries2));
-        set->append(values);
-        set->setColor(colour);
-        set->setBorderColor(colour);
-        set->setSelectedColor(red());
-        set->selectBars(redBars);
-        Series2->append(set);
+        return changed;
     }
+    if (!sets.isEmpty())
+        Series2->clear();
+    set = new QBarSet(QString::fromLatin1(kSeries2));
+    set->append(values);
+    set->setColor(colour);
+    set->setBorderColor(colour);
+    set->setSelectedColor(red());
+    set->selectBars(redBars);
+    Series2->append(set);
+    return true;
 }
 
-void StatisticsChart::updateCategories() const
+bool StatisticsChart::updateCategories() const
 {
     m_pendingCategories = false;
+    bool changed = false;
     // new categories lay the axis out anew: only when they differ
     if (BottomAxis->categories() != m_categories) {
         BottomAxis->clear();
         BottomAxis->setCategories(m_categories);
+        changed = true;
     }
     // upright numbers need about ten pixels each; denser ones would print over each other
-    BottomAxis->setLabelsVisible(m_categories.size() <= 60);
+    const bool labels = m_categories.size() <= 60;
+    if (BottomAxis->labelsVisible() != labels) {
+        BottomAxis->setLabelsVisible(labels);
+        changed = true;
+    }
+    return changed;
 }
 
-void StatisticsChart::updateTitle() const
+bool StatisticsChart::updateTitle() const
 {
     m_pendingTitle = false;
     // The axis shows its title as rich text, which folds runs of blanks and reads "<" as markup;
@@ -276,45 +331,55 @@ void StatisticsChart::updateTitle() const
     const qreal room = plot > 300 ? plot - 10 : 580.0;
     while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(m_title) > room)
         font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (BottomAxis->titleFont() == font && BottomAxis->titleText() == html)
+        return false;
     BottomAxis->setTitleFont(font);
     BottomAxis->setTitleText(html);
+    return true;
 }
 
-void StatisticsChart::updateAxis() const
+bool StatisticsChart::updateAxis() const
 {
     m_pendingAxis = false;
     const double interval = std::max(1.0, std::ceil((m_axis.maximum - m_axis.minimum) / 8.0));
-    // Every change lays the axis out with one label per tick: change the interval first when
-    // it grows, so that no step in between asks for more ticks than the old or the new chart.
-    const bool growing = interval > LeftAxis->tickInterval();
-    if (growing)
-        LeftAxis->setTickInterval(interval);
-    LeftAxis->setRange(m_axis.minimum, m_axis.maximum);
+    if (LeftAxis->tickInterval() == interval && LeftAxis->tickAnchor() == m_axis.minimum
+        && LeftAxis->min() == m_axis.minimum && LeftAxis->max() == m_axis.maximum)
+        return false;
+    // Interval and anchor only mark the chart for its next layout; a new range labels the axis
+    // at once and, when its labels need another width than the layout last gave them, lays the
+    // whole chart out on the spot. Set after them, the range finds the axis marked already and
+    // leaves the layout to the one pass that follows all changes.
+    LeftAxis->setTickInterval(interval);
     LeftAxis->setTickAnchor(m_axis.minimum);
-    if (!growing)
-        LeftAxis->setTickInterval(interval);
+    LeftAxis->setRange(m_axis.minimum, m_axis.maximum);
+    return true;
+}
+
+QBarSet *StatisticsChart::shownSet() const
+{
+    updateItems();
+    const QList<QBarSet *> sets = Series2->barSets();
+    return sets.isEmpty() ? nullptr : sets.first();
 }
 
 int StatisticsChart::barCount() const
 {
-    const QList<QBarSet *> sets = series2()->barSets();
-    return sets.isEmpty() ? 0 : int(sets.first()->count());
+    QBarSet *set = shownSet();
+    return set ? int(set->count()) : 0;
 }
 
 double StatisticsChart::barValue(int index) const
 {
-    const QList<QBarSet *> sets = series2()->barSets();
-    return sets.isEmpty() || index < 0 || index >= sets.first()->count() ? 0.0
-                                                                         : sets.first()->at(index);
+    QBarSet *set = shownSet();
+    return !set || index < 0 || index >= set->count() ? 0.0 : set->at(index);
 }
 
 QColor StatisticsChart::barColour(int index) const
 {
-    const QList<QBarSet *> sets = series2()->barSets();
-    if (sets.isEmpty())
+    QBarSet *set = shownSet();
+    if (!set)
         return {};
-    return sets.first()->isBarSelected(index) ? sets.first()->selectedColor()
-                                              : sets.first()->color();
+    return set->isBarSelected(index) ? set->selectedColor() : set->color();
 }
 
 } // namespace pelkarun

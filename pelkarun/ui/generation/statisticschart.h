@@ -16,10 +16,13 @@
 #include <QStringList>
 
 class QBarSeries;
+class QBarSet;
 class QBarCategoryAxis;
 class QValueAxis;
 
 namespace pelkarun {
+
+class CachingChartView;
 
 struct ValueAxisModel {
     double minimum = 0.0;
@@ -86,11 +89,14 @@ private:
     };
 
     bool onDisplay() const;
-    void updateItems() const; // brings the chart items up to date
-    void updateBars() const;
-    void updateCategories() const;
-    void updateAxis() const;
-    void updateTitle() const;
+    void updateItems() const;  // brings the chart items up to date
+    void handOut() const;      // the items leave this class: the view paints them anew
+    QBarSet *shownSet() const; // the bars as drawn, if any
+    // Each says whether it changed an item.
+    bool updateBars() const;
+    bool updateCategories() const;
+    bool updateAxis() const;
+    bool updateTitle() const;
 
     QPointer<QChart> Chart1;
     QBarSeries *Series1 = nullptr;
@@ -98,6 +104,8 @@ private:
     QBarCategoryAxis *BottomAxis = nullptr;
     QValueAxis *LeftAxis = nullptr;
     QPointer<QWidget> m_view;
+    QPointer<QObject> m_scene;                // the view's scene
+    QPointer<CachingChartView> m_pictureView; // the view, when it keeps its picture
     ValueAxisModel m_axis;
     QString m_title;
     qreal m_titlePointSize = 0; // the axis title's designed size (long titles shrink)

@@ -3,6 +3,7 @@
 // on the chart.
 #include "tests/pelkarun/support.h"
 
+#include "pelkarun/ui/generation/cachingchartview.h"
 #include "pelkarun/ui/generation/statisticschart.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
@@ -10,6 +11,7 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 
+#include <QBackingStore>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -30,6 +32,21 @@
 using namespace pelkarun;
 using testsupport::builtin;
 using testsupport::draw;
+
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(int *count) : m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
+};
 
 class TestChartView : public QObject {
     Q_OBJECT
@@ -447,6 +464,86 @@ private slots:
         shownTitle.setHtml(numbers->titleText());
         QCOMPARE(shownTitle.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')),
                  builtin(Msg::EuroFrequencyTitle));
+    }
+
+    // What the user sees of the pool phase: in a shown window the chart page comes to the front
+    // with the statistic just drawn, title and all, as a paint of the chart from scratch gives
+    // it, whatever chart the page showed before.
+    void poolPhaseShowsItsStatistic()
+    {
+        setWindow(QDate(2024, 1, 1), QDate(2024, 4, 5));
+        w().SpeedButton5Click(nullptr);
+        for (int n : {1, 6, 7, 11, 12, 13, 2, 14, 19})
+            w().CheckBox[n]->setChecked(false);
+        w().CheckBox[10]->setChecked(true); // overdue numbers: the chart page comes to the front
+        w().UpDown[8]->setValue(2);
+        w().PageControl1->setCurrentWidget(w().TabSheet1);
+        w().show();
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+
+        // The run turns back to the tip page once the pool is built; until the next event pass
+        // the window still holds the chart page as the pool phase painted it.
+        auto *view = dynamic_cast<CachingChartView *>(w().Chart1);
+        QVERIFY(view);
+        QImage painted;
+        QString titleThen;
+        const auto turned = connect(w().PageControl1, &QTabWidget::currentChanged, this, [&] {
+            if (w().PageControl1->currentWidget() != w().TabSheet1 || !w().Berechnunglaeuft)
+                return;
+            QWidget *area = view->viewport();
+            const auto *window = static_cast<const QImage *>(w().backingStore()->paintDevice());
+            const qreal ratio = window->devicePixelRatio();
+            painted = window->copy(QRect(area->mapTo(&w(), QPoint()) * ratio, area->size() * ratio))
+                          .convertToFormat(QImage::Format_ARGB32);
+            titleThen = title();
+        });
+        auto drawnAnew = [&] {
+            w().PageControl1->setCurrentWidget(w().TabSheetDiagramm);
+            QCoreApplication::processEvents();
+            view->forgetPicture();
+            const QImage image =
+                view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            w().PageControl1->setCurrentWidget(w().TabSheet1);
+            QCoreApplication::processEvents();
+            return image;
+        };
+
+        // A widget of the tip page that no run changes: the page comes back painted once.
+        auto *still = w().findChild<QToolButton *>(QStringLiteral("Standardansicht"));
+        QVERIFY(still);
+        int stillPaints = 0;
+        PaintCount paintCount(&stillPaints);
+        still->installEventFilter(&paintCount);
+
+        // Before each run the user looks at a chart: the cross sums, the chart the last run
+        // left (the overdue numbers, unchanged), the distribution.
+        QImage first;
+        for (const char *before : {"SpeedButton9", "", "SpeedButton2"}) {
+            w().PageControl1->setCurrentWidget(w().TabSheetDiagramm);
+            if (*before)
+                click(QString::fromLatin1(before));
+            else
+                w().Button5Click(nullptr);
+            QCoreApplication::processEvents();
+            QVERIFY(view->hasPicture());
+            w().PageControl1->setCurrentWidget(w().TabSheet1);
+            QCoreApplication::processEvents();
+            painted = QImage();
+            stillPaints = 0;
+            w().BitBtn4->click();
+            QVERIFY(!testsupport::rowTexts(w())[1].isEmpty());
+            QVERIFY(!painted.isNull());
+            QCOMPARE(stillPaints, 1);
+            QCOMPARE(titleThen, builtin(Msg::OverdueTitle));
+            // the run drew the euro charts behind the tip page since: the overdue numbers again
+            w().Button5Click(nullptr);
+            QCOMPARE(painted, drawnAnew());
+            if (first.isNull())
+                first = painted;
+            QCOMPARE(painted, first);
+        }
+        disconnect(turned);
     }
 };
 
