@@ -554,9 +554,12 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             for (int n = 1; n <= kMaxNumber; ++n)
                 in[std::size_t(n)] = db.main(n)[k] & window[k];
             for (int i = 1; i <= starts; ++i) {
-                std::uint64_t bits = in[std::size_t(i)];
-                for (int j = 1; j < len; ++j)
-                    bits &= in[std::size_t(i + j)];
+                // the tests of len are the same for the whole loop: the compiler splits it
+                std::uint64_t bits = in[std::size_t(i)] & in[std::size_t(i + 1)];
+                if (len >= 3)
+                    bits &= in[std::size_t(i + 2)];
+                if (len == 4)
+                    bits &= in[std::size_t(i + 3)];
                 count[std::size_t(i)] += std::popcount(bits);
             }
         }
