@@ -528,7 +528,8 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             const int sum = db.sum(record);
             if (sum < 0)
                 return;
-            ++count[sum];
+            if (count)
+                ++count[sum];
             total += sum;
             ++draws;
         });
@@ -550,8 +551,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
                 seen |= std::uint64_t(b >= 1 && b <= kMaxNumber) << (b & 63);
             }
         }
-        std::array<int, DrawBits::kSumSlots> bySum{}; // only the total and count are wanted here
-        crossSumsOfWindow(bySum.data(), td.crossSumTotal, td.crossSumDraws);
+        crossSumsOfWindow(nullptr, td.crossSumTotal, td.crossSumDraws); // total and count only
         StatisticBar *bar = barsFor(r, 1, kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n)
             *bar++ = StatisticBar{n, double(count[n]), primeColour(n)};
