@@ -77,6 +77,7 @@ private slots:
     void realHistory_data();
     void realHistory();
     void damagedFile();
+    void windowsAcrossRecordBlocks();
 };
 
 void TestStatistics::fixtureTable_data()
@@ -453,6 +454,42 @@ void TestStatistics::damagedFile()
                 QVERIFY(b.y >= 0);
         }
     }
+}
+
+void TestStatistics::windowsAcrossRecordBlocks()
+{
+    // Counts over consecutive records come from running totals at every 64th record plus the
+    // records at both ends: windows that start and end on, just before and just after such a
+    // boundary, and inside one block, must give what a walk gives.
+    const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+    if (!QFile::exists(csv))
+        QSKIP("the real draw history is not available");
+    const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
+    QVERIFY(records.size() > 300);
+    const DrawSource src = DrawSource::fromRecords(records);
+    StatisticsOptions o;
+    o.sternenzahlMax = 12;
+    const QList<int> edges{0, 1, 62, 63, 64, 65, 127, 128, 129, 200, int(records.size()) - 1};
+    int windows = 0;
+    for (int from : edges)
+        for (int to : edges) {
+            if (to < from)
+                continue;
+            const DateWindow w{records[from].date(), records[to].date()};
+            for (Statistic kind :
+                 {Statistic::Distribution, Statistic::CrossSums, Statistic::PairsWith}) {
+                o.chosenNumber = 1 + (from + to) % 50;
+                const StatisticsResult fast = computeStatistic(kind, src, w, o);
+                const StatisticsResult walk = computeStatisticUncached(kind, records, w, o);
+                if (!fast.sameData(walk))
+                    QFAIL(qPrintable(QStringLiteral("kind %1, records %2..%3")
+                                         .arg(int(kind))
+                                         .arg(from)
+                                         .arg(to)));
+            }
+            ++windows;
+        }
+    QVERIFY(windows > 60);
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
