@@ -32,12 +32,12 @@ void WakeUp::in(int ms)
 {
     if (m_fd < 0)
         return;
-    itimerspec spec{};
+    itimerspec when{};
     // A zero value would disarm the descriptor: the earliest wake-up is one nanosecond away.
     const long long ns = ms > 0 ? (long long)ms * 1000000 : 1;
-    spec.it_value.tv_sec = time_t(ns / 1000000000);
-    spec.it_value.tv_nsec = long(ns % 1000000000);
-    timerfd_settime(m_fd, 0, &spec, nullptr);
+    when.it_value.tv_sec = time_t(ns / 1000000000);
+    when.it_value.tv_nsec = long(ns % 1000000000);
+    timerfd_settime(m_fd, 0, &when, nullptr);
 }
 
 void WakeUp::cancel()
