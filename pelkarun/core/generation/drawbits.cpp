@@ -17,20 +17,12 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
     m_sums.resize(count);
     m_repeated.assign(words, 0);
     m_main.assign(51 * words, 0);
-    int euroTop = 0;
-    for (const TZiehung &z : records)
-        euroTop = std::max(euroTop, int(std::max(z.Ziehungszahlen[6], z.Ziehungszahlen[7])));
-    m_euroValues = records.isEmpty() ? 0 : euroTop + 1;
-    m_euro.assign(2 * std::size_t(m_euroValues) * words, 0);
-    m_sumCounts.assign((words + 1) * kSumSlots, 0);
+    m_euroBytes.resize(count);
     m_sumTotals.assign(words + 1, 0);
     m_sumDraws.assign(words + 1, 0);
 
     const TZiehung *z = records.constData();
-    std::uint64_t *euro1 = m_euro.data();
-    std::uint64_t *euro2 = m_euro.data() + std::size_t(m_euroValues) * words;
     double previous = -std::numeric_limits<double>::infinity();
-    std::array<int, kSumSlots> sumCount{};
     long long sumTotal = 0;
     int sumDraws = 0;
     for (std::size_t word = 0; word < words; ++word) {
@@ -69,7 +61,6 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
             sum = valid == 5 ? sum : -1;
             m_sums[at] = std::int16_t(sum);
             if (sum >= 0) {
-                ++sumCount[std::size_t(sum)];
                 sumTotal += sum;
                 ++sumDraws;
             }
@@ -80,14 +71,11 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
                                          r.Ziehungszahlen[4]});
                 repeatedWord |= bit;
             }
-            euro1[std::size_t(r.Ziehungszahlen[6]) * words + word] |= bit;
-            euro2[std::size_t(r.Ziehungszahlen[7]) * words + word] |= bit;
+            m_euroBytes[at] = {r.Ziehungszahlen[6], r.Ziehungszahlen[7]};
         }
         m_repeated[word] = repeatedWord;
         for (std::size_t n = 1; n <= 50; ++n)
             m_main[n * words + word] = mainWord[n];
-        std::copy(sumCount.begin(), sumCount.end(),
-                  m_sumCounts.begin() + std::ptrdiff_t((word + 1) * kSumSlots));
         m_sumTotals[word + 1] = sumTotal;
         m_sumDraws[word + 1] = sumDraws;
     }
@@ -128,21 +116,64 @@ void DrawBits::windowBits(double start, double end, bool startInclusive, Window 
             out.bits[std::size_t(i / 64)] |= std::uint64_t(1) << (i % 64);
 }
 
+const std::vector<std::uint64_t> &DrawBits::euroSets() const
+{
+    std::call_once(m_euroOnce, [this] {
+        const std::size_t words = std::size_t(m_words);
+        int top = -1;
+        for (const auto &e : m_euroBytes)
+            top = std::max(top, int(std::max(e[0], e[1])));
+        m_euroValues = top + 1;
+        m_euro.assign(2 * std::size_t(m_euroValues) * words, 0);
+        std::uint64_t *first = m_euro.data();
+        std::uint64_t *second = first + std::size_t(m_euroValues) * words;
+        for (int i = 0; i < m_count; ++i) {
+            const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+            const std::size_t word = std::size_t(i / 64);
+            first[std::size_t(m_euroBytes[std::size_t(i)][0]) * words + word] |= bit;
+            second[std::size_t(m_euroBytes[std::size_t(i)][1]) * words + word] |= bit;
+        }
+    });
+    return m_euro;
+}
+
+const std::vector<int> &DrawBits::sumCounts() const
+{
+    std::call_once(m_sumCountsOnce, [this] {
+        const std::size_t words = std::size_t(m_words);
+        m_sumCounts.assign((words + 1) * kSumSlots, 0);
+        std::array<int, kSumSlots> running{};
+        for (std::size_t word = 0; word < words; ++word) {
+            const int last = std::min(m_count, int(word * 64) + 64);
+            for (int i = int(word * 64); i < last; ++i)
+                if (m_sums[std::size_t(i)] >= 0)
+                    ++running[std::size_t(m_sums[std::size_t(i)])];
+            std::copy(running.begin(), running.end(),
+                      m_sumCounts.begin() + std::ptrdiff_t((word + 1) * kSumSlots));
+        }
+    });
+    return m_sumCounts;
+}
+
 void DrawBits::addSums(int first, int last, int *count, long long &total, int &draws) const
 {
     // totals before the word boundaries around the range, then the records between
     const int from = first / 64, to = last / 64;
-    const int *a = m_sumCounts.data() + std::size_t(from) * kSumSlots;
-    const int *b = m_sumCounts.data() + std::size_t(to) * kSumSlots;
-    for (int s = 0; s < kSumSlots; ++s)
-        count[s] += b[s] - a[s];
+    if (count) {
+        const std::vector<int> &counts = sumCounts();
+        const int *a = counts.data() + std::size_t(from) * kSumSlots;
+        const int *b = counts.data() + std::size_t(to) * kSumSlots;
+        for (int s = 0; s < kSumSlots; ++s)
+            count[s] += b[s] - a[s];
+    }
     total += m_sumTotals[std::size_t(to)] - m_sumTotals[std::size_t(from)];
     draws += m_sumDraws[std::size_t(to)] - m_sumDraws[std::size_t(from)];
     const auto add = [&](int i, int sign) {
         const int s = m_sums[std::size_t(i)];
         if (s < 0)
             return;
-        count[s] += sign;
+        if (count)
+            count[s] += sign;
         total += sign * s;
         draws += sign;
     };

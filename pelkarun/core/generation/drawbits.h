@@ -43,13 +43,13 @@ public:
     }
     const std::uint64_t *euro(int k, int v) const
     {
+        const std::vector<std::uint64_t> &sets = euroSets();
         return v < m_euroValues
-                   ? m_euro.data()
+                   ? sets.data()
                          + (std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v))
                                * std::size_t(m_words)
                    : nullptr;
     }
-
     std::uint64_t mainMask(int record) const { return m_masks[std::size_t(record)]; }
     // The sum of the five main numbers, -1 when one of them lies outside 1..50.
     int sum(int record) const { return m_sums[std::size_t(record)]; }
@@ -63,7 +63,7 @@ public:
     }
 
     // Cross sums of records first..last-1: how often each sum 0..kSumSlots-1 occurs (added to
-    // count), their total and how many records have one.
+    // count unless it is null), their total and how many records have one.
     static constexpr int kSumSlots = 251; // five valid numbers sum to at most 250
     void addSums(int first, int last, int *count, long long &total, int &draws) const;
 
@@ -80,24 +80,30 @@ public:
     void addRecordPairs(int record, int *cells, int sign = 1) const;
 
 private:
-    const std::vector<int> &pairTotals() const; // built when first asked for
+    // Built when first asked for: a file read for one statistic builds what that one needs.
+    const std::vector<int> &pairTotals() const;
+    const std::vector<std::uint64_t> &euroSets() const;
+    const std::vector<int> &sumCounts() const;
 
     int m_count = 0;
     int m_words = 0;
-    int m_euroValues = 0;
     bool m_sorted = true; // dates ascending, none NaN: a window is one range of records
     std::vector<double> m_dates;
-    std::vector<std::uint64_t> m_main;  // 51 sets
-    std::vector<std::uint64_t> m_euro;  // 2 x m_euroValues sets
-    std::vector<std::uint64_t> m_masks; // per record: its valid main numbers as bits 1..50
+    std::vector<std::uint64_t> m_main; // 51 sets
+    std::vector<std::array<std::uint8_t, 2>> m_euroBytes;
+    mutable std::once_flag m_euroOnce;
+    mutable int m_euroValues = 0;
+    mutable std::vector<std::uint64_t> m_euro; // 2 x m_euroValues sets
+    std::vector<std::uint64_t> m_masks;        // per record: its valid main numbers as bits 1..50
     std::vector<std::int16_t> m_sums;
     std::vector<std::array<std::uint8_t, 5>> m_repeatBytes;
     std::vector<int> m_repeats;
     std::vector<std::uint64_t> m_repeated; // the repeats as a set
     // Running totals before record 64 * b, for b = 0..words.
-    std::vector<int> m_sumCounts;       // kSumSlots per b
-    std::vector<long long> m_sumTotals; // total of the cross sums
-    std::vector<int> m_sumDraws;        // records with a cross sum
+    mutable std::once_flag m_sumCountsOnce;
+    mutable std::vector<int> m_sumCounts; // kSumSlots per b
+    std::vector<long long> m_sumTotals;   // total of the cross sums
+    std::vector<int> m_sumDraws;          // records with a cross sum
     mutable std::once_flag m_pairsOnce;
     mutable std::atomic<int> m_pairRequests{0};
     mutable std::vector<int> m_pairTotals; // kPairCells per b

@@ -1,6 +1,7 @@
 #include "pelkarun/core/generation/statistics.h"
 
 #include "pelkarun/core/generation/drawbits.h"
+#include "platform/filechanges.h"
 #include "platform/regional.h"
 
 #include <QFile>
@@ -57,11 +58,32 @@ struct FileEntry {
     std::shared_ptr<const QVector<TZiehung>> records;
     std::shared_ptr<const DrawBits> bits;
     quint64 sourceId = 0;
+    // The file's folder reports its changes and none came since its stamp was taken: the
+    // stamp need not be looked at again. Unwatchable: its changes are not all reported.
+    bool watched = false;
+    bool unwatchable = false;
+    QByteArray folder;
+    QByteArray name;
 };
 
 struct Cache {
     std::mutex mutex;
     std::map<QString, FileEntry> files;
+    platform::FileChanges changes;
+
+    // Entries whose file was reported changed must look at their file again.
+    void takeChanges()
+    {
+        bool everything = false;
+        const std::vector<platform::FileChanges::Change> changed = changes.take(everything);
+        for (auto &file : files) {
+            FileEntry &entry = file.second;
+            entry.watched = entry.watched && !everything;
+            for (const auto &c : changed)
+                if (c.folder == entry.folder && (c.name.isEmpty() || c.name == entry.name))
+                    entry.watched = false;
+        }
+    }
 };
 
 Cache &cache()
@@ -506,7 +528,8 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             const int sum = db.sum(record);
             if (sum < 0)
                 return;
-            ++count[sum];
+            if (count)
+                ++count[sum];
             total += sum;
             ++draws;
         });
@@ -528,8 +551,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
                 seen |= std::uint64_t(b >= 1 && b <= kMaxNumber) << (b & 63);
             }
         }
-        std::array<int, DrawBits::kSumSlots> bySum{}; // only the total and count are wanted here
-        crossSumsOfWindow(bySum.data(), td.crossSumTotal, td.crossSumDraws);
+        crossSumsOfWindow(nullptr, td.crossSumTotal, td.crossSumDraws); // total and count only
         StatisticBar *bar = barsFor(r, 1, kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n)
             *bar++ = StatisticBar{n, double(count[n]), primeColour(n)};
@@ -554,9 +576,12 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             for (int n = 1; n <= kMaxNumber; ++n)
                 in[std::size_t(n)] = db.main(n)[k] & window[k];
             for (int i = 1; i <= starts; ++i) {
-                std::uint64_t bits = in[std::size_t(i)];
-                for (int j = 1; j < len; ++j)
-                    bits &= in[std::size_t(i + j)];
+                // the tests of len are the same for the whole loop: the compiler splits it
+                std::uint64_t bits = in[std::size_t(i)] & in[std::size_t(i + 1)];
+                if (len >= 3)
+                    bits &= in[std::size_t(i + 2)];
+                if (len == 4)
+                    bits &= in[std::size_t(i + 3)];
                 count[std::size_t(i)] += std::popcount(bits);
             }
         }
@@ -828,12 +853,21 @@ namespace {
 FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QString *errorText)
 {
     Cache &c = cache();
-    const FileStamp now = fileStampOf(encodedPath);
+    c.takeChanges();
     auto it = c.files.find(path);
-    if (it != c.files.end() && now.exists && it->second.stamp == now)
+    if (it != c.files.end() && it->second.watched)
         return it->second;
-    if (it != c.files.end())
+    // Watched before its stamp is taken, so that any change from now on is reported.
+    const bool unwatchable = it != c.files.end() && it->second.unwatchable;
+    const bool watched = !unwatchable && c.changes.watch(encodedPath);
+    if (it != c.files.end()) {
+        const FileStamp now = fileStampOf(encodedPath);
+        if (now.exists && it->second.stamp == now) {
+            it->second.watched = watched;
+            return it->second;
+        }
         c.files.erase(it);
+    }
 
     DrawFileContents read = readDrawFile(path);
     if (!read.ok) {
@@ -842,8 +876,15 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
         return {};
     }
     auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
-    FileEntry entry{read.stamp, records, std::make_shared<const DrawBits>(*records),
-                    g_nextSourceId.fetch_add(1)};
+    const qsizetype slash = encodedPath.lastIndexOf('/');
+    FileEntry entry{read.stamp,
+                    records,
+                    std::make_shared<const DrawBits>(*records),
+                    g_nextSourceId.fetch_add(1),
+                    watched,
+                    !watched,
+                    slash == 0 ? QByteArray("/") : encodedPath.left(slash),
+                    encodedPath.mid(slash + 1)};
     // A file written while it was read is not kept: the next call reads it again.
     if (read.unchangedWhileRead) {
         if (c.files.size() >= kMaxCachedFiles)
