@@ -1,10 +1,16 @@
 // Runs the tip generator from the main window's button on the real draw history, with the
 // window's events let in once per attempt (offscreen, private folders), and prints the time per
-// click: the median of several runs with min and max, for the window's default settings and for
-// the worst case (every attempt checked to the last rule), and once more for the default settings
-// with the window shown, where the chart page that the pool phases bring to the front and the
-// tip page are painted. Each click is timed until the run has ended and the event pass after it
-// has painted what the click changed. bench_pelkarun_generator measures the generator alone.
+// click: the median of several runs with min and max. Each click is timed until the run has
+// ended and the event pass after it has painted what the click changed.
+//
+// The goal holds for what a user waits for, in a shown window: the pool phase brings the chart
+// page to the front with the statistic it drew and paints the window, then the run paints the
+// tip page again. Clicked again, the chart is as the last click left it and its page is painted
+// from the chart's kept picture. The second line clicks after each look at another chart, so
+// that every click lays the chart out and draws it anew; the first click of a window (in the max
+// of the first line) builds the chart's items as well. The hidden window, where nothing is
+// painted, and the worst case follow without a goal. bench_pelkarun_generator measures the
+// generator alone.
 //
 //   bench_pelkarun_generator_window [history.csv | folder]
 #include "bench/benchsupport.h"
@@ -26,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -36,8 +43,9 @@ namespace {
 
 struct Case {
     const char *name;
-    bool worst; // 12 tips, every rule checked
-    bool shown; // the window on the (offscreen) screen
+    bool worst;      // 12 tips, every rule checked
+    bool shown;      // the window on the (offscreen) screen
+    bool otherChart; // before each click, the chart page shows another statistic
     double goal;
 };
 
@@ -65,6 +73,17 @@ bool prepareWindow(const QVector<TZiehung> &draws, const QDate &end, const Case 
     return true;
 }
 
+// What a user may do between two clicks: open the number distribution from the parameter
+// page (the chart page comes to the front and shows it), then go back to the tip page, where
+// the button is. Untimed.
+void lookAtAnotherChart(TForm1 &w)
+{
+    w.SpeedButton26Click(&w);
+    QCoreApplication::processEvents();
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,9 +104,10 @@ int main(int argc, char **argv)
                 lucky);
     bool goalsMet = true;
     const Case cases[] = {
-        {"default (the window's settings, 5 tips)", false, false, 25},
-        {"worst case (12 tips, every rule checked)", true, false, 0},
-        {"default, window shown and painted", false, true, 0},
+        {"default, window shown and painted", false, true, false, 25},
+        {"  the same after a look at another chart", false, true, true, 0},
+        {"default, window hidden (nothing painted)", false, false, false, 0},
+        {"worst case (12 tips, every rule checked)", true, false, false, 0},
     };
     for (const Case &setup : cases) {
         if (!prepareWindow(draws, end, setup)) {
@@ -97,18 +117,24 @@ int main(int argc, char **argv)
         TForm1 &w = *Form1;
         QString tips;
         bool same = true;
-        const bench::Figures f = bench::timeRuns(runs, [&] {
-            Random::setSeed(lucky);
-            w.BitBtn4->click();
-            QCoreApplication::processEvents(); // paints what the click changed
-            QString now;
-            for (int r = 1; r <= 12; ++r)
-                for (int c = 1; c <= 7; ++c)
-                    now += w.tipEdit(r, c)->text() + QLatin1Char(c == 7 ? ' ' : ',');
-            if (tips.isEmpty())
-                tips = now;
-            same = same && now == tips;
-        });
+        const bench::Figures f = bench::timeRunsAfter(
+            runs,
+            [&] {
+                if (setup.otherChart)
+                    lookAtAnotherChart(w);
+            },
+            [&] {
+                Random::setSeed(lucky);
+                w.BitBtn4->click();
+                QCoreApplication::processEvents(); // paints what the click changed
+                QString now;
+                for (int r = 1; r <= 12; ++r)
+                    for (int c = 1; c <= 7; ++c)
+                        now += w.tipEdit(r, c)->text() + QLatin1Char(c == 7 ? ' ' : ',');
+                if (tips.isEmpty())
+                    tips = now;
+                same = same && now == tips;
+            });
         goalsMet = bench::printFigures(setup.name, f, "ms", setup.goal) && goalsMet;
         std::printf("  status: %s%s\n", qPrintable(w.statusText(1)), same ? "" : "  TIPS DIFFER");
         destroyWindows();

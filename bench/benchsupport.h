@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -80,12 +81,13 @@ inline Figures figuresOf(std::vector<double> samples)
     return f;
 }
 
-// Times runs calls of f in milliseconds each.
-template <typename F>
-Figures timeRuns(int runs, F &&f)
+// Times runs calls of f in milliseconds each; before runs untimed ahead of each call.
+template <typename Before, typename F>
+Figures timeRunsAfter(int runs, Before &&before, F &&f)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+        before();
         const auto t0 = std::chrono::steady_clock::now();
         f();
         ms.push_back(
@@ -93,6 +95,14 @@ Figures timeRuns(int runs, F &&f)
                 .count());
     }
     return figuresOf(std::move(ms));
+}
+
+// Times runs calls of f in milliseconds each.
+template <typename F>
+Figures timeRuns(int runs, F &&f)
+{
+    return timeRunsAfter(
+        runs, [] {}, std::forward<F>(f));
 }
 
 // "median 12.3 ms (min 11.9, max 14.0, 9 runs)  goal <= 30 ms: met"
