@@ -1,13 +1,17 @@
 // Fills and submits a form of 14 fields on a page served from 127.0.0.1 with a click script at
-// TIMERTEMPO:1, as a user's "TEST" run does (offscreen, private folders), and prints the time
-// page-command step: the median of several runs with min and max. Each run checks that the
-// server received all 14 values.
+// TIMERTEMPO:1, as a user's "TEST" run does (offscreen, private folders), and prints the time per
+// page-command step: the median of several runs with min and max. A run's step time is the time
+// from the end of its first line (TIMERTEMPO:1) to the end of the 14th field's line, divided by
+// 14, so that it counts each step's interval and its round trip to the page; the submit and the
+// load of the answer page that the run then waits for are printed on their own. Each run checks
+// that the server received all 14 values.
 //
 //   bench_kelvoro_form
 #include "bench/benchsupport.h"
 #include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
+#include "platform/wakeup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +21,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineView>
@@ -131,7 +137,7 @@ int main(int argc, char **argv)
     const int steps = int(lines.size());
 
     const int runs = 9;
-    std::vector<double> perStep, wholeRun;
+    std::vector<double> perStep, submitToEnd, wholeRun;
     bool allSent = true;
     for (int run = 0; run < runs; ++run) {
         w->Address->setEditText(server.url("/form.html"));
@@ -142,24 +148,34 @@ int main(int argc, char **argv)
         }
         const int before = server.submissions;
         const auto t0 = std::chrono::steady_clock::now();
-        // The start writes Test.zcr and waits one step interval; the steps are timed from the
-        // end of the first one (its line leaves the editor) to the end of the run.
-        std::vector<double> marks;
+        auto now = [&] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        };
+        // The start writes Test.zcr and waits one step interval. A step ends when its line has
+        // left the editor: with one line left only the submit is to come.
+        double firstStepDone = -1, fieldsDone = -1;
         QMetaObject::Connection mc = QObject::connect(w->Memo1, &QPlainTextEdit::textChanged, [&] {
-            marks.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
+            // the lines left: an empty last block is no line
+            const QTextDocument *doc = w->Memo1->document();
+            const int left = doc->blockCount() - (doc->lastBlock().length() == 1 ? 1 : 0);
+            if (left == steps - 1 && firstStepDone < 0)
+                firstStepDone = now();
+            if (left == 1 && fieldsDone < 0)
+                fieldsDone = now();
         });
         if (!runScript(script)) {
             std::fprintf(stderr, "the script did not end\n");
             return 1;
         }
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
+        const double ms = now();
         QObject::disconnect(mc);
-        const double firstStepDone = marks.size() >= 2 ? marks[1] : 0; // marks[0]: the script set
-        perStep.push_back((ms - firstStepDone) / (steps - 1));
+        if (firstStepDone < 0 || fieldsDone < firstStepDone) {
+            std::fprintf(stderr, "run %d: the steps were not seen\n", run);
+            return 1;
+        }
+        perStep.push_back((fieldsDone - firstStepDone) / kFields);
+        submitToEnd.push_back(ms - fieldsDone);
         wholeRun.push_back(ms);
         waitFor([&] { return server.submissions > before; }, 10000);
         bool sent = server.submissions > before;
@@ -174,35 +190,58 @@ int main(int argc, char **argv)
         allSent = allSent && sent;
     }
     {
-        // the floor of a step: a bridge call's round trip and the step timer
+        // The floor of a step: its interval (the step timer with its precise wake-up, as the
+        // window arms it) and one bridge call, on its own and filling a field of the form.
+        w->Address->setEditText(server.url("/form.html"));
+        w->GoClick();
+        if (!waitFor([&] { return w->browser()->title() == QLatin1String("Formular"); }, 20000)) {
+            std::fprintf(stderr, "the form page did not load\n");
+            return 1;
+        }
         QWebEnginePage *page = w->browser()->page();
-        std::vector<double> rt;
-        for (int i = 0; i < 30; ++i) {
-            bool got = false;
-            const auto t0 = std::chrono::steady_clock::now();
-            PageBridge::scrollBy(page, 0, 0, [&](const BridgeResult &) { got = true; });
-            waitFor([&] { return got; }, 5000);
-            rt.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
-        }
-        bench::printFigures("for comparison: one bridge call", bench::figuresOf(rt), "ms", 0);
-        std::vector<double> tm;
-        for (int i = 0; i < 30; ++i) {
-            bool got = false;
-            const auto t0 = std::chrono::steady_clock::now();
-            QTimer::singleShot(1, [&] { got = true; });
-            waitFor([&] { return got; }, 5000);
-            tm.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
-        }
-        bench::printFigures("for comparison: a 1 ms timer", bench::figuresOf(tm), "ms", 0);
+        auto timed = [](auto &&start) {
+            std::vector<double> out;
+            for (int i = 0; i < 30; ++i) {
+                bool got = false;
+                const auto t0 = std::chrono::steady_clock::now();
+                start(i, got);
+                waitFor([&] { return got; }, 5000);
+                out.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count());
+            }
+            return bench::figuresOf(out);
+        };
+        bench::printFigures("for comparison: one bridge call", timed([&](int, bool &got) {
+                                PageBridge::scrollBy(page, 0, 0,
+                                                     [&got](const BridgeResult &) { got = true; });
+                            }),
+                            "ms", 0);
+        bench::printFigures("for comparison: a call filling a field", timed([&](int i, bool &got) {
+                                PageBridge::controlSetzen(
+                                    page, QString(), QStringLiteral("tipp"), QStringLiteral("f1"),
+                                    QStringLiteral("Wert %1").arg(i),
+                                    [&got](const BridgeResult &) { got = true; });
+                            }),
+                            "ms", 0);
+        QTimer interval;
+        interval.setSingleShot(true);
+        interval.setInterval(1);
+        platform::WakeUp wake;
+        bool *due = nullptr;
+        QObject::connect(&interval, &QTimer::timeout, [&due] { *due = true; });
+        bench::printFigures("for comparison: the 1 ms step interval", timed([&](int, bool &got) {
+                                due = &got;
+                                interval.start();
+                                wake.in(1);
+                            }),
+                            "ms", 0);
     }
     std::printf("a %d-field form filled and submitted at TIMERTEMPO:1 (%d steps a run)\n", kFields,
                 steps);
     const bool met =
         bench::printFigures("time per page-command step", bench::figuresOf(perStep), "ms", 1.5);
+    bench::printFigures("submit, answer page and end", bench::figuresOf(submitToEnd), "ms", 0);
     bench::printFigures("whole run from the TEST button", bench::figuresOf(wholeRun), "ms", 0);
     std::printf("every value arrived: %s\n", allSent ? "yes" : "NO");
     w->close();

@@ -1,8 +1,10 @@
 // Runs the tip generator from the main window's button on the real draw history, with the
 // window's events let in once per attempt (offscreen, private folders), and prints the time per
 // click: the median of several runs with min and max, for the window's default settings and for
-// the worst case (every attempt checked to the last rule). bench_pelkarun_generator measures the
-// generator alone.
+// the worst case (every attempt checked to the last rule), and once more for the default settings
+// with the window shown, where the chart page that the pool phases bring to the front and the
+// tip page are painted. Each click is timed until the run has ended and the event pass after it
+// has painted what the click changed. bench_pelkarun_generator measures the generator alone.
 //
 //   bench_pelkarun_generator_window [history.csv | folder]
 #include "bench/benchsupport.h"
@@ -32,8 +34,15 @@ using namespace pelkarun;
 
 namespace {
 
+struct Case {
+    const char *name;
+    bool worst; // 12 tips, every rule checked
+    bool shown; // the window on the (offscreen) screen
+    double goal;
+};
+
 // One window with the history in its draw file, the statistics window over the whole history.
-bool prepareWindow(const QVector<TZiehung> &draws, const QDate &end, bool worstCase)
+bool prepareWindow(const QVector<TZiehung> &draws, const QDate &end, const Case &setup)
 {
     createWindows();
     TForm1 &w = *Form1;
@@ -44,10 +53,14 @@ bool prepareWindow(const QVector<TZiehung> &draws, const QDate &end, bool worstC
     f.close();
     w.DateTimePicker2->setDate(QDate(2012, 3, 23));
     w.DateTimePicker1->setDate(end);
-    if (worstCase) {
+    if (setup.worst) {
         w.UpDown[8]->setValue(12);
         w.CheckBox[22]->setChecked(true);
         w.UpDown[10]->setValue(6);
+    }
+    if (setup.shown) {
+        w.show();
+        QCoreApplication::processEvents(); // the first paint is not the click's
     }
     return true;
 }
@@ -71,8 +84,13 @@ int main(int argc, char **argv)
                 "lucky number %d\n",
                 lucky);
     bool goalsMet = true;
-    for (const bool worst : {false, true}) {
-        if (!prepareWindow(draws, end, worst)) {
+    const Case cases[] = {
+        {"default (the window's settings, 5 tips)", false, false, 25},
+        {"worst case (12 tips, every rule checked)", true, false, 0},
+        {"default, window shown and painted", false, true, 0},
+    };
+    for (const Case &setup : cases) {
+        if (!prepareWindow(draws, end, setup)) {
             std::fprintf(stderr, "cannot write the draw file\n");
             return 1;
         }
@@ -82,6 +100,7 @@ int main(int argc, char **argv)
         const bench::Figures f = bench::timeRuns(runs, [&] {
             Random::setSeed(lucky);
             w.BitBtn4->click();
+            QCoreApplication::processEvents(); // paints what the click changed
             QString now;
             for (int r = 1; r <= 12; ++r)
                 for (int c = 1; c <= 7; ++c)
@@ -90,10 +109,7 @@ int main(int argc, char **argv)
                 tips = now;
             same = same && now == tips;
         });
-        goalsMet = bench::printFigures(worst ? "worst case (12 tips, every rule checked)"
-                                             : "default (the window's settings, 5 tips)",
-                                       f, "ms", worst ? 0 : 25)
-                   && goalsMet;
+        goalsMet = bench::printFigures(setup.name, f, "ms", setup.goal) && goalsMet;
         std::printf("  status: %s%s\n", qPrintable(w.statusText(1)), same ? "" : "  TIPS DIFFER");
         destroyWindows();
     }

@@ -295,7 +295,7 @@ void ScriptEngine::runWaitClick(const QString &raw)
         return;
     }
     setStepTimerEnabled(false);
-    const QString line0 = scriptLines().line(0).trimmed();
+    const QString line0 = m_host.scriptLine(0).value_or(QString()).trimmed();
     QString rest = line0.mid(line0.indexOf(QLatin1Char(';')) + 1);
     QList<PlaceholderSpan> numbers;
     for (const PlaceholderSpan &s : findPlaceholders(rest))

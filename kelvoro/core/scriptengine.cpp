@@ -284,12 +284,12 @@ void ScriptEngine::runStep()
         m_host.setStatus(msg::StoppedByUser.toString());
     }
     m_host.showStopCaption(true);
-    const ScriptLines lines = scriptLines();
-    if (lines.isEmpty()) {
+    const std::optional<QString> line0 = m_host.scriptLine(0);
+    if (!line0) {
         endOfScript();
         return;
     }
-    const QString raw = workingLine(lines.line(0));
+    const QString raw = workingLine(*line0);
     runCommand(recogniseCommand(raw), raw);
 }
 
@@ -303,9 +303,7 @@ void ScriptEngine::runCommand(Command c, const QString &raw)
             fail("WARTEZEIT");
         const int left = *n - 1;
         if (left > 0) {
-            ScriptLines l = scriptLines();
-            l.setLine(0, QStringLiteral("WARTEZEIT:%1").arg(left));
-            setScriptLines(l);
+            m_host.replaceScriptLine(0, QStringLiteral("WARTEZEIT:%1").arg(left));
             endStep(End::KeepResume);
             return;
         }
@@ -412,7 +410,11 @@ void ScriptEngine::runPageCommand(Command c, const QString &raw)
         && !findPlaceholders(
                 cutFields(cutThrough(raw, QLatin1Char(':')), QLatin1Char(','), 3).value(2))
                 .isEmpty();
-    m_host.runPageCommand(c, fill(raw, c == Command::ExecFunc), scriptLines().lines(),
+    // Only the search commands read the lines after their own.
+    const QStringList scriptLinesForCommand =
+        readsFollowingLines(c) ? scriptLines().lines()
+                               : QStringList{m_host.scriptLine(0).value_or(QString())};
+    m_host.runPageCommand(c, fill(raw, c == Command::ExecFunc), scriptLinesForCommand,
                           [this, token](const PageCommandOutcome &o) {
                               if (token != m_pageStepToken || token != m_runToken)
                                   return;

@@ -46,13 +46,31 @@ public:
     // The script editor and the source view.
     virtual QString scriptText() const = 0;
     virtual void setScriptText(const QString &text) = 0;
-    // Removes line i of the script (as ScriptLines counts them); false when there is none. An
-    // editor may remove just that line instead of setting the whole text again.
+    // Line i of the script (as ScriptLines counts them); nullopt when there is none. An editor may
+    // read, remove or replace just that line instead of taking the whole text apart.
+    virtual std::optional<QString> scriptLine(int i) const
+    {
+        const ScriptLines lines(scriptText());
+        if (i < 0 || i >= lines.count())
+            return std::nullopt;
+        return lines.line(i);
+    }
+    // Removes line i; false when there is none.
     virtual bool removeScriptLine(int i)
     {
         ScriptLines lines(scriptText());
         if (!lines.removeLine(i))
             return false;
+        setScriptText(lines.toText());
+        return true;
+    }
+    // Replaces line i with text (no line break in it); false when there is none.
+    virtual bool replaceScriptLine(int i, const QString &text)
+    {
+        ScriptLines lines(scriptText());
+        if (i < 0 || i >= lines.count())
+            return false;
+        lines.setLine(i, text);
         setScriptText(lines.toText());
         return true;
     }
@@ -99,6 +117,7 @@ public:
     virtual bool hasDocument() const = 0;
     virtual QString documentDomain() const = 0;
     // Runs a command on the loaded page; done is called once, also after the engine stopped.
+    // scriptLines: line 0 is the command; the page searches get the lines after it too.
     virtual void runPageCommand(Command command, const QString &filledLine,
                                 const QStringList &scriptLines, PageCommandDone done) = 0;
     // The source index of the first element whose outer text is text; nullopt when none can be

@@ -165,6 +165,11 @@ bool isElementStage(Command c)
     return int(c) >= int(Command::ExecFunc) && int(c) <= int(Command::Jump);
 }
 
+bool readsFollowingLines(Command c)
+{
+    return c == Command::Suche || c == Command::SucheZahl || c == Command::SucheText;
+}
+
 QString commandName(Command c)
 {
     switch (c) {

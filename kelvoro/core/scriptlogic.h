@@ -113,7 +113,9 @@ bool isUrlLine(const QString &line);
 bool isJumpLine(const QString &line);
 bool needsPlaceholders(Command c); // rows 26 on
 bool isElementStage(Command c);    // needs a loaded page (rows 47 to 61)
-QString commandName(Command c);    // for diagnostics and tests
+// The page commands that read (and may delete) the lines after their own: the page searches.
+bool readsFollowingLines(Command c);
+QString commandName(Command c); // for diagnostics and tests
 
 // Argument cuts.
 QString cutFixed(const QString &line, int n);

@@ -2,9 +2,12 @@
 // window's switches and layout, the page commands, and clicks and keys as the user's own.
 #include "kelvoro/core/messages.h"
 #include "kelvoro/ui/browserpage.h"
+#include "kelvoro/ui/editorlines.h"
 #include "kelvoro/ui/elementlists.h"
 #include "kelvoro/ui/remotebrowser.h"
+#include "kelvoro/ui/repaintpacer.h"
 #include "kelvoro/ui/tmainform.h"
+#include "platform/wakeup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +18,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -34,35 +35,29 @@ QString TMainForm::scriptText() const { return Memo1->toPlainText(); }
 
 void TMainForm::setScriptText(const QString &text) { Memo1->setPlainText(text); }
 
+// A step reads and changes only its own lines; a text whose blocks are not its lines is taken
+// apart as a whole.
+std::optional<QString> TMainForm::scriptLine(int i) const
+{
+    if (const auto l = editorlines::line(*Memo1->document(), i))
+        return l->exists ? std::optional<QString>(l->text) : std::nullopt;
+    return ScriptHost::scriptLine(i);
+}
+
 bool TMainForm::removeScriptLine(int i)
 {
-    // Setting the whole text again lays the editor out anew on every step; removing the one
-    // block is enough when the editor's blocks are the script's lines (no CR inside a block).
-    const QString text = Memo1->toPlainText();
-    const ScriptLines lines(text);
-    if (i < 0 || i >= lines.count())
-        return false;
-    QTextDocument *doc = Memo1->document();
-    const QTextBlock block = doc->findBlockByNumber(i);
-    if (text.contains(QLatin1Char('\r')) || !block.isValid() || block.text() != lines.line(i))
-        return ScriptHost::removeScriptLine(i);
-    QTextCursor c(doc);
-    if (const QTextBlock next = block.next(); next.isValid()) {
-        c.setPosition(block.position());
-        c.setPosition(next.position(), QTextCursor::KeepAnchor);
-    } else if (const QTextBlock previous = block.previous(); previous.isValid()) {
-        c.setPosition(previous.position() + previous.length() - 1);
-        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    } else {
-        c.setPosition(block.position());
-        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    }
-    // as with a new text, the run's removals are no steps the user can undo
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    c.removeSelectedText();
-    doc->setUndoRedoEnabled(undo);
-    return true;
+    m_editorPacer->aboutToChange();
+    if (const auto removed = editorlines::remove(*Memo1->document(), i))
+        return *removed;
+    return ScriptHost::removeScriptLine(i);
+}
+
+bool TMainForm::replaceScriptLine(int i, const QString &text)
+{
+    m_editorPacer->aboutToChange();
+    if (const auto replaced = editorlines::replace(*Memo1->document(), i, text))
+        return *replaced;
+    return ScriptHost::replaceScriptLine(i, text);
 }
 
 void TMainForm::setScriptVisible(bool visible) { Memo1->setVisible(visible); }
@@ -87,7 +82,11 @@ void TMainForm::setApplicationTitle(const QString &text)
     QGuiApplication::setApplicationDisplayName(text);
 }
 
-void TMainForm::showRunning(bool running) { BitBtn2->setEnabled(!running); }
+void TMainForm::showRunning(bool running)
+{
+    BitBtn2->setEnabled(!running);
+    m_editorPacer->setActive(running);
+}
 
 void TMainForm::showStopCaption(bool stop)
 {
@@ -100,10 +99,17 @@ bool TMainForm::stepTimerActive() const { return Timer1->isActive(); }
 
 void TMainForm::setStepTimerActive(bool active)
 {
-    if (active)
+    if (!m_stepWakeUp)
+        m_stepWakeUp = new platform::WakeUp(this);
+    if (active) {
         Timer1->start();
-    else
+        // At a short step interval the event loop's whole-millisecond waits would add up to a
+        // millisecond to every step.
+        m_stepWakeUp->in(Timer1->interval());
+    } else {
         Timer1->stop();
+        m_stepWakeUp->cancel();
+    }
 }
 
 void TMainForm::setStepInterval(int ms) { Timer1->setInterval(ms); }

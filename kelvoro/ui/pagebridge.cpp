@@ -21,14 +21,20 @@ namespace {
 constexpr char kMarkerPrefix[] = "kelvoro-marker:";
 
 // Makes sure the callback runs exactly once: the answer or the time-out, whichever is first.
+// The answer ends the time-out, so that a fast script leaves no timers waiting behind it.
 struct Pending {
     BridgeCallback done;
+    QPointer<QTimer> timeout;
     bool finished = false;
     void finish(const BridgeResult &r)
     {
         if (finished)
             return;
         finished = true;
+        if (timeout) {
+            timeout->stop();
+            timeout->deleteLater(); // with it goes its hold on this
+        }
         if (done)
             done(r);
     }
@@ -38,9 +44,14 @@ std::shared_ptr<Pending> startPending(BridgeCallback done, int timeoutMs)
 {
     auto pending = std::make_shared<Pending>();
     pending->done = std::move(done);
-    QTimer::singleShot(timeoutMs, QCoreApplication::instance(), [pending] {
+    auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    // The time-out keeps the call alive until one end comes, also when the page drops the answer.
+    QObject::connect(timer, &QTimer::timeout, timer, [pending] {
         pending->finish({false, {}, QStringLiteral("no answer from the page")});
     });
+    pending->timeout = timer;
+    timer->start(timeoutMs);
     return pending;
 }
 

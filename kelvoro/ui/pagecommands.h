@@ -65,7 +65,8 @@ public:
 
     // Runs one page command (the scroll rows and the element stage's page rows; the input
     // boxes, the key line and the dates are the engine's own). scriptLines: the raw lines of
-    // the script editor, line 0 the command. Any other command ends in the catch-all.
+    // the script editor, line 0 the command; the lines after it only for the page searches,
+    // which read them. Any other command ends in the catch-all.
     static void run(Command command, const QString &workingLine, const QStringList &scriptLines,
                     PageCommandHost &host, PageCommandDone done);
 

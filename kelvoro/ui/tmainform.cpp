@@ -6,6 +6,7 @@
 #include "kelvoro/ui/elementlists.h"
 #include "kelvoro/ui/makros.h"
 #include "kelvoro/ui/remotebrowser.h"
+#include "kelvoro/ui/repaintpacer.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/textcodec.h"
@@ -134,6 +135,7 @@ void TMainForm::buildWindow()
     Memo1 = new QPlainTextEdit(splitter);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_editorPacer = new RepaintPacer(Memo1);
     auto *panel8 = new QWidget(splitter);
     panel8->setObjectName(QStringLiteral("Panel8"));
     panel8->setMinimumHeight(60);

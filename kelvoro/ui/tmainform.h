@@ -30,9 +30,14 @@ class QWebEngineView;
 class QListWidget;
 class QMenu;
 
+namespace platform {
+class WakeUp;
+}
+
 namespace kelvoro {
 
 class RemoteBrowserWindow;
+class RepaintPacer;
 class DdeServer;
 class MainFormPageHost;
 class ElementLists;
@@ -178,6 +183,8 @@ private:
     // The script host.
     QString scriptText() const override;
     void setScriptText(const QString &text) override;
+    std::optional<QString> scriptLine(int i) const override;
+    bool replaceScriptLine(int i, const QString &text) override;
     void setScriptVisible(bool visible) override;
     void setSourceViewVisible(bool visible) override;
     void setSourceViewText(const QString &text) override;
@@ -267,6 +274,8 @@ private:
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
     QTimer *m_statusTimer = nullptr;
+    platform::WakeUp *m_stepWakeUp = nullptr; // ends the event loop's wait when Timer1 is due
+    RepaintPacer *m_editorPacer = nullptr;    // the editor's repaints while a script runs
     ScriptEngine *m_engine = nullptr;
     QPointer<RemoteBrowserWindow> m_remote;
     std::unique_ptr<PageCommandHost> m_pageHost;

@@ -37,12 +37,29 @@ QVector<TZiehung> drawRecordsFromBytes(const QByteArray &bytes);
 // The bytes of a draw file holding the records in order.
 QByteArray drawRecordsToBytes(const QVector<TZiehung> &records);
 
+// What tells one state of a file from another: device, inode, size and both change times.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &o) const = default;
+};
+// The file's stamp now; exists false when it cannot be looked at.
+FileStamp fileStampOf(const QByteArray &encodedPath);
+
 // A draw file as read: the one reader of "ZahlenPN.dat" for every part of the program.
 struct DrawFileContents {
     bool ok = false;      // false: the file could not be opened or read
     QString error;        // the file's error text when not ok
     qint64 bytesRead = 0; // the file's size as read (a cut-off record included)
     QVector<TZiehung> records;
+    // The stamp of the file that was read, and whether it stayed the same while being read
+    // (a file written meanwhile may be half old, half new).
+    FileStamp stamp;
+    bool unchangedWhileRead = false;
 };
 DrawFileContents readDrawFile(const QString &path);
 

@@ -3,11 +3,16 @@
 // of records that hold it (one bit per record), so that a statistic over a date window is a few
 // hundred word operations instead of a walk with a count per number and record. Records with a
 // number twice (only a damaged file has them) are listed, so that counts stay those of a plain
-// walk.
+// walk. Counts that a set cannot give (cross sums, pairs of any two numbers) are kept as running
+// totals at every 64th record, so that a window of consecutive records costs two lookups and at
+// most 126 records at its ends.
 #include "pelkarun/core/draws/drawrecord.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace pelkarun {
@@ -20,8 +25,15 @@ public:
     int words() const { return m_words; }
 
     // The records whose date d passes (start <= d or start < d) and d <= end, as bits.
-    void windowBits(double start, double end, bool startInclusive,
-                    std::vector<std::uint64_t> &out) const;
+    // When they are the consecutive records first..last-1 (always so for a file in date order),
+    // consecutive is true and first/last say which.
+    struct Window {
+        std::vector<std::uint64_t> bits;
+        bool consecutive = false;
+        int first = 0;
+        int last = 0;
+    };
+    void windowBits(double start, double end, bool startInclusive, Window &out) const;
 
     // Records holding main number n (1..50), euro byte v in place k (0: euro 1, 1: euro 2).
     const std::uint64_t *main(int n) const
@@ -31,37 +43,70 @@ public:
     }
     const std::uint64_t *euro(int k, int v) const
     {
+        const std::vector<std::uint64_t> &sets = euroSets();
         return v < m_euroValues
-                   ? m_euro.data()
+                   ? sets.data()
                          + (std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v))
                                * std::size_t(m_words)
                    : nullptr;
     }
-
     std::uint64_t mainMask(int record) const { return m_masks[std::size_t(record)]; }
     // The sum of the five main numbers, -1 when one of them lies outside 1..50.
     int sum(int record) const { return m_sums[std::size_t(record)]; }
-    const std::array<std::uint8_t, 5> &mainBytes(int record) const
-    {
-        return m_mainBytes[std::size_t(record)];
-    }
-    // Records with a valid main number twice or more.
+    // Records with a valid main number twice or more, ascending, and their five main bytes
+    // (kept for these records only).
     const std::vector<int> &repeats() const { return m_repeats; }
-    bool repeated(int record) const { return m_repeated[std::size_t(record)] != 0; }
+    const std::array<std::uint8_t, 5> &repeatBytes(std::size_t k) const { return m_repeatBytes[k]; }
+    bool repeated(int record) const
+    {
+        return (m_repeated[std::size_t(record / 64)] >> (record % 64)) & 1;
+    }
+
+    // Cross sums of records first..last-1: how often each sum 0..kSumSlots-1 occurs (added to
+    // count unless it is null), their total and how many records have one.
+    static constexpr int kSumSlots = 251; // five valid numbers sum to at most 250
+    void addSums(int first, int last, int *count, long long &total, int &draws) const;
+
+    // Pairs of main numbers, counted once per pair of places of a record: cell (x, y) with
+    // x < y, and the diagonal (x, x) that only a record holding x twice adds to (2 per pair of
+    // places). Index of (x, y), 1 <= x <= y <= 50, in a count table of kPairCells.
+    static constexpr int kPairCells = 50 * 51 / 2;
+    static int pairCell(int x, int y) { return (x - 1) * (102 - x) / 2 + (y - x); }
+    // Adds the pairs of records first..last-1 to cells, from the running totals. These are
+    // built on the second request for them: a file read for one pairs statistic is walked
+    // instead (false: nothing added, walk the records).
+    bool addPairs(int first, int last, int *cells) const;
+    // Adds the pairs of one record.
+    void addRecordPairs(int record, int *cells, int sign = 1) const;
 
 private:
+    // Built when first asked for: a file read for one statistic builds what that one needs.
+    const std::vector<int> &pairTotals() const;
+    const std::vector<std::uint64_t> &euroSets() const;
+    const std::vector<int> &sumCounts() const;
+
     int m_count = 0;
     int m_words = 0;
-    int m_euroValues = 0;
     bool m_sorted = true; // dates ascending, none NaN: a window is one range of records
     std::vector<double> m_dates;
-    std::vector<std::uint64_t> m_main;  // 51 sets
-    std::vector<std::uint64_t> m_euro;  // 2 x m_euroValues sets
-    std::vector<std::uint64_t> m_masks; // per record: its valid main numbers as bits 1..50
+    std::vector<std::uint64_t> m_main; // 51 sets
+    std::vector<std::array<std::uint8_t, 2>> m_euroBytes;
+    mutable std::once_flag m_euroOnce;
+    mutable int m_euroValues = 0;
+    mutable std::vector<std::uint64_t> m_euro; // 2 x m_euroValues sets
+    std::vector<std::uint64_t> m_masks;        // per record: its valid main numbers as bits 1..50
     std::vector<std::int16_t> m_sums;
-    std::vector<std::array<std::uint8_t, 5>> m_mainBytes;
+    std::vector<std::array<std::uint8_t, 5>> m_repeatBytes;
     std::vector<int> m_repeats;
-    std::vector<std::uint8_t> m_repeated;
+    std::vector<std::uint64_t> m_repeated; // the repeats as a set
+    // Running totals before record 64 * b, for b = 0..words.
+    mutable std::once_flag m_sumCountsOnce;
+    mutable std::vector<int> m_sumCounts; // kSumSlots per b
+    std::vector<long long> m_sumTotals;   // total of the cross sums
+    std::vector<int> m_sumDraws;          // records with a cross sum
+    mutable std::once_flag m_pairsOnce;
+    mutable std::atomic<int> m_pairRequests{0};
+    mutable std::vector<int> m_pairTotals; // kPairCells per b
 };
 
 } // namespace pelkarun

@@ -1,22 +1,19 @@
 #include "pelkarun/core/generation/statistics.h"
 
 #include "pelkarun/core/generation/drawbits.h"
+#include "platform/filechanges.h"
 #include "platform/regional.h"
 
 #include <QFile>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -56,36 +53,37 @@ int clampEuroMax(int s) { return std::clamp(s, 0, kEuroTableSize - 1); }
 
 // ---- the draw file cache ---------------------------------------------------------------------
 
-struct FileIdentity {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    std::int64_t mtimeNs = 0;
-    std::int64_t ctimeNs = 0;
-    bool operator==(const FileIdentity &o) const = default;
-};
-
-FileIdentity identityOf(const struct stat &st);
-
-FileIdentity identityOf(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return FileIdentity{};
-    return identityOf(st);
-}
-
 struct FileEntry {
-    FileIdentity identity;
+    FileStamp stamp;
     std::shared_ptr<const QVector<TZiehung>> records;
     std::shared_ptr<const DrawBits> bits;
     quint64 sourceId = 0;
+    // The file's folder reports its changes and none came since its stamp was taken: the
+    // stamp need not be looked at again. Unwatchable: its changes are not all reported.
+    bool watched = false;
+    bool unwatchable = false;
+    QByteArray folder;
+    QByteArray name;
 };
 
 struct Cache {
     std::mutex mutex;
     std::map<QString, FileEntry> files;
+    platform::FileChanges changes;
+
+    // Entries whose file was reported changed must look at their file again.
+    void takeChanges()
+    {
+        bool everything = false;
+        const std::vector<platform::FileChanges::Change> changed = changes.take(everything);
+        for (auto &file : files) {
+            FileEntry &entry = file.second;
+            entry.watched = entry.watched && !everything;
+            for (const auto &c : changed)
+                if (c.folder == entry.folder && (c.name.isEmpty() || c.name == entry.name))
+                    entry.watched = false;
+        }
+    }
 };
 
 Cache &cache()
@@ -394,6 +392,84 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
 #define PELKARUN_POPCOUNT_CLONES
 #endif
 
+// Room for the bars from..to, filled in place: appending one by one costs more than the
+// counting. (Plain loops fill them: a lambda called through a template would lose the
+// population-count instruction of the caller's clone.)
+StatisticBar *barsFor(StatisticsResult &r, int from, int to)
+{
+    r.bars.resize(std::max(0, to - from + 1));
+    return r.bars.data();
+}
+
+// The pairs-with bars, limits and title data from pair counts by cell (see DrawBits): the same
+// as finishPairsWith over the full matrix. Walking the cells x <= y in order of x, then y, meets
+// each value where the matrix walk (rows y, then columns x) first meets it, at (x = y', y = x').
+void finishPairsWithCells(const int *cells, int chosen, StatisticsResult &r, TitleData &td)
+{
+    int overallMin = 999999, overallMax = 0;
+    long long offDiagonal = 0, diagonal = 0;
+    for (int a = 1; a <= kMaxNumber; ++a) {
+        const int *row = cells + DrawBits::pairCell(a, a) - a;
+        const int d = row[a];
+        diagonal += d;
+        if (d > overallMax) {
+            overallMax = d;
+            td.maxX = a;
+            td.maxY = a;
+        }
+        // the row's extremes without positions; a row that beats them is walked again
+        int rowMin = overallMin, rowMax = overallMax;
+        long long rowSum = 0;
+        for (int b = a + 1; b <= kMaxNumber; ++b) {
+            const int v = row[b];
+            rowSum += v;
+            rowMin = std::min(rowMin, v);
+            rowMax = std::max(rowMax, v);
+        }
+        offDiagonal += rowSum;
+        if (rowMin < overallMin) {
+            int b = a + 1;
+            while (row[b] != rowMin)
+                ++b;
+            overallMin = rowMin;
+            td.minX = b;
+            td.minY = a;
+        }
+        if (rowMax > overallMax) {
+            int b = a + 1;
+            while (row[b] != rowMax)
+                ++b;
+            overallMax = rowMax;
+            td.maxX = b;
+            td.maxY = a;
+        }
+    }
+    r.total = 2 * offDiagonal + diagonal;
+    int chosenMin = 999999, chosenMax = 0;
+    StatisticBar *bar = barsFor(r, 1, kMaxNumber);
+    for (int x = 1; x <= kMaxNumber; ++x) {
+        const int v = cells[DrawBits::pairCell(std::min(x, chosen), std::max(x, chosen))];
+        td.chosenTotal += v;
+        if (v < chosenMin && x != chosen) {
+            chosenMin = v;
+            td.chosenMinPartner = x;
+        }
+        if (v > chosenMax) {
+            chosenMax = v;
+            td.chosenMaxPartner = x;
+        }
+        *bar++ = StatisticBar{x, double(v), BarColour::Blue};
+    }
+    td.overallMax = overallMax;
+    td.overallMin = overallMin;
+    r.chosenMaximum = chosenMax;
+    r.chosenMinimum = chosenMin;
+    r.maximum = chosenMax;
+    r.minimum = chosenMin;
+    r.limitsFixed = true;
+    r.axisFloor = 1;
+}
+
 PELKARUN_POPCOUNT_CLONES
 StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateWindow &dw,
                                  const StatisticsOptions &o, TitleData &td)
@@ -402,13 +478,27 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
     r.kind = kind;
     const Window w = windowFor(kind, dw);
     const int euroMax = clampEuroMax(o.sternenzahlMax);
-    std::vector<std::uint64_t> window;
-    db.windowBits(w.start, w.end, w.startInclusive, window);
+    // kept per thread: the statistics are asked for on every attempt of a generator run
+    thread_local DrawBits::Window span;
+    db.windowBits(w.start, w.end, w.startInclusive, span);
+    const std::vector<std::uint64_t> &window = span.bits;
     const std::size_t words = window.size();
     for (std::uint64_t bits : window)
         r.draws += std::popcount(bits);
     const auto inWindow = [&](int record) {
         return (window[std::size_t(record / 64)] >> (record % 64)) & 1;
+    };
+    const auto forEachRecord = [&](auto &&f) {
+        for (std::size_t k = 0; k < words; ++k)
+            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1)
+                f(int(k * 64) + std::countr_zero(bits));
+    };
+    // how many records of a set lie in the window
+    const auto countIn = [&](const std::uint64_t *set) {
+        int c = 0;
+        for (std::size_t k = 0; k < words; ++k)
+            c += std::popcount(set[k] & window[k]);
+        return c;
     };
     // window records after the given one
     const auto windowAfter = [&](int record) {
@@ -427,39 +517,44 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         }
         return -1;
     };
+    // cross sums of the window: counts by sum, their total and how many
+    const auto crossSumsOfWindow = [&](int *count, long long &total, int &draws) {
+        if (span.consecutive) {
+            if (span.first < span.last)
+                db.addSums(span.first, span.last, count, total, draws);
+            return;
+        }
+        forEachRecord([&](int record) {
+            const int sum = db.sum(record);
+            if (sum < 0)
+                return;
+            if (count)
+                ++count[sum];
+            total += sum;
+            ++draws;
+        });
+    };
 
     switch (kind) {
     case Statistic::Distribution: {
         std::array<int, kMaxNumber + 1> count{};
-        for (int n = 1; n <= kMaxNumber; ++n) {
-            const std::uint64_t *set = db.main(n);
-            int c = 0;
-            for (std::size_t k = 0; k < words; ++k)
-                c += std::popcount(set[k] & window[k]);
-            count[n] = c;
-        }
-        for (int rec : db.repeats()) {
-            if (!inWindow(rec))
+        for (int n = 1; n <= kMaxNumber; ++n)
+            count[n] = countIn(db.main(n));
+        for (std::size_t k = 0; k < db.repeats().size(); ++k) {
+            if (!inWindow(db.repeats()[k]))
                 continue;
             // the sets count a number once per record; a damaged record may hold it twice
             std::uint64_t seen = 0;
-            for (std::uint8_t b : db.mainBytes(rec)) {
+            for (std::uint8_t b : db.repeatBytes(k)) {
                 if (b >= 1 && b <= kMaxNumber && (seen >> b & 1))
                     ++count[b];
                 seen |= std::uint64_t(b >= 1 && b <= kMaxNumber) << (b & 63);
             }
         }
-        for (std::size_t k = 0; k < words; ++k)
-            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
-                const int sum = db.sum(int(k * 64) + std::countr_zero(bits));
-                if (sum >= 0) {
-                    td.crossSumTotal += sum;
-                    ++td.crossSumDraws;
-                }
-            }
-        r.bars.reserve(kMaxNumber);
+        crossSumsOfWindow(nullptr, td.crossSumTotal, td.crossSumDraws); // total and count only
+        StatisticBar *bar = barsFor(r, 1, kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n)
-            r.bars.append({n, double(count[n]), primeColour(n)});
+            *bar++ = StatisticBar{n, double(count[n]), primeColour(n)};
         finishMinMax(r);
         r.limitsFixed = true;
         r.axisFloor = 0;
@@ -471,19 +566,30 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         const int len = kind == Statistic::Pairs ? 2 : kind == Statistic::RunsOfThree ? 3 : 4;
         const int starts = kind == Statistic::Pairs ? 49 : 48;
         const int points = kind == Statistic::Pairs ? 49 : kind == Statistic::RunsOfThree ? 48 : 50;
-        r.bars.reserve(points);
-        for (int i = 1; i <= points; ++i) {
-            int c = 0;
-            if (i <= starts && i + len - 1 <= kMaxNumber) {
-                for (std::size_t k = 0; k < words; ++k) {
-                    std::uint64_t bits = window[k];
-                    for (int j = 0; j < len; ++j)
-                        bits &= db.main(i + j)[k];
-                    c += std::popcount(bits);
-                }
+        // word by word: the sets' words of one stretch of records side by side
+        std::array<int, kMaxNumber + 1> count{};
+        for (std::size_t k = 0; k < words; ++k) {
+            if (!window[k])
+                continue;
+            std::array<std::uint64_t, kMaxNumber + 4> in; // set in full below: no zeroing first
+            in[0] = in[kMaxNumber + 1] = in[kMaxNumber + 2] = in[kMaxNumber + 3] = 0;
+            for (int n = 1; n <= kMaxNumber; ++n)
+                in[std::size_t(n)] = db.main(n)[k] & window[k];
+            for (int i = 1; i <= starts; ++i) {
+                // the tests of len are the same for the whole loop: the compiler splits it
+                std::uint64_t bits = in[std::size_t(i)] & in[std::size_t(i + 1)];
+                if (len >= 3)
+                    bits &= in[std::size_t(i + 2)];
+                if (len == 4)
+                    bits &= in[std::size_t(i + 3)];
+                count[std::size_t(i)] += std::popcount(bits);
             }
+        }
+        StatisticBar *bar = barsFor(r, 1, points);
+        for (int i = 1; i <= points; ++i) {
+            const int c = i <= starts ? count[std::size_t(i)] : 0;
             r.total += c;
-            r.bars.append({i, double(c), BarColour::Series});
+            *bar++ = StatisticBar{i, double(c), BarColour::Series};
         }
         finishMinMax(r);
         if (kind == Statistic::RunsOfFour) {
@@ -496,32 +602,31 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         break;
     }
     case Statistic::CrossSums: {
-        std::array<int, 280> count{};
-        int lo = 500, hi = 0;
-        for (std::size_t k = 0; k < words; ++k)
-            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
-                const int sum = db.sum(int(k * 64) + std::countr_zero(bits));
-                if (sum < 0)
-                    continue;
-                ++count[std::size_t(sum)];
-                lo = std::min(lo, sum);
-                hi = std::max(hi, sum);
-                td.crossSumTotal += sum;
-                ++td.crossSumDraws;
-            }
+        std::array<int, DrawBits::kSumSlots> count{};
+        crossSumsOfWindow(count.data(), td.crossSumTotal, td.crossSumDraws);
+        int lo = 0, hi = -1;
+        if (td.crossSumDraws > 0) {
+            lo = 0;
+            while (count[std::size_t(lo)] == 0)
+                ++lo;
+            hi = DrawBits::kSumSlots - 1;
+            while (count[std::size_t(hi)] == 0)
+                --hi;
+        }
+        StatisticBar *bar = barsFor(r, lo, hi);
         for (int v = lo; v <= hi; ++v)
-            r.bars.append({v, double(count[std::size_t(v)]), BarColour::Series});
+            *bar++ = StatisticBar{v, double(count[std::size_t(v)]), BarColour::Series};
         finishMinMax(r);
         r.limitsFixed = false;
         r.minimum = std::min(0.0, r.minimum);
         break;
     }
     case Statistic::Overdue: {
-        r.bars.reserve(kMaxNumber);
+        StatisticBar *bar = barsFor(r, 1, kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n) {
             const int last = lastIn(db.main(n), nullptr);
             const int age = last < 0 ? r.draws + 1 : windowAfter(last) + 1;
-            r.bars.append({n, double(age), primeColour(n)});
+            *bar++ = StatisticBar{n, double(age), primeColour(n)};
         }
         finishMinMax(r);
         r.limitsFixed = true;
@@ -531,6 +636,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
     case Statistic::EuroFrequency:
     case Statistic::EuroOverdue: {
         const bool overdue = kind == Statistic::EuroOverdue;
+        StatisticBar *bar = barsFor(r, 1, euroMax);
         for (int e = 1; e <= euroMax; ++e) {
             const std::uint64_t *first = db.euro(0, e);
             const std::uint64_t *second = db.euro(1, e);
@@ -539,11 +645,9 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
                 const int last = lastIn(first, second);
                 v = last < 0 ? r.draws : windowAfter(last) + 1;
             } else {
-                for (std::size_t k = 0; k < words; ++k)
-                    v += std::popcount((first ? first[k] : 0) & window[k])
-                         + std::popcount((second ? second[k] : 0) & window[k]);
+                v = (first ? countIn(first) : 0) + (second ? countIn(second) : 0);
             }
-            r.bars.append({e, double(v), BarColour::Series});
+            *bar++ = StatisticBar{e, double(v), BarColour::Series};
         }
         finishMinMax(r);
         r.limitsFixed = true;
@@ -551,40 +655,11 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         break;
     }
     case Statistic::PairsWith: {
-        // each unordered pair of places once; the matrix is symmetric (a number held twice by
-        // a damaged record counts twice on the diagonal, as the ordered count does)
-        PairMatrix m{};
-        for (std::size_t k = 0; k < words; ++k)
-            for (std::uint64_t bits = window[k]; bits; bits &= bits - 1) {
-                const int record = int(k * 64) + std::countr_zero(bits);
-                if (!db.repeated(record)) {
-                    const std::uint64_t mask = db.mainMask(record);
-                    for (std::uint64_t a = mask; a; a &= a - 1) {
-                        auto &row = m[std::size_t(std::countr_zero(a))];
-                        for (std::uint64_t b = a & (a - 1); b; b &= b - 1)
-                            ++row[std::size_t(std::countr_zero(b))];
-                    }
-                    continue;
-                }
-                const auto &bytes = db.mainBytes(record);
-                int valid[5];
-                int n = 0;
-                for (std::uint8_t b : bytes)
-                    if (validMain(b))
-                        valid[n++] = b;
-                for (int a = 0; a < n; ++a)
-                    for (int b = a + 1; b < n; ++b) {
-                        const int x = valid[a], y = valid[b];
-                        if (x == y)
-                            m[x][x] += 2;
-                        else
-                            ++m[std::min(x, y)][std::max(x, y)];
-                    }
-            }
-        for (int x = 1; x <= kMaxNumber; ++x)
-            for (int y = x + 1; y <= kMaxNumber; ++y)
-                m[y][x] = m[x][y];
-        finishPairsWith(m, std::clamp(o.chosenNumber, 1, kMaxNumber), r, td);
+        std::array<int, DrawBits::kPairCells> cells{};
+        if (!span.consecutive || span.first >= span.last
+            || !db.addPairs(span.first, span.last, cells.data()))
+            forEachRecord([&](int record) { db.addRecordPairs(record, cells.data()); });
+        finishPairsWithCells(cells.data(), std::clamp(o.chosenNumber, 1, kMaxNumber), r, td);
         break;
     }
     case Statistic::TipDistribution: break;
@@ -598,7 +673,6 @@ QString msg(const StatisticsOptions &o, int index)
 }
 
 QString num(long long v) { return QString::number(v); }
-QString num(double v) { return QString::number(static_cast<long long>(v)); }
 
 // The chosen number of PairsWith as it takes part in the computation.
 int chosenOf(const StatisticsOptions &o) { return std::clamp(o.chosenNumber, 1, kMaxNumber); }
@@ -645,18 +719,54 @@ void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOption
     case Statistic::EuroOverdue: r.title = msg(o, Msg::EuroOverdueTitle); return;
     case Statistic::TipDistribution: r.title = msg(o, Msg::TipDistributionTitle); return;
     case Statistic::PairsWith: {
-        const QString c = num(static_cast<long long>(chosenOf(o)));
-        r.title =
-            QStringLiteral("Max (") + num(static_cast<long long>(td.maxX)) + QLatin1Char(',')
-            + num(static_cast<long long>(td.maxY)) + QStringLiteral("): ") + num(td.overallMax)
-            + QStringLiteral("   Min (") + num(static_cast<long long>(td.minX)) + QLatin1Char(',')
-            + num(static_cast<long long>(td.minY)) + QStringLiteral("): ") + num(td.overallMin)
-            + QStringLiteral("   Paare gesamt:") + num(r.total) + QStringLiteral("  Max (") + c
-            + QLatin1Char(',') + num(static_cast<long long>(td.chosenMaxPartner))
-            + QStringLiteral("): ") + num(r.chosenMaximum) + QStringLiteral("  Min (") + c
-            + QLatin1Char(',') + num(static_cast<long long>(td.chosenMinPartner))
-            + QStringLiteral("): ") + num(r.chosenMinimum) + QStringLiteral("  Paare mit ") + c
-            + QStringLiteral(": ") + num(td.chosenTotal);
+        // one pass into a buffer: the title is rebuilt on every call
+        char text[512]; // 14 numbers of at most 20 digits and the words
+        char *at = text;
+        char *const end = text + sizeof text;
+        const auto put = [&](const char *piece) {
+            const std::size_t n = std::strlen(piece);
+            if (n <= std::size_t(end - at)) {
+                std::memcpy(at, piece, n);
+                at += n;
+            }
+        };
+        const auto number = [&](double v) {
+            const auto done = std::to_chars(at, end, static_cast<long long>(v));
+            if (done.ec == std::errc())
+                at = done.ptr;
+        };
+        const int c = chosenOf(o);
+        put("Max (");
+        number(td.maxX);
+        put(",");
+        number(td.maxY);
+        put("): ");
+        number(td.overallMax);
+        put("   Min (");
+        number(td.minX);
+        put(",");
+        number(td.minY);
+        put("): ");
+        number(td.overallMin);
+        put("   Paare gesamt:");
+        number(double(r.total));
+        put("  Max (");
+        number(c);
+        put(",");
+        number(td.chosenMaxPartner);
+        put("): ");
+        number(r.chosenMaximum);
+        put("  Min (");
+        number(c);
+        put(",");
+        number(td.chosenMinPartner);
+        put("): ");
+        number(r.chosenMinimum);
+        put("  Paare mit ");
+        number(c);
+        put(": ");
+        number(double(td.chosenTotal));
+        r.title = QString::fromLatin1(text, at - text);
         // the axis refuses a maximum below the floor of 1: the handler ends before its title
         r.titleSet = r.chosenMaximum >= 1;
         return;
@@ -723,7 +833,9 @@ StatisticTraits statisticTraits(Statistic kind)
     return t;
 }
 
-DrawSource::DrawSource(const QString &path) : m_path(path) {}
+DrawSource::DrawSource(const QString &path) : m_path(path), m_encodedPath(QFile::encodeName(path))
+{
+}
 
 DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
 {
@@ -736,29 +848,26 @@ DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
 
 namespace {
 
-FileIdentity identityOf(const struct stat &st)
-{
-    FileIdentity id;
-    id.exists = true;
-    id.dev = st.st_dev;
-    id.ino = st.st_ino;
-    id.size = st.st_size;
-    id.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.ctimeNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return id;
-}
-
 // The records of a draw file and their number sets; an entry without records when unreadable.
 // Caller holds the mutex.
-FileEntry entryLocked(const QString &path, QString *errorText)
+FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QString *errorText)
 {
     Cache &c = cache();
-    const FileIdentity id = identityOf(path);
+    c.takeChanges();
     auto it = c.files.find(path);
-    if (it != c.files.end() && id.exists && it->second.identity == id)
+    if (it != c.files.end() && it->second.watched)
         return it->second;
-    if (it != c.files.end())
+    // Watched before its stamp is taken, so that any change from now on is reported.
+    const bool unwatchable = it != c.files.end() && it->second.unwatchable;
+    const bool watched = !unwatchable && c.changes.watch(encodedPath);
+    if (it != c.files.end()) {
+        const FileStamp now = fileStampOf(encodedPath);
+        if (now.exists && it->second.stamp == now) {
+            it->second.watched = watched;
+            return it->second;
+        }
         c.files.erase(it);
+    }
 
     DrawFileContents read = readDrawFile(path);
     if (!read.ok) {
@@ -767,11 +876,17 @@ FileEntry entryLocked(const QString &path, QString *errorText)
         return {};
     }
     auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
-    // Re-check after reading: a file replaced meanwhile is not cached under the old identity.
-    const FileIdentity after = identityOf(path);
-    FileEntry entry{id, records, std::make_shared<const DrawBits>(*records),
-                    g_nextSourceId.fetch_add(1)};
-    if (after == id && id.exists && qint64(id.size) == read.bytesRead) {
+    const qsizetype slash = encodedPath.lastIndexOf('/');
+    FileEntry entry{read.stamp,
+                    records,
+                    std::make_shared<const DrawBits>(*records),
+                    g_nextSourceId.fetch_add(1),
+                    watched,
+                    !watched,
+                    slash == 0 ? QByteArray("/") : encodedPath.left(slash),
+                    encodedPath.mid(slash + 1)};
+    // A file written while it was read is not kept: the next call reads it again.
+    if (read.unchangedWhileRead) {
         if (c.files.size() >= kMaxCachedFiles)
             c.files.clear();
         c.files[path] = entry;
@@ -786,7 +901,7 @@ std::shared_ptr<const QVector<TZiehung>> DrawSource::records(QString *errorText)
     if (m_fixed)
         return m_fixed;
     std::lock_guard<std::mutex> lock(cache().mutex);
-    return entryLocked(m_path, errorText).records;
+    return entryLocked(m_path, m_encodedPath, errorText).records;
 }
 
 StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const DateWindow &w,
@@ -803,7 +918,7 @@ StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const D
         bits = src.fixedBits();
     } else {
         std::lock_guard<std::mutex> lock(cache().mutex);
-        bits = entryLocked(src.path(), &error).bits;
+        bits = entryLocked(src.path(), src.encodedPath(), &error).bits;
     }
 
     if (!bits) {

@@ -13,6 +13,7 @@
 #include "pelkarun/core/common/messages.h"
 #include "pelkarun/core/draws/drawrecord.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,7 @@ public:
     static DrawSource fromRecords(const QVector<TZiehung> &records);
 
     QString path() const { return m_path; }
+    const QByteArray &encodedPath() const { return m_encodedPath; }
     // The records; nullptr when the file cannot be read (errorText says why).
     std::shared_ptr<const QVector<TZiehung>> records(QString *errorText = nullptr) const;
     // In-memory sources: the records and their cache id (nullptr and 0 for a file).
@@ -132,6 +134,7 @@ public:
 
 private:
     QString m_path;
+    QByteArray m_encodedPath;
     std::shared_ptr<const QVector<TZiehung>> m_fixed;
     std::shared_ptr<const DrawBits> m_fixedBits;
     quint64 m_fixedId = 0;

@@ -4,13 +4,19 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QValueAxis>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
 namespace pelkarun {
+
+namespace {
+const char *const kSeries2 = "Series2"; // the label of the bars a statistic draws
+} // namespace
 
 bool ValueAxisModel::setMinimum(double v)
 {
@@ -64,6 +70,7 @@ StatisticsChart::StatisticsChart(QObject *parent) : QObject(parent)
         s->attachAxis(LeftAxis);
     }
     Series1->setVisible(false);
+    m_titlePointSize = BottomAxis->titleFont().pointSizeF();
 }
 
 StatisticsChart::~StatisticsChart()
@@ -73,44 +80,76 @@ StatisticsChart::~StatisticsChart()
         delete Chart1.data();
 }
 
+void StatisticsChart::setView(QWidget *view)
+{
+    if (m_view)
+        m_view->removeEventFilter(this);
+    m_view = view;
+    if (view)
+        view->installEventFilter(this);
+    if (onDisplay())
+        updateItems();
+}
+
+bool StatisticsChart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::Show)
+        updateItems(); // before the view paints
+    return QObject::eventFilter(watched, event);
+}
+
+bool StatisticsChart::onDisplay() const { return m_view && m_view->isVisible(); }
+
+QChart *StatisticsChart::chart() const
+{
+    updateItems();
+    return Chart1;
+}
+
+QBarSeries *StatisticsChart::series2() const
+{
+    updateItems();
+    return Series2;
+}
+
+QBarSeries *StatisticsChart::series1() const
+{
+    updateItems();
+    return Series1;
+}
+
+QBarCategoryAxis *StatisticsChart::bottomAxis() const
+{
+    updateItems();
+    return BottomAxis;
+}
+
+QValueAxis *StatisticsChart::leftAxis() const
+{
+    updateItems();
+    return LeftAxis;
+}
+
 bool StatisticsChart::show(const StatisticsResult &r)
 {
-    Series1->setVisible(false);
-    Series2->setVisible(true);
-    Series2->clear();
-
-    auto *set = new QBarSet(QStringLiteral("Series2"));
-    QStringList categories;
-    QList<int> redBars;
-    bool blueBars = false;
+    m_bars = r.bars;
+    m_categories.clear();
+    m_categories.reserve(r.bars.size());
     double largest = 0.0;
-    for (int i = 0; i < r.bars.size(); ++i) {
-        const StatisticBar &b = r.bars[i];
-        *set << b.y;
-        categories << QString::number(b.x);
+    for (const StatisticBar &b : r.bars) {
+        m_categories << QString::number(b.x);
         largest = std::max(largest, b.y);
-        if (b.colour == BarColour::Red)
-            redBars << i;
-        else if (b.colour == BarColour::Blue)
-            blueBars = true;
     }
-    set->setColor(blueBars ? blue() : green());
-    set->setBorderColor(set->color());
-    set->setSelectedColor(red());
-    set->selectBars(redBars);
-    Series2->append(set);
-    BottomAxis->clear();
-    BottomAxis->setCategories(categories);
-    // upright numbers need about ten pixels each; denser ones would print over each other
-    BottomAxis->setLabelsVisible(categories.size() <= 60);
+    m_pendingBars = Bars::Shown;
+    m_pendingCategories = true;
+    m_pendingAxis = true;
 
+    bool complete = true;
     if (r.kind == Statistic::PairsWith) {
         m_axis.automatic = false;
         if (!m_axis.setMinimum(r.axisFloor) || !m_axis.setMaximum(r.chosenMaximum)
-            || !m_axis.setMinimum(r.chosenMinimum)) {
-            applyAxis(largest);
-            return false; // refused: the handler ends quietly
-        }
+            || !m_axis.setMinimum(r.chosenMinimum))
+            complete = false; // refused: the handler ends quietly
     } else if (r.limitsFixed) {
         m_axis.setMinimum(r.axisFloor);
         m_axis.setMaximum(r.maximum);
@@ -119,70 +158,159 @@ bool StatisticsChart::show(const StatisticsResult &r)
     } else {
         m_axis.automatic = true;
     }
-    applyAxis(largest);
-
-    if (!r.titleSet)
-        return false;
-    setTitle(r.title);
-    return true;
+    if (m_axis.automatic) {
+        // bars start at 0 and scale to the largest one; the limits follow once drawn
+        m_axis.minimum = 0.0;
+        m_axis.maximum = largest;
+    }
+    if (complete && r.titleSet) {
+        m_title = r.title;
+        m_pendingTitle = true;
+    }
+    if (onDisplay())
+        updateItems();
+    emit drawn();
+    return complete && r.titleSet;
 }
 
-void StatisticsChart::setTitle(const QString &title)
+void StatisticsChart::clearBars()
 {
-    m_title = title;
+    if (m_pendingBars == Bars::Cleared)
+        return; // the rules run per attempt: clearing again costs nothing
+    m_pendingBars = Bars::Cleared;
+    if (onDisplay())
+        updateItems();
+}
+
+void StatisticsChart::updateItems() const
+{
+    if (m_pendingBars != Bars::Unchanged)
+        updateBars();
+    if (m_pendingCategories)
+        updateCategories();
+    if (m_pendingAxis)
+        updateAxis();
+    if (m_pendingTitle)
+        updateTitle();
+}
+
+void StatisticsChart::updateBars() const
+{
+    const Bars what = m_pendingBars;
+    m_pendingBars = Bars::Unchanged;
+    Series1->setVisible(false);
+    Series2->setVisible(true);
+    const QList<QBarSet *> sets = Series2->barSets();
+    if (what == Bars::Cleared) {
+        if (!sets.isEmpty())
+            Series2->clear();
+        return;
+    }
+
+    QList<qreal> values;
+    values.reserve(m_bars.size());
+    QList<int> redBars;
+    bool blueBars = false;
+    for (int i = 0; i < m_bars.size(); ++i) {
+        const StatisticBar &b = m_bars[i];
+        values << b.y;
+        if (b.colour == BarColour::Red)
+            redBars << i;
+        else if (b.colour == BarColour::Blue)
+            blueBars = true;
+    }
+    const QColor colour = blueBars ? blue() : green();
+    // A new bar set lays the whole chart out anew (its axes' labels included): as many bars as
+    // before take their new values in place, and the same bars again change nothing.
+    QBarSet *set = sets.size() == 1 ? sets.first() : nullptr;
+    if (set && set->label() == QLatin1String(kSeries2) && set->count() == values.size()) {
+        for (int i = 0; i < values.size(); ++i)
+            if (set->at(i) != values[i])
+                set->replace(i, values[i]);
+        if (set->color() != colour) {
+            set->setColor(colour);
+            set->setBorderColor(colour);
+        }
+        for (int i = 0, r = 0; i < values.size(); ++i) {
+            const bool selected = r < redBars.size() && redBars[r] == i;
+            r += selected;
+            if (set->isBarSelected(i) != selected)
+                set->setBarSelected(i, selected);
+        }
+    } else {
+        if (!sets.isEmpty())
+            Series2->clear();
+        set = new QBarSet(QString::fromLatin1(kSeries2));
+        set->append(values);
+        set->setColor(colour);
+        set->setBorderColor(colour);
+        set->setSelectedColor(red());
+        set->selectBars(redBars);
+        Series2->append(set);
+    }
+}
+
+void StatisticsChart::updateCategories() const
+{
+    m_pendingCategories = false;
+    // new categories lay the axis out anew: only when they differ
+    if (BottomAxis->categories() != m_categories) {
+        BottomAxis->clear();
+        BottomAxis->setCategories(m_categories);
+    }
+    // upright numbers need about ten pixels each; denser ones would print over each other
+    BottomAxis->setLabelsVisible(m_categories.size() <= 60);
+}
+
+void StatisticsChart::updateTitle() const
+{
+    m_pendingTitle = false;
     // The axis shows its title as rich text, which folds runs of blanks and reads "<" as markup;
     // the titles rely on their blanks and may come from language files.
-    QString html = title.toHtmlEscaped();
+    QString html = m_title.toHtmlEscaped();
     html.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
     // a long title (the pairs-with summary) is set smaller rather than cut off
     QFont font = BottomAxis->titleFont();
-    font.setPointSizeF(m_titlePointSize > 0 ? m_titlePointSize : font.pointSizeF());
-    if (m_titlePointSize <= 0)
-        m_titlePointSize = font.pointSizeF();
+    font.setPointSizeF(m_titlePointSize);
     const qreal plot = Chart1->plotArea().width();
     const qreal room = plot > 300 ? plot - 10 : 580.0;
-    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(title) > room)
+    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(m_title) > room)
         font.setPointSizeF(font.pointSizeF() - 0.5);
     BottomAxis->setTitleFont(font);
     BottomAxis->setTitleText(html);
 }
 
-void StatisticsChart::applyAxis(double largestBar)
+void StatisticsChart::updateAxis() const
 {
-    if (m_axis.automatic) {
-        // bars start at 0 and scale to the largest one; the limits follow once drawn
-        m_axis.minimum = 0.0;
-        m_axis.maximum = largestBar;
-    }
+    m_pendingAxis = false;
+    const double interval = std::max(1.0, std::ceil((m_axis.maximum - m_axis.minimum) / 8.0));
+    // Every change lays the axis out with one label per tick: change the interval first when
+    // it grows, so that no step in between asks for more ticks than the old or the new chart.
+    const bool growing = interval > LeftAxis->tickInterval();
+    if (growing)
+        LeftAxis->setTickInterval(interval);
     LeftAxis->setRange(m_axis.minimum, m_axis.maximum);
     LeftAxis->setTickAnchor(m_axis.minimum);
-    LeftAxis->setTickInterval(std::max(1.0, std::ceil((m_axis.maximum - m_axis.minimum) / 8.0)));
-}
-
-void StatisticsChart::clearBars()
-{
-    Series1->setVisible(false);
-    Series2->setVisible(true);
-    if (!Series2->barSets().isEmpty()) // the rules run per attempt: clearing nothing costs nothing
-        Series2->clear();
+    if (!growing)
+        LeftAxis->setTickInterval(interval);
 }
 
 int StatisticsChart::barCount() const
 {
-    const QList<QBarSet *> sets = Series2->barSets();
+    const QList<QBarSet *> sets = series2()->barSets();
     return sets.isEmpty() ? 0 : int(sets.first()->count());
 }
 
 double StatisticsChart::barValue(int index) const
 {
-    const QList<QBarSet *> sets = Series2->barSets();
+    const QList<QBarSet *> sets = series2()->barSets();
     return sets.isEmpty() || index < 0 || index >= sets.first()->count() ? 0.0
                                                                          : sets.first()->at(index);
 }
 
 QColor StatisticsChart::barColour(int index) const
 {
-    const QList<QBarSet *> sets = Series2->barSets();
+    const QList<QBarSet *> sets = series2()->barSets();
     if (sets.isEmpty())
         return {};
     return sets.first()->isBarSelected(index) ? sets.first()->selectedColor()

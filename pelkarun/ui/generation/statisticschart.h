@@ -2,12 +2,18 @@
 // Shows a statistic's result in the chart page's bar chart. The chart is only a view: the
 // generator reads the result itself. The value axis refuses a minimum above its maximum and a
 // maximum below its minimum, so the pairs-with chart ends quietly where the axis refuses its floor.
+//
+// Laying out a chart costs milliseconds, and a generator run draws statistics nobody sees (the
+// euro charts behind the tip page, each replaced by the next). So while the chart's view is not
+// visible, a statistic only becomes the chart's content; the chart items follow when the view is
+// shown, or at once when anyone asks for them.
 #include "pelkarun/core/generation/statistics.h"
 
 #include <QChart>
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class QBarSeries;
 class QBarCategoryAxis;
@@ -33,11 +39,15 @@ public:
     explicit StatisticsChart(QObject *parent = nullptr);
     ~StatisticsChart() override;
 
-    QChart *chart() const { return Chart1; } // objectName "Chart1"
-    QBarSeries *series2() const { return Series2; }
-    QBarSeries *series1() const { return Series1; }
-    QBarCategoryAxis *bottomAxis() const { return BottomAxis; }
-    QValueAxis *leftAxis() const { return LeftAxis; }
+    // The view that shows the chart: the chart items are brought up to date when it is shown.
+    void setView(QWidget *view);
+
+    // The chart and its items, up to date with what was drawn last.
+    QChart *chart() const; // objectName "Chart1"
+    QBarSeries *series2() const;
+    QBarSeries *series1() const;
+    QBarCategoryAxis *bottomAxis() const;
+    QValueAxis *leftAxis() const;
     const ValueAxisModel &axis() const { return m_axis; }
     // The category axis title as the statistic gave it (the axis holds it as rich text).
     QString title() const { return m_title; }
@@ -54,18 +64,51 @@ public:
     double barValue(int index) const;
     QColor barColour(int index) const;
 
+    // True while the chart items lag behind what was drawn (the view is hidden).
+    bool pending() const
+    {
+        return m_pendingBars != Bars::Unchanged || m_pendingCategories || m_pendingAxis
+               || m_pendingTitle;
+    }
+
+signals:
+    // A statistic became the chart's content (whether or not its view shows it yet).
+    void drawn();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void applyAxis(double largestBar);
-    void setTitle(const QString &title);
+    enum class Bars {
+        Unchanged,
+        Cleared,
+        Shown
+    };
+
+    bool onDisplay() const;
+    void updateItems() const; // brings the chart items up to date
+    void updateBars() const;
+    void updateCategories() const;
+    void updateAxis() const;
+    void updateTitle() const;
 
     QPointer<QChart> Chart1;
     QBarSeries *Series1 = nullptr;
     QBarSeries *Series2 = nullptr;
     QBarCategoryAxis *BottomAxis = nullptr;
     QValueAxis *LeftAxis = nullptr;
+    QPointer<QWidget> m_view;
     ValueAxisModel m_axis;
     QString m_title;
-    qreal m_titlePointSize = 0; // the axis title's designed size
+    qreal m_titlePointSize = 0; // the axis title's designed size (long titles shrink)
+
+    // What the chart items still have to take over.
+    mutable Bars m_pendingBars = Bars::Unchanged;
+    mutable bool m_pendingCategories = false;
+    mutable bool m_pendingAxis = false;
+    mutable bool m_pendingTitle = false;
+    QVector<StatisticBar> m_bars; // the bars last shown
+    QStringList m_categories;     // the x values of the bars last shown
 };
 
 } // namespace pelkarun

@@ -39,6 +39,7 @@ void TForm1::wireStatisticsAndNumberChoice()
         QChart *old = Chart1->chart();
         Chart1->setChart(statisticsChart->chart());
         delete old;
+        statisticsChart->setView(Chart1);
     }
 
     auto connectTo = [this](const char *name, void (TForm1::*handler)(QObject *)) {

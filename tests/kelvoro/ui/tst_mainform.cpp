@@ -21,6 +21,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QtTest>
@@ -178,6 +180,9 @@ private slots:
         QTest::newRow("last, no line end") << "A\nB\nC" << 2 << QStringList{"A", "B"} << true;
         QTest::newRow("only line") << "A" << 0 << QStringList{} << true;
         QTest::newRow("empty lines") << "\n\nX\n" << 1 << QStringList{"", "X"} << true;
+        QTest::newRow("line separator in a block")
+            << QStringLiteral("A") + QChar(QChar::LineSeparator) + QStringLiteral("B\nC\n") << 0
+            << QStringList{"B", "C"} << true;
         QTest::newRow("beyond the end") << "A\nB\n" << 2 << QStringList{"A", "B"} << false;
         QTest::newRow("negative") << "A\n" << -1 << QStringList{"A"} << false;
     }
@@ -192,6 +197,53 @@ private slots:
         QCOMPARE(ScriptLines(m_form->Memo1->toPlainText()).lines(), expected);
         if (removed)
             QVERIFY(!m_form->Memo1->document()->isUndoAvailable());
+    }
+
+    // Steps take their finished lines out of the editor and rewrite a wait line in place: the
+    // text left is exactly the remaining lines (as the user wrote them), the caret stays on the
+    // text it was on, and no undo brings a finished line back.
+    void stepsLeaveExactlyTheRemainingLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("afterThree");
+        QTest::addColumn<QString>("afterFour");
+        QTest::newRow("no line end") << "// 1\n// 2\nWARTEZEIT:2\n// 4\n// 5"
+                                     << "WARTEZEIT:1\n// 4\n// 5"
+                                     << "// 4\n// 5";
+        QTest::newRow("line end") << "// 1\n// 2\nWARTEZEIT:2\n// 4\n// 5\n"
+                                  << "WARTEZEIT:1\n// 4\n// 5\n"
+                                  << "// 4\n// 5\n";
+        QTest::newRow("CR LF") << "// 1\r\n// 2\r\nWARTEZEIT:2\r\n// 4\r\n// 5\r\n"
+                               << "WARTEZEIT:1\n// 4\n// 5\n"
+                               << "// 4\n// 5\n";
+    }
+    void stepsLeaveExactlyTheRemainingLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, afterThree);
+        QFETCH(QString, afterFour);
+        setScript(text);
+        QTextCursor caret = m_form->Memo1->textCursor();
+        caret.setPosition(m_form->Memo1->document()->findBlockByNumber(4).position() + 3);
+        m_form->Memo1->setTextCursor(caret);
+        m_form->Button5Click();
+        m_form->stopRun(); // steps by hand from here
+        m_form->Button5->setText(QStringLiteral("STOPP"));
+        runSteps(3);
+        QCOMPARE(m_form->Memo1->toPlainText(), afterThree);
+        QCOMPARE(m_form->Memo1->textCursor().block().text(), QStringLiteral("// 5"));
+        QCOMPARE(m_form->Memo1->textCursor().positionInBlock(), 3);
+        QVERIFY(!m_form->Memo1->document()->isUndoAvailable());
+        // The user's own typing meanwhile stays a step of its own.
+        m_form->Memo1->textCursor().insertText(QStringLiteral("x"));
+        m_form->Memo1->undo();
+        QCOMPARE(m_form->Memo1->toPlainText(), afterThree);
+        runSteps(1);
+        QCOMPARE(m_form->Memo1->toPlainText(), afterFour);
+        m_form->Memo1->undo();
+        QCOMPARE(m_form->Memo1->toPlainText(), afterFour);
+        QCOMPARE(m_form->Memo1->textCursor().block().text(), QStringLiteral("// 5"));
+        m_form->Button5->setText(QStringLiteral("TEST"));
     }
 
     void pageLoadsFromLocalServer()

@@ -550,6 +550,20 @@ private slots:
         QTest::qWait(2000); // the late answer must not call again
         QCOMPARE(calls, 1);
 
+        // An answer ends the time-out: it never calls after it.
+        calls = 0;
+        kelvoro::PageBridge::execScript(
+            m_view->page(), QStringLiteral("1"),
+            [&](const kelvoro::BridgeResult &r) {
+                result = r;
+                ++calls;
+            },
+            300);
+        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        QVERIFY(result.ok);
+        QTest::qWait(600);
+        QCOMPARE(calls, 1);
+
         calls = 0;
         kelvoro::PageBridge::call(nullptr, QStringLiteral("bodyHtml"), {},
                                   [&](const kelvoro::BridgeResult &r) {

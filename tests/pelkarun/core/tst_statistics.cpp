@@ -4,7 +4,9 @@
 
 #include "platform/regional.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +79,9 @@ private slots:
     void realHistory_data();
     void realHistory();
     void damagedFile();
+    void windowsAcrossRecordBlocks();
+    void cacheNoticesEveryKindOfChange_data();
+    void cacheNoticesEveryKindOfChange();
 };
 
 void TestStatistics::fixtureTable_data()
@@ -453,6 +458,122 @@ void TestStatistics::damagedFile()
                 QVERIFY(b.y >= 0);
         }
     }
+}
+
+void TestStatistics::windowsAcrossRecordBlocks()
+{
+    // Counts over consecutive records come from running totals at every 64th record plus the
+    // records at both ends: windows that start and end on, just before and just after such a
+    // boundary, and inside one block, must give what a walk gives.
+    const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+    if (!QFile::exists(csv))
+        QSKIP("the real draw history is not available");
+    const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
+    QVERIFY(records.size() > 300);
+    const DrawSource src = DrawSource::fromRecords(records);
+    StatisticsOptions o;
+    o.sternenzahlMax = 12;
+    const QList<int> edges{0, 1, 62, 63, 64, 65, 127, 128, 129, 200, int(records.size()) - 1};
+    int windows = 0;
+    for (int from : edges)
+        for (int to : edges) {
+            if (to < from)
+                continue;
+            const DateWindow w{records[from].date(), records[to].date()};
+            for (Statistic kind :
+                 {Statistic::Distribution, Statistic::CrossSums, Statistic::PairsWith}) {
+                o.chosenNumber = 1 + (from + to) % 50;
+                const StatisticsResult fast = computeStatistic(kind, src, w, o);
+                const StatisticsResult walk = computeStatisticUncached(kind, records, w, o);
+                if (!fast.sameData(walk))
+                    QFAIL(qPrintable(QStringLiteral("kind %1, records %2..%3")
+                                         .arg(int(kind))
+                                         .arg(from)
+                                         .arg(to)));
+            }
+            ++windows;
+        }
+    QVERIFY(windows > 60);
+}
+
+void TestStatistics::cacheNoticesEveryKindOfChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("throughLinkedFolder");
+    QTest::addColumn<bool>("linkedFile");
+    for (const char *change :
+         {"in place, same size and time", "renamed over", "moved away, another moved in",
+          "deleted, written again", "folder renamed, a new one in its place"}) {
+        QTest::addRow("%s", change) << QString::fromLatin1(change) << false << false;
+        QTest::addRow("%s, through a linked folder", change)
+            << QString::fromLatin1(change) << true << false;
+    }
+    QTest::addRow("a linked file changed in place")
+        << QStringLiteral("in place, same size and time") << false << true;
+}
+
+void TestStatistics::cacheNoticesEveryKindOfChange()
+{
+    // The cache may skip looking at the file while its folder reports no change: every way the
+    // file can change must be seen, also where a folder or the file is a link (no reports).
+    QFETCH(QString, change);
+    QFETCH(bool, throughLinkedFolder);
+    QFETCH(bool, linkedFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+    const QString real = dir.filePath(QStringLiteral("data/ZahlenPN.dat"));
+    QString path = real;
+    if (throughLinkedFolder) {
+        QVERIFY(
+            QFile::link(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("via"))));
+        path = dir.filePath(QStringLiteral("via/ZahlenPN.dat"));
+    }
+    if (linkedFile) {
+        path = dir.filePath(QStringLiteral("ZahlenLink.dat"));
+        QVERIFY(QFile::link(real, path));
+    }
+    const auto write = [](const QString &file, const QVector<TZiehung> &r) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(testsupport::recordsBytes(r)) > 0;
+    };
+    QVector<TZiehung> records = fixture();
+    QVERIFY(write(real, records));
+    const DrawSource src(path);
+    QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0);
+    QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0); // from the cache
+
+    records[1].Ziehungszahlen[0] = 7; // the draw on the start date loses its 1
+    const QByteArray bytes = testsupport::recordsBytes(records);
+    if (change == QLatin1String("in place, same size and time")) {
+        const QDateTime modified = QFileInfo(real).lastModified();
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("renamed over")) {
+        QSaveFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        QVERIFY(f.commit());
+    } else if (change == QLatin1String("moved away, another moved in")) {
+        QVERIFY(QFile::rename(real, real + QStringLiteral(".old")));
+        QVERIFY(write(dir.filePath(QStringLiteral("new.dat")), records));
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("new.dat")), real));
+    } else if (change == QLatin1String("deleted, written again")) {
+        QVERIFY(QFile::remove(real));
+        QVERIFY(write(real, records));
+    } else {
+        QVERIFY(QDir(dir.path()).rename(QStringLiteral("data"), QStringLiteral("data.old")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
+        QVERIFY(write(real, records));
+    }
+    const StatisticsResult after = numberDistribution(src, kWindow);
+    QCOMPARE(after.value(0), 0.0);
+    QCOMPARE(after.value(6), 1.0);
+    QVERIFY(after.sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)

@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
@@ -21,8 +22,10 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QValueAxis>
 
 using namespace pelkarun;
 using testsupport::builtin;
@@ -220,7 +223,7 @@ private slots:
         QList<int> counted;
         QList<int> seen;
         QList<QDate> pickerAtRedraw;
-        connect(w().statisticsChart->series2(), &QBarSeries::barsetsAdded, this, [&] {
+        connect(w().statisticsChart, &StatisticsChart::drawn, this, [&] {
             counted << w().Statistikvektor.draws;
             seen << w().UpDown21->value();
             pickerAtRedraw << w().DateTimePicker1->date();
@@ -258,7 +261,7 @@ private slots:
         setWindow(QDate(2024, 1, 1), QDate(2024, 4, 5));
         click("SpeedButton2");
         QList<Statistic> kinds;
-        connect(w().statisticsChart->series2(), &QBarSeries::barsetsAdded, this, [&] {
+        connect(w().statisticsChart, &StatisticsChart::drawn, this, [&] {
             kinds << w().Statistikvektor.kind;
             if (kinds.size() == 2)
                 QTimer::singleShot(0, this, [this] { click("SpeedButton19"); });
@@ -366,7 +369,7 @@ private slots:
         w().UpDown[8]->setValue(2);
 
         QList<Statistic> drawn;
-        connect(w().statisticsChart->series2(), &QBarSeries::barsetsAdded, this,
+        connect(w().statisticsChart, &StatisticsChart::drawn, this,
                 [&] { drawn << w().Statistikvektor.kind; });
         w().BitBtn4->click();
         QVERIFY(!testsupport::rowTexts(w())[1].isEmpty());
@@ -379,6 +382,71 @@ private slots:
         QVERIFY(!w().statisticsChart->series1()->isVisible());
         QCOMPARE(title(), builtin(Msg::EuroFrequencyTitle)); // the history rules keep the title
         QCOMPARE(w().statusText(0), platform::formatRegionalDate(QDate(2024, 4, 5)));
+    }
+
+    // The run draws its last statistics behind the tip page; when the user turns to the chart
+    // page, the chart shows them: the euro frequency's axis, categories and title, with its bars
+    // or, after the history rules, without.
+    void chartShownAfterARunHoldsItsLastStatistic_data() { generatorRunLeavesItsChart_data(); }
+    void chartShownAfterARunHoldsItsLastStatistic()
+    {
+        QFETCH(bool, historyRules);
+        QFETCH(bool, barsLeft);
+        setWindow(QDate(2024, 1, 1), QDate(2024, 4, 5));
+        w().SpeedButton5Click(nullptr);
+        for (int n : {1, 6, 7, 11, 12, 13, 2, 14, 19})
+            w().CheckBox[n]->setChecked(false);
+        w().CheckBox[10]->setChecked(true); // overdue numbers: the chart page comes to the front
+        w().CheckBox[9]->setChecked(historyRules);
+        w().CheckBox[28]->setChecked(historyRules);
+        w().UpDown[8]->setValue(2);
+        w().PageControl1->setCurrentWidget(w().TabSheet1);
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        click("SpeedButton9"); // cross sums: no pool phase draws them
+        QCOMPARE(w().PageControl1->currentWidget(), w().TabSheet1);
+
+        w().BitBtn4->click();
+        QVERIFY(!testsupport::rowTexts(w())[1].isEmpty());
+        QCOMPARE(w().PageControl1->currentWidget(), w().TabSheet1);
+        QVERIFY(w().statisticsChart->pending()); // drawn while the chart page was hidden
+
+        StatisticsOptions o;
+        o.sternenzahlMax = w().SternenzahlMax;
+        const StatisticsResult euro =
+            computeStatistic(Statistic::EuroFrequency, DrawSource(w().drawFilePath()),
+                             DateWindow{QDate(2024, 1, 1), QDate(2024, 4, 5)}, o);
+        QCOMPARE(euro.count(), w().SternenzahlMax);
+
+        w().PageControl1->setCurrentWidget(w().TabSheetDiagramm);
+        QVERIFY(!w().statisticsChart->pending());
+        // what the view holds, read from the view's own chart
+        QChart *chart = w().Chart1->chart();
+        QBarSeries *series2 = nullptr;
+        for (QAbstractSeries *s : chart->series())
+            if (s->name() == QLatin1String("Series2"))
+                series2 = qobject_cast<QBarSeries *>(s);
+        QVERIFY(series2 && series2->isVisible());
+        if (barsLeft) {
+            QCOMPARE(series2->count(), 1);
+            const QBarSet *set = series2->barSets().first();
+            QCOMPARE(set->count(), euro.count());
+            for (int i = 0; i < euro.count(); ++i)
+                QCOMPARE(set->at(i), euro.value(i));
+        } else {
+            QCOMPARE(series2->count(), 0);
+        }
+        auto *values = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+        auto *numbers = qobject_cast<QBarCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(values && numbers);
+        QCOMPARE(values->min(), euro.minimum);
+        QCOMPARE(values->max(), euro.maximum);
+        QCOMPARE(numbers->count(), w().SternenzahlMax);
+        QCOMPARE(numbers->categories().last(), QString::number(w().SternenzahlMax));
+        QTextDocument shownTitle;
+        shownTitle.setHtml(numbers->titleText());
+        QCOMPARE(shownTitle.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')),
+                 builtin(Msg::EuroFrequencyTitle));
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -156,6 +158,88 @@ private slots:
         o.chosenNumber = 30;
         QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
         QCOMPARE(c.axis().minimum, 1.0);
+    }
+
+    // A chart in a visible view, which takes each statistic at once over the bars it showed
+    // before, ends up as a chart that builds its items once from the last one.
+    void redrawMatchesAChartBuiltOnce_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        const int distribution = int(Statistic::Distribution);
+        QTest::newRow("distribution twice") << distribution << distribution;
+        QTest::newRow("distribution, then overdue") << distribution << int(Statistic::Overdue);
+        QTest::newRow("distribution, then pairs with 3")
+            << distribution << int(Statistic::PairsWith);
+        QTest::newRow("pairs with 3, then distribution")
+            << int(Statistic::PairsWith) << distribution;
+        QTest::newRow("pairs, then runs of four")
+            << int(Statistic::Pairs) << int(Statistic::RunsOfFour);
+        QTest::newRow("euro overdue, then distribution")
+            << int(Statistic::EuroOverdue) << distribution;
+    }
+    void redrawMatchesAChartBuiltOnce()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        StatisticsOptions o;
+        o.chosenNumber = 3;
+        auto compute = [&](int kind) {
+            return computeStatistic(Statistic(kind), source(), kAll, o);
+        };
+        StatisticsChart c;
+        QChartView view(c.chart());
+        c.setView(&view);
+        view.show();
+        c.show(compute(before));
+        QVERIFY(!c.pending());
+        c.show(compute(after));
+        QVERIFY(!c.pending());
+        StatisticsChart fresh; // no view: its items follow only when asked for
+        fresh.show(compute(before));
+        fresh.show(compute(after));
+        QVERIFY(fresh.pending());
+
+        QCOMPARE(c.series2()->count(), 1);
+        QCOMPARE(c.barCount(), fresh.barCount());
+        for (int i = 0; i < fresh.barCount(); ++i) {
+            QCOMPARE(c.barValue(i), fresh.barValue(i));
+            QCOMPARE(c.barColour(i), fresh.barColour(i));
+        }
+        QCOMPARE(c.bottomAxis()->categories(), fresh.bottomAxis()->categories());
+        QCOMPARE(c.leftAxis()->min(), fresh.leftAxis()->min());
+        QCOMPARE(c.leftAxis()->max(), fresh.leftAxis()->max());
+        QCOMPARE(c.leftAxis()->tickInterval(), fresh.leftAxis()->tickInterval());
+        QCOMPARE(c.bottomAxis()->titleText(), fresh.bottomAxis()->titleText());
+    }
+
+    // Drawn while its view is hidden, the chart takes its bars when the view is shown.
+    void hiddenViewShowsTheChartWhenShown()
+    {
+        StatisticsChart c;
+        QChartView view(c.chart());
+        c.setView(&view);
+        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        c.clearBars();
+        QVERIFY(c.show(overdueNumbers(source(), kAll)));
+        const QString title = c.title();
+        QVERIFY(c.pending());
+        QCOMPARE(view.chart()->axes(Qt::Horizontal).value(0)->property("count").toInt(), 0);
+
+        view.show();
+        QVERIFY(!c.pending());
+        auto *series2 = qobject_cast<QBarSeries *>(view.chart()->series().value(1));
+        QVERIFY(series2 && series2->isVisible());
+        QCOMPARE(series2->count(), 1);
+        const StatisticsResult overdue = overdueNumbers(source(), kAll);
+        QCOMPARE(series2->barSets().first()->count(), overdue.count());
+        for (int i = 0; i < overdue.count(); ++i)
+            QCOMPARE(series2->barSets().first()->at(i), overdue.value(i));
+        auto *values = qobject_cast<QValueAxis *>(view.chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(values);
+        QCOMPARE(values->min(), overdue.minimum);
+        QCOMPARE(values->max(), overdue.maximum);
+        QCOMPARE(c.title(), title);
     }
 
     void axisModelRefuses()

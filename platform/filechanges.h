@@ -1,0 +1,45 @@
+#pragma once
+// Which watched files may have changed, as the kernel reports it: one read of a non-blocking
+// descriptor tells it for every watched file, where a stat of each would walk its whole path.
+// A file is watched through its folder, so that a file replaced by a rename is noticed as well.
+// Not for every path: where the kernel would not report a change (a folder reached through a
+// symbolic link, a file that is a link, a network or foreign file system, no watch left),
+// watch() says no and the caller must look at the file itself.
+//
+// Not thread-safe: the caller serialises the calls.
+#include <QByteArray>
+
+#include <map>
+#include <vector>
+
+namespace platform {
+
+class FileChanges {
+public:
+    FileChanges() = default;
+    ~FileChanges();
+    FileChanges(const FileChanges &) = delete;
+    FileChanges &operator=(const FileChanges &) = delete;
+
+    // Starts (or keeps) watching the file at this absolute path (in the file system's
+    // encoding). False when its changes would not all be reported.
+    bool watch(const QByteArray &path);
+
+    // A change reported since the last call: the folder and the file's name in it; an empty
+    // name stands for every file of the folder (the folder itself moved or went away).
+    struct Change {
+        QByteArray folder;
+        QByteArray name;
+    };
+    // The changes reported since the last call. everything is set when the kernel dropped
+    // reports (its queue was full): then any watched file may have changed.
+    std::vector<Change> take(bool &everything);
+
+private:
+    int m_fd = -1;
+    bool m_unusable = false;
+    std::map<int, QByteArray> m_folders;  // watch descriptor -> folder
+    std::map<QByteArray, int> m_watching; // folders watched where their path leads
+};
+
+} // namespace platform
