@@ -121,11 +121,16 @@ int main(int argc, char **argv)
     // line leaving the editor to the next.
     auto stepTimes = [&](int tempo, const QString &lineTemplate, std::vector<double> &out) {
         runScript(QStringLiteral("TIMERTEMPO:%1").arg(tempo)); // the runs start after one tempo
-        w->Address->setEditText(server.url());
+        // A fresh address each time, so that the page shown before cannot pass for the new one.
+        static int loads = 0;
+        const QString url = server.url() + QStringLiteral("?%1").arg(++loads);
+        w->Address->setEditText(url);
         w->GoClick();
         if (!waitFor(
                 [&] {
-                    return w->browser()->title() == QLatin1String("Knoepfe") && !w->loadInFlight();
+                    return w->browser()->url().toString() == url
+                           && w->browser()->title() == QLatin1String("Knoepfe")
+                           && !w->loadInFlight();
                 },
                 20000))
             return false;
@@ -146,12 +151,13 @@ int main(int argc, char **argv)
         // marks[0]: the script set; marks[k]: line k has run
         for (std::size_t k = 2; k < marks.size(); ++k)
             out.push_back(marks[k] - marks[k - 1]);
-        return ended
-               && pageText(
-                      QStringLiteral("document.getElementById('b%1').textContent").arg(kButtons))
-                      == (lineTemplate.contains(QLatin1String("CLICK"))
-                              ? QStringLiteral("gedrueckt")
-                              : QStringLiteral("Knopf"));
+        // every line found its element, and the clicks pressed every button (fills none)
+        const bool clicks = lineTemplate.contains(QLatin1String("CLICK"));
+        const QString pressed = pageText(QStringLiteral(
+            "String(Array.prototype.filter.call(document.querySelectorAll('button'), "
+            "function (b) { return b.textContent === 'gedrueckt'; }).length)"));
+        return ended && !lines.join(QLatin1Char(' ')).contains(QLatin1String(",-1,"))
+               && pressed == QString::number(clicks ? kButtons : 0);
     };
 
     const int runs = 5;
@@ -169,7 +175,7 @@ int main(int argc, char **argv)
     bench::printFigures("a click that stays, TIMERTEMPO:100", bench::figuresOf(click100), "ms", 0);
     bench::printFigures("for comparison: a field filled, TIMERTEMPO:1", bench::figuresOf(fill1),
                         "ms", 0);
-    std::printf("every run ended with the page clicked: %s\n", ok ? "yes" : "NO");
+    std::printf("every run found its elements and clicked every button: %s\n", ok ? "yes" : "NO");
     w->close();
     return ok ? 0 : 1;
 }

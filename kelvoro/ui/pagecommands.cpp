@@ -140,9 +140,11 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
     // part of the settle window that the step interval does not cover already.
     const bool holds = host.pausesOnLoads();
     const int settleMs = kClickSettleMs - std::max(0, host.stepInterval());
+    // As the page tells a click: in form mode the action is only upper-cased for the test.
+    const bool click = (indexMode ? action.trimmed() : action).toUpper() == QLatin1String("CLICK");
     const bool bridgePage = qobject_cast<BridgePage *>(page) != nullptr;
     const QString marker =
-        holds && bridgePage && settleMs > 0 ? BridgePage::newMarker() : QString();
+        click && holds && bridgePage && settleMs > 0 ? BridgePage::newMarker() : QString();
     PageBridge::controlSetzen(
         page, host.frame(), form, element, action,
         [=](const BridgeResult &r) {
