@@ -134,14 +134,26 @@ int main(int argc, char **argv)
                 },
                 20000))
             return false;
+        // The elements' positions in document.all, asked until a whole document answers: now and
+        // then a main-world call of this harness answers from an empty document.
+        const QChar kind =
+            lineTemplate.contains(QLatin1String("CLICK")) ? QLatin1Char('b') : QLatin1Char('f');
+        QStringList indexes;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            indexes = pageText(QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
+                                              "'[id^=%1]'), function (e) { return "
+                                              "Array.prototype.indexOf.call(document.all, e); })"
+                                              ".join(' ')")
+                                   .arg(kind))
+                          .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (indexes.size() == kButtons)
+                break;
+        }
+        if (indexes.size() != kButtons)
+            return false;
         QStringList lines;
-        for (int i = 1; i <= kButtons; ++i)
-            lines << lineTemplate.arg(
-                pageText(QStringLiteral("String(Array.prototype.indexOf.call(document.all, "
-                                        "document.getElementById('%1%2')))")
-                             .arg(lineTemplate.contains(QLatin1String("CLICK")) ? QLatin1Char('b')
-                                                                                : QLatin1Char('f'))
-                             .arg(i)));
+        for (const QString &index : std::as_const(indexes))
+            lines << lineTemplate.arg(index);
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<double> marks;
         QMetaObject::Connection mc = QObject::connect(w->Memo1, &QPlainTextEdit::textChanged,
