@@ -114,13 +114,7 @@ void TMainForm::setStepTimerActive(bool active)
 
 void TMainForm::setStepInterval(int ms) { Timer1->setInterval(ms); }
 
-bool TMainForm::loadInFlight() const
-{
-    for (const auto &view : m_loadsInFlight)
-        if (view)
-            return true;
-    return false;
-}
+bool TMainForm::loadInFlight() const { return m_loads->inFlight(); }
 
 // ---------------------------------------------------------------- switches and layout
 
@@ -250,6 +244,8 @@ public:
     }
     bool fileValueAllowed() const override { return !w->m_engine->pageValueFromPlaceholder(); }
     bool loadInFlight() const override { return w->loadInFlight(); }
+    bool pausesOnLoads() const override { return w->m_engine->readyMode(); }
+    int stepInterval() const override { return w->m_engine->timerTempo(); }
 
 private:
     TMainForm *w;

@@ -4,16 +4,21 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUuid>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
 namespace kelvoro {
 
 namespace {
+
+constexpr char kMarkerPrefix[] = "kelvoro-marker:";
 
 // Makes sure the callback runs exactly once: the answer or the time-out, whichever is first.
 // The answer ends the time-out, so that a fast script leaves no timers waiting behind it.
@@ -89,6 +94,31 @@ QStringList BridgePage::chooseFiles(FileSelectionMode mode, const QStringList &o
     withdrawOffer();
     emit filesChosen(files);
     return files;
+}
+
+bool BridgePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    const bool accepted = QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    if (accepted && isMainFrame)
+        emit mainFrameNavigationRequested();
+    return accepted;
+}
+
+QString BridgePage::newMarker()
+{
+    return QLatin1String(kMarkerPrefix) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+void BridgePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString &message, int lineNumber,
+                                          const QString &sourceId)
+{
+    // A marker of another page or a forged one matches no one's token: nobody waits on it.
+    if (message.startsWith(QLatin1String(kMarkerPrefix))) {
+        emit markerSeen(message);
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceId);
 }
 
 quint32 PageBridge::world() { return QWebEngineScript::ApplicationWorld; }
@@ -173,7 +203,7 @@ void PageBridge::execScript(QWebEnginePage *page, const QString &code, BridgeCal
 
 void PageBridge::controlSetzen(QWebEnginePage *page, const QString &frame, const QString &form,
                                const QString &element, const QString &action, BridgeCallback done,
-                               bool fileAllowed)
+                               bool fileAllowed, const QString &settleMarker, int settleMs)
 {
     QJsonValue index = QJsonValue::Null;
     if (form == QLatin1String("INDEX")) {
@@ -182,8 +212,12 @@ void PageBridge::controlSetzen(QWebEnginePage *page, const QString &frame, const
         if (ok)
             index = n;
     }
+    QJsonValue settle = QJsonValue::Null;
+    if (!settleMarker.isEmpty())
+        settle = QJsonObject{{QStringLiteral("token"), settleMarker},
+                             {QStringLiteral("ms"), std::max(0, settleMs)}};
     call(page, QStringLiteral("controlSetzen"),
-         QJsonArray{frame, form, element, action, index, fileAllowed}, std::move(done));
+         QJsonArray{frame, form, element, action, index, fileAllowed, settle}, std::move(done));
 }
 
 void PageBridge::sucheIndex(QWebEnginePage *page, const QString &text, BridgeCallback done)

@@ -25,7 +25,9 @@ struct BridgeResult {
 using BridgeCallback = std::function<void(const BridgeResult &)>;
 
 // A page whose file chooser is answered by the program while a page command fills a file field,
-// and by the user's dialog otherwise.
+// and by the user's dialog otherwise. It tells when the page asks to leave its main document and
+// when a marker the helper library logs after a delay has come (the page's own timers up to that
+// delay have run by then).
 class BridgePage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -41,13 +43,21 @@ public:
         m_offered.clear();
         m_offerPending = false;
     }
+    // A fresh marker: the helper library logs it to the console, and markerSeen tells it.
+    static QString newMarker();
 
 signals:
     void filesChosen(const QStringList &files);
+    void markerSeen(const QString &token);
+    // The main frame is to load another document (same-document moves do not count).
+    void mainFrameNavigationRequested();
 
 protected:
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
                             const QStringList &acceptedMimeTypes) override;
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int lineNumber, const QString &sourceId) override;
 
 private:
     QStringList m_offered;
@@ -73,10 +83,14 @@ public:
                            int timeoutMs = kDefaultTimeoutMs);
 
     // Typed calls.
-    // value: map {status: done|noframe|unreachable|noform|indexerror, text, file {x,y}, matched}
+    // value: map {status: done|noframe|unreachable|noform|indexerror, text, file {x,y}, matched,
+    // navigates, settling}. navigates: a click's default action leaves the document. Given a
+    // settle marker, a click that does not leave the page by itself has the page log the marker
+    // after settleMs (settling).
     static void controlSetzen(QWebEnginePage *page, const QString &frame, const QString &form,
                               const QString &element, const QString &action, BridgeCallback done,
-                              bool fileAllowed = true);
+                              bool fileAllowed = true, const QString &settleMarker = QString(),
+                              int settleMs = 0);
     static void sucheIndex(QWebEnginePage *page, const QString &text, BridgeCallback done);
     static void bodyHtml(QWebEnginePage *page, BridgeCallback done);
     static void scrollBy(QWebEnginePage *page, int dx, int dy, BridgeCallback done);

@@ -5,12 +5,13 @@
 #include "platform/prompter.h"
 #include "platform/regional.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <algorithm>
 #include <memory>
 
 namespace kelvoro {
@@ -20,8 +21,6 @@ namespace {
 using Ending = PageCommandOutcome::Ending;
 
 const QString kIndexErrorPrefix = QStringLiteral("Fehler Script: Index => ");
-// How long a click that leaves the page waits for its load to begin.
-constexpr int kClickLoadWaitMs = 1500;
 constexpr char kFileFromPlaceholder[] =
     "Dateifeld: ein Pfad aus einem Platzhalter w\u00e4hlt keine Datei";
 
@@ -46,26 +45,59 @@ void testBox(PageCommandHost &host, const QString &text)
     platform::prompter().message(shown);
 }
 
-// Calls done once the page has started a load, or after a while when none starts.
-void waitForLoadStart(QWebEnginePage *page, std::function<void()> done,
-                      int timeoutMs = PageBridge::kDefaultTimeoutMs)
+// Holds a command that may make the page leave until it is plain whether it does: done once a
+// main-frame load is in flight (the page-load gate then holds the next step until the new page is
+// there), once the settle marker has come with no navigation asked for (the page's timers up to
+// the settle window ran without leaving), or after kClickLoadWaitMs. Without a marker only the
+// load or the time ends the hold: the command's default action leaves the page.
+void holdForNavigation(PageCommandHost &host, QWebEnginePage *page, const QString &marker,
+                       std::function<void()> done)
 {
-    struct Wait {
+    struct Hold {
         std::function<void()> done;
-        QMetaObject::Connection connection;
+        QList<QMetaObject::Connection> connections;
+        bool requested = false;
         bool finished = false;
     };
-    auto wait = std::make_shared<Wait>();
-    wait->done = std::move(done);
-    auto finish = [wait] {
-        if (wait->finished)
+    auto hold = std::make_shared<Hold>();
+    hold->done = std::move(done);
+    QPointer<QObject> context(host.hostObject());
+    PageCommandHost *h = &host;
+    auto *bridge = qobject_cast<BridgePage *>(page);
+    auto finish = [hold] {
+        if (hold->finished)
             return;
-        wait->finished = true;
-        QObject::disconnect(wait->connection);
-        wait->done();
+        hold->finished = true;
+        for (const auto &c : std::as_const(hold->connections))
+            QObject::disconnect(c);
+        hold->done();
     };
-    wait->connection = QObject::connect(page, &QWebEnginePage::loadStarted, page, finish);
-    QTimer::singleShot(timeoutMs, QCoreApplication::instance(), finish);
+    auto inFlight = [context, h] { return context && h->loadInFlight(); };
+    // Connected after the main window's load watch, so that the gate has seen the load by the
+    // time the step ends.
+    hold->connections << QObject::connect(
+        page, &QWebEnginePage::loadingChanged, page, [finish](const QWebEngineLoadingInfo &info) {
+            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                finish();
+        });
+    if (bridge) {
+        // The request comes a little before the load's start; a marker between them must not end
+        // the hold.
+        hold->connections << QObject::connect(bridge, &BridgePage::mainFrameNavigationRequested,
+                                              page, [hold, finish, inFlight] {
+                                                  hold->requested = true;
+                                                  if (inFlight())
+                                                      finish();
+                                              });
+        if (!marker.isEmpty())
+            hold->connections << QObject::connect(
+                bridge, &BridgePage::markerSeen, page,
+                [hold, finish, inFlight, marker](const QString &token) {
+                    if (token == marker && (!hold->requested || inFlight()))
+                        finish();
+                });
+    }
+    QTimer::singleShot(PageCommands::kClickLoadWaitMs, page, finish);
 }
 
 std::optional<int> strictInt(const QString &text)
@@ -104,6 +136,15 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
     QPointer<QWebEngineView> viewGuard(view);
     const QString indexError = kIndexErrorPrefix + element + QStringLiteral(" => ") + action;
     const bool fileAllowed = host.fileValueAllowed();
+    // Under READYON a click whose handlers might still leave the page by a timer is held for the
+    // part of the settle window that the step interval does not cover already.
+    const bool holds = host.pausesOnLoads();
+    const int settleMs = kClickSettleMs - std::max(0, host.stepInterval());
+    // As the page tells a click: in form mode the action is only upper-cased for the test.
+    const bool click = (indexMode ? action.trimmed() : action).toUpper() == QLatin1String("CLICK");
+    const bool bridgePage = qobject_cast<BridgePage *>(page) != nullptr;
+    const QString marker =
+        click && holds && bridgePage && settleMs > 0 ? BridgePage::newMarker() : QString();
     PageBridge::controlSetzen(
         page, host.frame(), form, element, action,
         [=](const BridgeResult &r) {
@@ -129,16 +170,20 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
             }
             if (v.value(QStringLiteral("refusedFile")).toBool())
                 h->setStatusBarError(QString::fromUtf8(kFileFromPlaceholder));
+            const bool settling = v.value(QStringLiteral("settling")).toBool();
             const QVariant text = v.value(QStringLiteral("text"));
             if (text.isValid() && !text.isNull())
                 h->setElementText(text.toString());
-            if (v.value(QStringLiteral("submitted")).toBool() && viewGuard) {
-                // The submit's navigation starts a little later: the command ends once it has
-                // begun, so that the page-load gate holds the next step until the answer is there.
-                waitForLoadStart(viewGuard->page(), [=] {
+            auto holdThen = [=](const QString &settleMarker) {
+                holdForNavigation(*h, viewGuard->page(), settleMarker, [=] {
                     if (context)
                         done(true);
                 });
+            };
+            if (v.value(QStringLiteral("submitted")).toBool() && viewGuard && holds
+                && !h->loadInFlight()) {
+                // The submit's navigation starts a little later.
+                holdThen(QString());
                 return;
             }
             if (action.trimmed().compare(QLatin1String("SETFOCUS"), Qt::CaseInsensitive) == 0
@@ -149,16 +194,9 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
                     viewGuard->focusProxy() ? viewGuard->focusProxy() : viewGuard.data();
                 target->setFocus(Qt::OtherFocusReason);
             }
-            if (v.value(QStringLiteral("navigates")).toBool() && viewGuard && !h->loadInFlight()) {
-                // The click's navigation starts a little later: the step ends once it has begun, so
-                // that the page-load gate holds the next step until the new page is there.
-                waitForLoadStart(
-                    viewGuard->page(),
-                    [=] {
-                        if (context)
-                            done(true);
-                    },
-                    kClickLoadWaitMs);
+            if ((v.value(QStringLiteral("navigates")).toBool() || settling) && viewGuard && holds
+                && !h->loadInFlight()) {
+                holdThen(settling ? marker : QString());
                 return;
             }
             const QVariantMap file = v.value(QStringLiteral("file")).toMap();
@@ -176,7 +214,7 @@ void PageCommands::controlSetzen(PageCommandHost &host, const QString &form, con
                 done(true);
             });
         },
-        fileAllowed);
+        fileAllowed, marker, settleMs);
 }
 
 void PageCommands::sucheIndex(PageCommandHost &host, const QString &text,

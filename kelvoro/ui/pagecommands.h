@@ -43,10 +43,21 @@ public:
     virtual bool fileValueAllowed() const { return true; }
     // A main-frame load has started and not finished.
     virtual bool loadInFlight() const { return false; }
+    // READYON: page loads pause the steps, so a command that may leave the page holds its step
+    // until the page has shown whether it does.
+    virtual bool pausesOnLoads() const { return true; }
+    // The step interval: the time before the next step that the page has anyway.
+    virtual int stepInterval() const { return 0; }
 };
 
 class PageCommands {
 public:
+    // How long after a click the page may still start to leave, from a handler's timer, for the
+    // next step to wait on it: what a user still takes as the click's own effect.
+    static constexpr int kClickSettleMs = 100;
+    // The longest a click or submit waits for the load it started to begin.
+    static constexpr int kClickLoadWaitMs = 1500;
+
     // Whether the embedded browser holds a document (the element stage is reached only then).
     static bool hasDocument(const QWebEnginePage *page);
     // FDomain: the domain of the page's document.

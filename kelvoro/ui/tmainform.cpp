@@ -33,7 +33,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -89,6 +88,18 @@ TMainForm::TMainForm(bool hasArguments, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     m_engine = new ScriptEngine(*this, this);
+    m_loads = new PageLoadWatch(this);
+    connect(m_loads, &PageLoadWatch::loadBegan, this, [this] {
+        if (m_engine->readyMode())
+            m_engine->setStepTimerEnabled(false);
+    });
+    connect(m_loads, &PageLoadWatch::loadEnded, m_engine, &ScriptEngine::resumeIfRunning);
+    // A page that never finishes loading holds the script no longer; the status bar tells so.
+    connect(m_loads, &PageLoadWatch::pauseLimitPassed, this, [this] {
+        if (m_engine->running() && m_engine->readyMode())
+            setStatusBarMessage(msg::StepFailed.toString());
+        m_engine->resumeIfRunning();
+    });
     connect(m_engine, &ScriptEngine::registersChanged, this, &TMainForm::registersChanged);
     connect(m_engine, &ScriptEngine::scriptEnded, this, &TMainForm::scriptEnded);
     buildWindow();
@@ -336,20 +347,8 @@ void TMainForm::wireView(QWebEngineView *view)
 {
     PageBridge::install(view->page());
     // The page-load gate: with READYON the steps pause from the start of a main-frame load until
-    // it has finished, successfully or not; a load that ends without finishing (a same-page
-    // anchor) ends the pause as well.
-    connect(view->page(), &QWebEnginePage::loadingChanged, this,
-            [this, view](const QWebEngineLoadingInfo &info) {
-                m_loadsInFlight.removeAll(nullptr);
-                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-                    if (!m_loadsInFlight.contains(view))
-                        m_loadsInFlight.append(view);
-                    if (m_engine->readyMode())
-                        m_engine->setStepTimerEnabled(false);
-                } else if (m_loadsInFlight.removeAll(view) > 0) {
-                    m_engine->resumeIfRunning();
-                }
-            });
+    // its document is ready, whether the load succeeded or not.
+    m_loads->watch(view);
     // A jump to an anchor of the shown page loads nothing: it counts as a finished load.
     auto shown = std::make_shared<QUrl>();
     connect(view, &QWebEngineView::urlChanged, this, [this, view, shown](const QUrl &url) {
@@ -357,7 +356,7 @@ void TMainForm::wireView(QWebEngineView *view)
             url.hasFragment() && !shown->isEmpty()
             && url.adjusted(QUrl::RemoveFragment) == shown->adjusted(QUrl::RemoveFragment);
         *shown = url;
-        if (samePage && !m_loadsInFlight.contains(view))
+        if (samePage && !m_loads->inFlight(view))
             m_engine->resumeIfRunning();
     });
     connect(view, &QWebEngineView::loadStarted, this, [this] {
@@ -367,7 +366,7 @@ void TMainForm::wireView(QWebEngineView *view)
     connect(view, &QWebEngineView::loadProgress, this, [this](int progress) {
         WebProgress->setValue(progress);
         if (m_engine->readyMode()) {
-            if (progress != 0 && progress != WebProgress->maximum())
+            if (progress != 0 && progress != WebProgress->maximum() && m_loads->inFlight())
                 m_engine->setStepTimerEnabled(false);
         } else {
             m_engine->resumeIfRunning();

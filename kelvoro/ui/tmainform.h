@@ -6,6 +6,7 @@
 #include "kelvoro/core/macroscheduler.h"
 #include "kelvoro/core/scriptengine.h"
 #include "kelvoro/ui/pagecommands.h"
+#include "kelvoro/ui/pageloads.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -130,6 +131,8 @@ public:
     void scheduledStart();
     bool beendenAmScriptende() const { return m_engine->quitAtEnd(); }
     bool loadInFlight() const;
+    // How long a load may pause the steps before they go on regardless.
+    void setLoadPauseLimit(int ms) { m_loads->setPauseLimit(ms); }
     // Starts the loaded editor text with the given first interval (Execute: 1000, TEST: the tempo).
     void startRun(int firstIntervalMs);
     // Stops a run: timer off, buttons idle; a late page answer of the stopped run is ignored.
@@ -279,8 +282,8 @@ private:
     PageCommandHost &pageHost();
     DdeServer *m_dde = nullptr;
     CommandLine m_commandLine;
-    // Views whose main-frame load has started and not finished; a view that is gone counts no more.
-    QList<QPointer<QWebEngineView>> m_loadsInFlight;
+    // The main-frame loads of the views, for the page-load gate.
+    PageLoadWatch *m_loads = nullptr;
     void applyCommandLine();
     QString m_defaultUserAgent;
     DrovanikSettings m_settings;

@@ -1,6 +1,6 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the page-command tests: fixed pages by path, the query
-// echoed by /answer, and /slow answered after a delay.
+// echoed by /answer, /slow answered after a delay, any path delayed or never answered.
 #include <QHostAddress>
 #include <QMap>
 #include <QPointer>
@@ -15,6 +15,8 @@ class PageFixtureServer : public QObject {
 public:
     QMap<QString, QByteArray> pages; // path -> HTML
     int slowMs = 1500;
+    QMap<QString, int> delays; // path -> ms before the answer
+    QStringList silent;        // paths that never get an answer
     QStringList requests;
 
     bool start()
@@ -44,9 +46,11 @@ private:
         buf.clear();
         const QUrl target(QString::fromLatin1(first.value(1)));
         requests << target.toString();
+        if (silent.contains(target.path()))
+            return;
         QByteArray body;
         int status = 200;
-        int delay = 0;
+        int delay = delays.value(target.path());
         if (target.path() == QLatin1String("/answer")) {
             body = "<html><body><p id=\"antwort\">Antwort: "
                    + QUrlQuery(target).toString(QUrl::FullyDecoded).toHtmlEscaped().toUtf8()

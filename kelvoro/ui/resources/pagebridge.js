@@ -54,11 +54,21 @@
     }
     if (t === 'SETFOCUS') { el.focus(); return; }
     if ((formMode ? action.toUpperCase() : t) === 'CLICK') {
-      var seen = null;
+      // The click's default action leaves the page unless a handler of the click, or of the
+      // submit it causes, prevented it.
+      var seen = null, submit = null;
+      var win = (el.ownerDocument && el.ownerDocument.defaultView) || window;
       var watch = function (ev) { seen = ev; };
-      window.addEventListener('click', watch, true);
-      try { el.click(); } finally { window.removeEventListener('click', watch, true); }
-      if (willNavigate(el) && !(seen && seen.defaultPrevented)) out.navigates = true;
+      var watchSubmit = function (ev) { submit = ev; };
+      win.addEventListener('click', watch, true);
+      win.addEventListener('submit', watchSubmit, true);
+      try { el.click(); } finally {
+        win.removeEventListener('click', watch, true);
+        win.removeEventListener('submit', watchSubmit, true);
+      }
+      out.clicked = true;
+      var prevented = (seen && seen.defaultPrevented) || (submit && submit.defaultPrevented);
+      if (willNavigate(el) && !prevented) out.navigates = true;
       return;
     }
     if (typeof el.type === 'string' && el.type.toLowerCase() === 'file') {
@@ -94,7 +104,17 @@
     return !!(b && b.form && (b.type === 'submit' || b.type === 'image'));
   }
 
-  function controlSetzen(frame, form, element, action, index, fileAllowed) {
+  // After a click that does not leave the page by itself, its handlers may still do so through
+  // a timer: the marker is logged once the page's timers up to settle.ms have run.
+  function settleAfterClick(out, settle) {
+    if (!settle || !out.clicked || out.navigates) return out;
+    var token = settle.token;
+    setTimeout(function () { console.debug(token); }, settle.ms);
+    out.settling = true;
+    return out;
+  }
+
+  function controlSetzen(frame, form, element, action, index, fileAllowed, settle) {
     var f = frameDocument(frame);
     if (f.status) return { status: f.status };
     var doc = f.doc;
@@ -109,7 +129,7 @@
       } catch (e) {
         return { status: 'indexerror', error: String(e) };
       }
-      return out;
+      return settleAfterClick(out, settle);
     }
     var theForm = isInteger(form) ? doc.forms[parseInt(form, 10)] : doc.forms.namedItem(form);
     if (!theForm) return { status: 'noform' };
@@ -128,7 +148,7 @@
       } catch (e) { /* a single element that fails is passed over */ }
     }
     out.submitted = submitted;
-    return out;
+    return settleAfterClick(out, settle);
   }
 
   function sucheIndex(text) {
@@ -295,6 +315,15 @@
       return !!(el && el.tagName === 'INPUT' && String(el.type).toLowerCase() === 'password');
     },
     resetPresses: function () { pressStates = []; pressSelection = null; return true; },
+    // Logs token once two frames have begun from now: the document has rendered and takes
+    // input then. False when the page is hidden and renders nothing.
+    whenRendered: function (token) {
+      if (document.visibilityState !== 'visible') return false;
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () { console.debug(token); });
+      });
+      return true;
+    },
     focusedEditable: function () {
       var el = document.activeElement;
       while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
