@@ -6,6 +6,7 @@
 //
 //   bench_kelvoro_click
 #include "bench/benchsupport.h"
+#include "bench/kelvorowindow.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace kelvoro;
+using bench::waitFor;
 
 namespace {
 
@@ -61,22 +63,6 @@ private:
     QByteArray m_page;
 };
 
-// Lets events run until the condition holds or the time is up.
-template <typename F>
-bool waitFor(F &&condition, int timeoutMs)
-{
-    QTimer tick;
-    tick.start(20);
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -87,24 +73,14 @@ double msSince(std::chrono::steady_clock::time_point t0)
 int main(int argc, char **argv)
 {
     QTemporaryDir folders;
-    bench::useOwnFolders(folders);
-    qputenv("HOME", QFile::encodeName(folders.path()));
-    prepareKelvoroApplication();
+    bench::prepareKelvoroBenchmark(folders);
     QApplication app(argc, argv);
-    setKelvoroIdentity();
-    QDir::setCurrent(folders.path());
     ButtonServer server;
-    std::unique_ptr<TMainForm> w(createKelvoroWindows(true));
-    w->resize(1200, 800);
-    w->show();
-    if (!waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 10000)) {
-        std::fprintf(stderr, "the window did not show\n");
+    const std::unique_ptr<TMainForm> w = bench::showKelvoroWindow(folders);
+    if (!w)
         return 1;
-    }
     auto runScript = [&](const QString &script) {
-        w->Memo1->setPlainText(script);
-        w->Button5Click();
-        return waitFor([&] { return !w->isRunning(); }, 60000);
+        return bench::runKelvoroScript(*w, script, 60000);
     };
     auto pageText = [&](const QString &code) {
         QString out;

@@ -8,6 +8,7 @@
 //
 //   bench_kelvoro_form
 #include "bench/benchsupport.h"
+#include "bench/kelvorowindow.h"
 #include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
@@ -32,6 +33,7 @@
 #include <memory>
 
 using namespace kelvoro;
+using bench::waitFor;
 
 namespace {
 
@@ -85,46 +87,19 @@ private:
     QByteArray m_form;
 };
 
-// Lets events run until the condition holds or the time is up.
-template <typename F>
-bool waitFor(F &&condition, int timeoutMs)
-{
-    // Sleeps between events rather than spinning, so that the page's processes get the CPU.
-    QTimer tick;
-    tick.start(20);
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QTemporaryDir folders;
-    bench::useOwnFolders(folders);
-    qputenv("HOME", QFile::encodeName(folders.path()));
-    prepareKelvoroApplication();
+    bench::prepareKelvoroBenchmark(folders);
     QApplication app(argc, argv);
-    setKelvoroIdentity();
-    QDir::setCurrent(folders.path());
     FormServer server;
-    std::unique_ptr<TMainForm> w(createKelvoroWindows(true));
-    w->resize(1200, 800);
-    w->show();
-    if (!waitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 10000)) {
-        std::fprintf(stderr, "the window did not show\n");
+    const std::unique_ptr<TMainForm> w = bench::showKelvoroWindow(folders);
+    if (!w)
         return 1;
-    }
     auto runScript = [&](const QString &script) {
-        w->Memo1->setPlainText(script);
-        w->Button5Click();
-        return waitFor([&] { return !w->isRunning(); }, 20000);
+        return bench::runKelvoroScript(*w, script, 20000);
     };
     // The step interval is the script's: set it once, so that the runs below start after 1 ms.
     runScript(QStringLiteral("TIMERTEMPO:1"));

@@ -159,6 +159,20 @@ struct TitleData {
 
 using PairMatrix = std::array<std::array<int, kMaxNumber + 1>, kMaxNumber + 1>;
 
+// The limits of pairs with a number: the chosen number's extremes set the axis above a floor of 1.
+void finishPairsWithLimits(double overallMax, double overallMin, double chosenMax, double chosenMin,
+                           StatisticsResult &r, TitleData &td)
+{
+    td.overallMax = overallMax;
+    td.overallMin = overallMin;
+    r.chosenMaximum = chosenMax;
+    r.chosenMinimum = chosenMin;
+    r.maximum = chosenMax;
+    r.minimum = chosenMin;
+    r.limitsFixed = true;
+    r.axisFloor = 1;
+}
+
 // The pairs-with bars, limits and title data from the full pair matrix.
 void finishPairsWith(const PairMatrix &m, int chosen, StatisticsResult &r, TitleData &td)
 {
@@ -191,14 +205,7 @@ void finishPairsWith(const PairMatrix &m, int chosen, StatisticsResult &r, Title
             }
         }
     }
-    td.overallMax = overallMax;
-    td.overallMin = overallMin;
-    r.chosenMaximum = chosenMax;
-    r.chosenMinimum = chosenMin;
-    r.maximum = chosenMax;
-    r.minimum = chosenMin;
-    r.limitsFixed = true;
-    r.axisFloor = 1;
+    finishPairsWithLimits(overallMax, overallMin, chosenMax, chosenMin, r, td);
 }
 
 StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, const DateWindow &dw,
@@ -460,14 +467,7 @@ void finishPairsWithCells(const int *cells, int chosen, StatisticsResult &r, Tit
         }
         *bar++ = StatisticBar{x, double(v), BarColour::Blue};
     }
-    td.overallMax = overallMax;
-    td.overallMin = overallMin;
-    r.chosenMaximum = chosenMax;
-    r.chosenMinimum = chosenMin;
-    r.maximum = chosenMax;
-    r.minimum = chosenMin;
-    r.limitsFixed = true;
-    r.axisFloor = 1;
+    finishPairsWithLimits(overallMax, overallMin, chosenMax, chosenMin, r, td);
 }
 
 PELKARUN_POPCOUNT_CLONES
