@@ -24,6 +24,17 @@
     return { doc: doc, offset: { x: r.left + el.clientLeft, y: r.top + el.clientTop } };
   }
 
+  // The element with the keyboard focus, inside the frames of this origin that hold it.
+  function deepActiveElement() {
+    var el = document.activeElement;
+    while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
+      var d = null;
+      try { d = el.contentDocument; } catch (e) { d = null; }
+      if (!d) break;
+      el = d.activeElement;
+    }
+    return el;
+  }
   function nativeValueSetter(el) {
     for (var proto = Object.getPrototypeOf(el); proto; proto = Object.getPrototypeOf(proto)) {
       var d = Object.getOwnPropertyDescriptor(proto, 'value');
@@ -305,13 +316,7 @@
       return type;
     },
     focusedIsPassword: function () {
-      var el = document.activeElement;
-      while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
-        var d = null;
-        try { d = el.contentDocument; } catch (e) { d = null; }
-        if (!d) break;
-        el = d.activeElement;
-      }
+      var el = deepActiveElement();
       return !!(el && el.tagName === 'INPUT' && String(el.type).toLowerCase() === 'password');
     },
     resetPresses: function () { pressStates = []; pressSelection = null; return true; },
@@ -325,13 +330,7 @@
       return true;
     },
     focusedEditable: function () {
-      var el = document.activeElement;
-      while (el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME')) {
-        var d = null;
-        try { d = el.contentDocument; } catch (e) { d = null; }
-        if (!d) break;
-        el = d.activeElement;
-      }
+      var el = deepActiveElement();
       return el ? (el.name || el.id || el.tagName) : '';
     }
   };

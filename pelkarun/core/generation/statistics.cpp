@@ -146,6 +146,30 @@ void finishMinMax(StatisticsResult &r)
     r.maximum = hi;
 }
 
+// The smallest and largest bar, and how the value axis is set for the kind (pairs with a number
+// sets its own limits).
+void finishBars(StatisticsResult &r)
+{
+    finishMinMax(r);
+    switch (r.kind) {
+    case Statistic::RunsOfFour:
+    case Statistic::CrossSums:
+        // automatic scaling of bars that start at 0: 0 to the largest bar
+        r.limitsFixed = false;
+        r.minimum = std::min(0.0, r.minimum);
+        break;
+    case Statistic::EuroFrequency:
+    case Statistic::EuroOverdue:
+        r.limitsFixed = true;
+        r.axisFloor = -100;
+        break;
+    default:
+        r.limitsFixed = true;
+        r.axisFloor = 0;
+        break;
+    }
+}
+
 // Fields kept for the titles, filled by compute and read by buildTitle.
 struct TitleData {
     long long crossSumTotal = 0;
@@ -242,9 +266,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
         r.bars.reserve(kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n)
             r.bars.append({n, double(count[n]), primeColour(n)});
-        finishMinMax(r);
-        r.limitsFixed = true;
-        r.axisFloor = 0;
+        finishBars(r);
         break;
     }
     case Statistic::Pairs:
@@ -270,15 +292,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
         r.bars.reserve(points);
         for (int i = 1; i <= points; ++i)
             r.bars.append({i, double(count[i]), BarColour::Series});
-        finishMinMax(r);
-        if (kind == Statistic::RunsOfFour) {
-            // automatic scaling of bars that start at 0: 0 to the largest bar
-            r.limitsFixed = false;
-            r.minimum = std::min(0.0, r.minimum);
-        } else {
-            r.limitsFixed = true;
-            r.axisFloor = 0;
-        }
+        finishBars(r);
         break;
     }
     case Statistic::CrossSums: {
@@ -307,9 +321,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
         }
         for (int s = lo; s <= hi; ++s)
             r.bars.append({s, double(count[s]), BarColour::Series});
-        finishMinMax(r);
-        r.limitsFixed = false;
-        r.minimum = std::min(0.0, r.minimum);
+        finishBars(r);
         break;
     }
     case Statistic::Overdue: {
@@ -330,9 +342,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
         r.bars.reserve(kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n)
             r.bars.append({n, double(age[n]), primeColour(n)});
-        finishMinMax(r);
-        r.limitsFixed = true;
-        r.axisFloor = 0;
+        finishBars(r);
         break;
     }
     case Statistic::EuroFrequency:
@@ -359,9 +369,7 @@ StatisticsResult computeCore(Statistic kind, const QVector<TZiehung> &records, c
         }
         for (int e = 1; e <= euroMax; ++e)
             r.bars.append({e, double(v[e]), BarColour::Series});
-        finishMinMax(r);
-        r.limitsFixed = true;
-        r.axisFloor = -100;
+        finishBars(r);
         break;
     }
     case Statistic::PairsWith: {
@@ -555,9 +563,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         StatisticBar *bar = barsFor(r, 1, kMaxNumber);
         for (int n = 1; n <= kMaxNumber; ++n)
             *bar++ = StatisticBar{n, double(count[n]), primeColour(n)};
-        finishMinMax(r);
-        r.limitsFixed = true;
-        r.axisFloor = 0;
+        finishBars(r);
         break;
     }
     case Statistic::Pairs:
@@ -591,14 +597,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             r.total += c;
             *bar++ = StatisticBar{i, double(c), BarColour::Series};
         }
-        finishMinMax(r);
-        if (kind == Statistic::RunsOfFour) {
-            r.limitsFixed = false;
-            r.minimum = std::min(0.0, r.minimum);
-        } else {
-            r.limitsFixed = true;
-            r.axisFloor = 0;
-        }
+        finishBars(r);
         break;
     }
     case Statistic::CrossSums: {
@@ -616,9 +615,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
         StatisticBar *bar = barsFor(r, lo, hi);
         for (int v = lo; v <= hi; ++v)
             *bar++ = StatisticBar{v, double(count[std::size_t(v)]), BarColour::Series};
-        finishMinMax(r);
-        r.limitsFixed = false;
-        r.minimum = std::min(0.0, r.minimum);
+        finishBars(r);
         break;
     }
     case Statistic::Overdue: {
@@ -628,9 +625,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             const int age = last < 0 ? r.draws + 1 : windowAfter(last) + 1;
             *bar++ = StatisticBar{n, double(age), primeColour(n)};
         }
-        finishMinMax(r);
-        r.limitsFixed = true;
-        r.axisFloor = 0;
+        finishBars(r);
         break;
     }
     case Statistic::EuroFrequency:
@@ -649,9 +644,7 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
             }
             *bar++ = StatisticBar{e, double(v), BarColour::Series};
         }
-        finishMinMax(r);
-        r.limitsFixed = true;
-        r.axisFloor = -100;
+        finishBars(r);
         break;
     }
     case Statistic::PairsWith: {
@@ -1010,9 +1003,7 @@ StatisticsResult tipDistribution(const QStringList &texts, const StatisticsOptio
     }
     for (int n = 1; n <= kMaxNumber; ++n)
         r.bars.append({n, double(count[n]), primeColour(n)});
-    finishMinMax(r);
-    r.limitsFixed = true;
-    r.axisFloor = 0;
+    finishBars(r);
     buildTitle(r, TitleData{}, o);
     return r;
 }

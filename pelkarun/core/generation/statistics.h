@@ -4,10 +4,11 @@
 // refusing a limit, so it cannot carry the values.
 //
 // Every statistic reads the draw file through a process-wide cache keyed by the file's path,
-// size, modification time and inode, which keeps the records and their number sets (one bit set
-// per number over the records) while the file is unchanged; every call computes its statistic
-// anew from those sets, so the generator may ask on every attempt. Results equal a plain walk
-// of the records (computeStatisticUncached).
+// which keeps the records and their number sets (one bit set per number over the records) while
+// the file is unchanged: the file is looked at again when its folder reports a change, or, where
+// changes are not all reported, when its size, times or inode differ. Every call computes its
+// statistic anew from those sets, so the generator may ask on every attempt. Results equal a
+// plain walk of the records (computeStatisticUncached).
 // Number bytes outside 1..50 (main) or 1..sternenzahlMax (euro) are skipped by every statistic.
 // No statistic touches the shown draw: the pair and run counts look at each record directly.
 #include "pelkarun/core/common/messages.h"
