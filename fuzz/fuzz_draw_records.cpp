@@ -82,6 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const StatisticBar &b : plain.bars)
         fuzz::check(std::isfinite(b.y) && b.y >= 0 && b.y == std::floor(b.y),
                     "bar counts are whole");
+    // The draw file as the statistics read it: opened, then read again through the open file
+    // after it was written where it lies.
+    const auto writeInPlace = [&](const QByteArray &content) {
+        QFile f(path);
+        fuzz::check(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file");
+        f.write(content);
+    };
+    writeInPlace(bytes.left(bytes.size() / 2));
+    (void)computeStatistic(statistic, DrawSource(path), window, options);
+    writeInPlace(bytes);
+    const StatisticsResult fromFile =
+        computeStatistic(statistic, DrawSource(path), window, options);
+    fuzz::check(fromFile.sameData(plain), "the file read again equals the plain walk");
     clearStatisticsCache(); // the cache keeps every source: it would grow with each input
     return 0;
 }

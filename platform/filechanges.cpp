@@ -54,9 +54,6 @@ bool FileChanges::watch(const QByteArray &path)
     const QByteArray name = path.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..")
         return false;
-    struct stat st {};
-    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        return false;
     if (m_watching.count(folder))
         return true; // still where its path leads: a move or removal would have been reported
     // The folder must be the one its path names for good: no link, no "..", nothing to resolve.
@@ -110,7 +107,9 @@ std::vector<FileChanges::Change> FileChanges::take(bool &everything)
             QByteArray file;
             if (!whole && event.len > 0)
                 file = QByteArray(name, qsizetype(::strnlen(name, event.len)));
-            changes.push_back({folder->second, file});
+            const bool inPlace =
+                !whole && !(event.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO));
+            changes.push_back({folder->second, file, !inPlace});
             if (whole) {
                 // the folder moved or went away: its path must be looked at again
                 const auto at = m_watching.find(folder->second);
@@ -120,6 +119,9 @@ std::vector<FileChanges::Change> FileChanges::take(bool &everything)
             if (event.mask & IN_IGNORED)
                 m_folders.erase(folder); // the watch is gone
         }
+        // Room left for the largest event: the queue was empty, no need to ask again.
+        if (n + ssize_t(sizeof(inotify_event) + NAME_MAX + 1) <= ssize_t(buffer.size()))
+            break;
     }
     return changes;
 }

@@ -3,8 +3,9 @@
 // descriptor tells it for every watched file, where a stat of each would walk its whole path.
 // A file is watched through its folder, so that a file replaced by a rename is noticed as well.
 // Not for every path: where the kernel would not report a change (a folder reached through a
-// symbolic link, a file that is a link, a network or foreign file system, no watch left),
-// watch() says no and the caller must look at the file itself.
+// symbolic link, a network or foreign file system, no watch left), watch() says no and the
+// caller must look at the file itself. Nor for a file that is itself a symbolic link: the
+// caller opens the file without following one (O_NOFOLLOW), which tells it at no extra cost.
 //
 // Not thread-safe: the caller serialises the calls.
 #include <QByteArray>
@@ -27,9 +28,12 @@ public:
 
     // A change reported since the last call: the folder and the file's name in it; an empty
     // name stands for every file of the folder (the folder itself moved or went away).
+    // replaced: the name may now lead to another file or to none (created, deleted, moved);
+    // otherwise the file that the name led to was written or its attributes changed.
     struct Change {
         QByteArray folder;
         QByteArray name;
+        bool replaced = true;
     };
     // The changes reported since the last call. everything is set when the kernel dropped
     // reports (its queue was full): then any watched file may have changed.

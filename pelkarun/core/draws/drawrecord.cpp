@@ -1,15 +1,19 @@
 #include "pelkarun/core/draws/drawrecord.h"
 
+#include "platform/backgroundclose.h"
 #include "platform/regional.h"
 
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -87,63 +91,102 @@ FileStamp stampOf(const struct stat &st)
     return s;
 }
 
-// Reads up to size bytes; the count read, -1 on an error.
-qint64 readFully(int fd, char *to, qint64 size)
+// The whole file from its start into c.records, expecting (at least) the given size: the records
+// and whatever follows them (the cut-off record, or what was added meanwhile) in one call, as a
+// count short of what was asked means the end of the file. The count read, -1 on an error.
+qint64 readFrom(int fd, qint64 expected, DrawFileContents &c)
 {
+    // The kernel copies a read with a string move that runs about six times slower where the
+    // destination lies 1 to 31 bytes past the source's place within a page, as a new list's
+    // memory often does (16 bytes past a page): such a list starts one record later.
+    c.records.resize(qsizetype(expected / TZiehung::kSize) + 1);
+    if ((reinterpret_cast<std::uintptr_t>(c.records.constData()) & 4095) - 1 < 31)
+        c.records.removeFirst();
+    else
+        c.records.removeLast();
+    char *const into = reinterpret_cast<char *>(c.records.data());
+    const qint64 wanted = qint64(c.records.size()) * TZiehung::kSize;
+    char more[4096];
+    QByteArray rest;
     qint64 got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, to + got, std::size_t(size - got));
+    for (;;) {
+        iovec parts[2];
+        int count = 0;
+        if (got < wanted)
+            parts[count++] = {into + got, std::size_t(wanted - got)};
+        parts[count++] = {more, sizeof more};
+        const qint64 asked = (count == 2 ? qint64(parts[0].iov_len) : 0) + qint64(sizeof more);
+        const ssize_t n = ::preadv(fd, parts, count, off_t(got + rest.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return -1;
         if (n == 0)
             break;
-        got += n;
+        const qint64 toRecords = std::min<qint64>(n, wanted - got);
+        got += toRecords;
+        if (n > toRecords) {
+            rest.append(more, qsizetype(n - toRecords));
+            if (rest.size() >= (qsizetype(1) << 30))
+                return -1;
+        }
+        if (n < asked && got + rest.size() >= expected)
+            break;
     }
-    return got;
+    if (got < wanted) {
+        // it shrank meanwhile
+        c.records.resize(qsizetype(got / TZiehung::kSize));
+        return got;
+    }
+    if (rest.size() >= TZiehung::kSize)
+        c.records += drawRecordsFromBytes(rest);
+    return got + rest.size();
+}
+
+// Opens a draw file for reading; -1 on failure, with linked set where it is a symbolic link that
+// was not to be followed, and notRegular where it is no regular file (a folder, a named pipe, a
+// device): QFile would wait on a pipe for a writer, so such a file is not tried again through it.
+int openDrawFile(const QByteArray &name, bool followLink, bool *linked, bool &notRegular,
+                 struct stat &st)
+{
+    notRegular = false;
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        if (!followLink && errno == ELOOP && linked)
+            *linked = true;
+        return -1;
+    }
+    const bool looked = ::fstat(fd, &st) == 0;
+    notRegular = looked && !S_ISREG(st.st_mode);
+    if (!looked || notRegular || st.st_size < 0 || st.st_size >= (qint64(1) << 31)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The error text for a file that is no regular file.
+QString notRegularText(const QByteArray &name)
+{
+    struct stat st {};
+    const bool folder = ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return QString::fromLocal8Bit(std::strerror(folder ? EISDIR : EINVAL));
 }
 
 // The whole file through one descriptor, so that the stamp belongs to the bytes read, and
 // straight into the records. The statistics read the file again whenever it changed; QFile's
 // bookkeeping and a copy of the bytes cost more than the read itself. False on any failure: the
 // caller reads again through QFile for its error text.
-bool readWhole(const QByteArray &name, DrawFileContents &c)
+bool readWhole(const QByteArray &name, DrawFileContents &c, bool &notRegular)
 {
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat before {};
+    const int fd = openDrawFile(name, true, nullptr, notRegular, before);
     if (fd < 0)
         return false;
-    struct stat before {};
-    bool ok = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode) && before.st_size >= 0
-              && before.st_size < (qint64(1) << 31);
-    qint64 total = 0;
-    if (ok) {
-        c.records.resize(qsizetype(before.st_size / TZiehung::kSize));
-        const qint64 wanted = qint64(c.records.size()) * TZiehung::kSize;
-        const qint64 got =
-            wanted > 0 ? readFully(fd, reinterpret_cast<char *>(c.records.data()), wanted) : 0;
-        ok = got >= 0;
-        if (ok && got < wanted) {
-            // it shrank meanwhile
-            c.records.resize(qsizetype(got / TZiehung::kSize));
-            total = got;
-        } else if (ok) {
-            // the cut-off record, or whatever was added meanwhile
-            QByteArray rest;
-            char more[4096];
-            qint64 n;
-            while (ok && (n = readFully(fd, more, sizeof more)) != 0) {
-                ok = n > 0 && rest.size() < (qsizetype(1) << 30);
-                if (ok)
-                    rest.append(more, qsizetype(n));
-            }
-            if (ok && rest.size() >= TZiehung::kSize)
-                c.records += drawRecordsFromBytes(rest);
-            total = got + rest.size();
-        }
-    }
+    const qint64 total = readFrom(fd, before.st_size, c);
     struct stat after {};
-    ok = ok && ::fstat(fd, &after) == 0;
+    const bool ok = total >= 0 && ::fstat(fd, &after) == 0;
     ::close(fd);
     if (!ok) {
         c.records.clear();
@@ -154,6 +197,26 @@ bool readWhole(const QByteArray &name, DrawFileContents &c)
     c.stamp = stampOf(before);
     c.unchangedWhileRead = c.stamp == stampOf(after) && c.bytesRead == c.stamp.size;
     return true;
+}
+
+// Through QFile, for its error text.
+DrawFileContents readThroughQFile(const QString &path)
+{
+    DrawFileContents c;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        c.error = f.errorString();
+        return c;
+    }
+    const QByteArray all = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        c.error = f.errorString();
+        return c;
+    }
+    c.ok = true;
+    c.bytesRead = all.size();
+    c.records = drawRecordsFromBytes(all);
+    return c;
 }
 
 } // namespace
@@ -169,22 +232,66 @@ FileStamp fileStampOf(const QByteArray &encodedPath)
 DrawFileContents readDrawFile(const QString &path)
 {
     DrawFileContents c;
-    if (readWhole(QFile::encodeName(path), c))
+    const QByteArray name = QFile::encodeName(path);
+    bool notRegular = false;
+    if (readWhole(name, c, notRegular))
         return c;
-    c = DrawFileContents{};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        c.error = f.errorString();
-        return c;
-    }
-    const QByteArray all = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        c.error = f.errorString();
+    if (notRegular) {
+        c.error = notRegularText(name);
         return c;
     }
+    return readThroughQFile(path);
+}
+
+OpenDrawFile::~OpenDrawFile() { close(); }
+
+void OpenDrawFile::close()
+{
+    // this may be the last descriptor of a file replaced meanwhile
+    platform::closeInBackground(m_fd);
+    m_fd = -1;
+}
+
+DrawFileContents OpenDrawFile::open(const QString &path, const QByteArray &encodedPath,
+                                    bool &linked)
+{
+    close();
+    linked = false;
+    DrawFileContents c;
+    struct stat st {};
+    bool notRegular = false;
+    const int fd = openDrawFile(encodedPath, false, &linked, notRegular, st);
+    if (fd < 0 && notRegular)
+        c.error = notRegularText(encodedPath);
+    if (fd < 0)
+        return linked || notRegular ? c : readThroughQFile(path);
+    const qint64 total = readFrom(fd, st.st_size, c);
+    if (total < 0) {
+        ::close(fd);
+        return readThroughQFile(path);
+    }
+    m_fd = fd;
+    m_size = total;
     c.ok = true;
-    c.bytesRead = all.size();
-    c.records = drawRecordsFromBytes(all);
+    c.bytesRead = total;
+    c.stamp = stampOf(st);
+    c.unchangedWhileRead = true; // a change meanwhile is told
+    return c;
+}
+
+DrawFileContents OpenDrawFile::readAgain()
+{
+    DrawFileContents c;
+    const qint64 total = m_fd >= 0 ? readFrom(m_fd, m_size, c) : -1;
+    if (total < 0) {
+        c.records.clear();
+        c.error = QString::fromLocal8Bit(std::strerror(errno));
+        return c;
+    }
+    m_size = total;
+    c.ok = true;
+    c.bytesRead = total;
+    c.unchangedWhileRead = true;
     return c;
 }
 

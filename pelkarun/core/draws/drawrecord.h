@@ -62,6 +62,28 @@ struct DrawFileContents {
     bool unchangedWhileRead = false;
 };
 DrawFileContents readDrawFile(const QString &path);
+// A draw file kept open, so that it is read again without being opened again: for a caller whom
+// the file's folder tells of every change to it (platform/filechanges) and that opens it anew
+// when its name may lead to another file. A file that is a symbolic link is not opened (linked
+// is set; ok is false): changes to the file it leads to would not be told. A change while it is
+// read is told as well, so the contents count as unchanged while read.
+class OpenDrawFile {
+public:
+    OpenDrawFile() = default;
+    ~OpenDrawFile();
+    OpenDrawFile(const OpenDrawFile &) = delete;
+    OpenDrawFile &operator=(const OpenDrawFile &) = delete;
+
+    DrawFileContents open(const QString &path, const QByteArray &encodedPath, bool &linked);
+    // The open file read again from its start (it was written in place).
+    DrawFileContents readAgain();
+    bool isOpen() const { return m_fd >= 0; }
+    void close();
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0; // as last read
+};
 
 // The records only: empty when unreadable.
 QVector<TZiehung> readDrawRecords(const QString &path, bool *ok = nullptr);

@@ -7,78 +7,117 @@
 
 namespace pelkarun {
 
+namespace {
+
+// Bit n for a main number n in 1..50, bit 0 for any other byte: the five bits of a record whose
+// numbers are valid and distinct add up to their union, and only then.
+constexpr std::array<std::uint64_t, 256> kNumberBit = [] {
+    std::array<std::uint64_t, 256> bits{};
+    for (int b = 0; b < 256; ++b)
+        bits[std::size_t(b)] = b >= 1 && b <= 50 ? std::uint64_t(1) << b : 1;
+    return bits;
+}();
+
+} // namespace
+
 DrawBits::DrawBits(const QVector<TZiehung> &records)
-    : m_count(int(records.size())), m_words((int(records.size()) + 63) / 64)
+    : m_records(records), m_count(int(records.size())), m_words((int(records.size()) + 63) / 64)
 {
     const std::size_t words = std::size_t(m_words);
     const std::size_t count = std::size_t(m_count);
-    m_dates.resize(count);
     m_masks.resize(count);
-    m_sums.resize(count);
     m_repeated.assign(words, 0);
+    m_unusual.assign(words, 0);
     m_main.assign(51 * words, 0);
-    m_euroBytes.resize(count);
     m_sumTotals.assign(words + 1, 0);
     m_sumDraws.assign(words + 1, 0);
 
+    // Plain pointers and locals: the byte stores below may alias any member, which would make
+    // the compiler reload every member after each of them.
     const TZiehung *z = records.constData();
+    std::uint64_t *masks = m_masks.data();
+    std::uint64_t *mainSets = m_main.data();
+    std::uint64_t *repeatedSets = m_repeated.data();
+    std::uint64_t *unusualSets = m_unusual.data();
+    long long *sumTotals = m_sumTotals.data();
+    int *sumDraws = m_sumDraws.data();
+
     double previous = -std::numeric_limits<double>::infinity();
+    bool sorted = true;
     long long sumTotal = 0;
-    int sumDraws = 0;
+    int sumDrawCount = 0;
     for (std::size_t word = 0; word < words; ++word) {
-        // the sets of this word are gathered here and stored once
-        std::array<std::uint64_t, 51> mainWord{};
         const int first = int(word * 64);
         const int last = std::min(m_count, first + 64);
-        std::uint64_t repeatedWord = 0;
+        // the sets of this word are gathered here and stored once
+        std::uint64_t mainWord[51] = {};
+        std::uint64_t repeatedWord = 0, unusualWord = 0;
         for (int i = first; i < last; ++i) {
-            const TZiehung &r = z[i];
-            const std::size_t at = std::size_t(i);
-            const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-            const double date = r.Ziehungsdatum;
-            m_dates[at] = date;
+            const std::uint8_t *n = z[i].Ziehungszahlen.data();
+            const double date = z[i].Ziehungsdatum;
             // NaN fails the comparison as well
-            m_sorted = m_sorted && date >= previous;
+            sorted &= date >= previous;
             previous = date;
-            // without branches: a byte outside 1..50 goes to slot 0, which is never read
-            std::uint64_t mask = 0, twice = 0;
-            int valid = 0, sum = 0;
-            for (int k = 0; k < 5; ++k) {
-                const unsigned b = r.Ziehungszahlen[std::size_t(k)];
-                const bool ok = b - 1 < 50;
-                const unsigned slot = ok ? b : 0;
-                const std::uint64_t flag = std::uint64_t(1) << slot;
-                twice |= mask & flag;
-                mask |= flag;
-                mainWord[slot] |= bit;
-                valid += ok;
-                sum += int(b);
+            const std::uint64_t bit = std::uint64_t(1) << (i - first);
+            const std::uint64_t f0 = kNumberBit[n[0]], f1 = kNumberBit[n[1]], f2 = kNumberBit[n[2]],
+                                f3 = kNumberBit[n[3]], f4 = kNumberBit[n[4]];
+            const std::uint64_t any = f0 | f1 | f2 | f3 | f4;
+            int sum = -1;
+            std::uint64_t mask = any;
+            if ((f0 + f1 + f2 + f3 + f4) == any && !(any & 1)) [[likely]] {
+                for (int k = 0; k < 5; ++k)
+                    mainWord[n[k]] |= bit;
+                sum = n[0] + n[1] + n[2] + n[3] + n[4];
+            } else {
+                // a damaged record: a byte outside 1..50 is left out, a number twice is listed
+                std::uint64_t twice = 0;
+                int valid = 0;
+                mask = 0;
+                for (int k = 0; k < 5; ++k) {
+                    const unsigned b = n[k];
+                    const bool ok = b - 1 < 50;
+                    const std::uint64_t flag = std::uint64_t(ok) << (ok ? b : 0);
+                    twice |= mask & flag;
+                    mask |= flag;
+                    mainWord[ok ? b : 0] |= bit;
+                    valid += ok;
+                }
+                sum = valid == 5 ? n[0] + n[1] + n[2] + n[3] + n[4] : -1;
+                repeatedWord |= twice != 0 ? bit : 0;
+                unusualWord |= bit;
             }
-            mask &= ~std::uint64_t(1);
-            twice &= ~std::uint64_t(1);
-            const bool repeated = twice != 0;
-            m_masks[at] = mask;
-            sum = valid == 5 ? sum : -1;
-            m_sums[at] = std::int16_t(sum);
-            if (sum >= 0) {
-                sumTotal += sum;
-                ++sumDraws;
-            }
-            if (repeated) {
-                m_repeats.push_back(i);
-                m_repeatBytes.push_back({r.Ziehungszahlen[0], r.Ziehungszahlen[1],
-                                         r.Ziehungszahlen[2], r.Ziehungszahlen[3],
-                                         r.Ziehungszahlen[4]});
-                repeatedWord |= bit;
-            }
-            m_euroBytes[at] = {r.Ziehungszahlen[6], r.Ziehungszahlen[7]};
+            masks[i] = mask;
+            sumTotal += sum >= 0 ? sum : 0;
+            sumDrawCount += sum >= 0;
         }
-        m_repeated[word] = repeatedWord;
-        for (std::size_t n = 1; n <= 50; ++n)
-            m_main[n * words + word] = mainWord[n];
-        m_sumTotals[word + 1] = sumTotal;
-        m_sumDraws[word + 1] = sumDraws;
+        for (std::size_t k = 1; k <= 50; ++k)
+            mainSets[k * words + word] = mainWord[k];
+        repeatedSets[word] = repeatedWord;
+        unusualSets[word] = unusualWord;
+        sumTotals[word + 1] = sumTotal;
+        sumDraws[word + 1] = sumDrawCount;
+        // rare: only a damaged file repeats a number within a record
+        for (std::uint64_t r = repeatedWord; r; r &= r - 1)
+            m_repeats.push_back(first + std::countr_zero(r));
     }
+    m_sorted = sorted;
+}
+
+int DrawBits::firstFrom(int first, double value, bool strictly) const
+{
+    // the records' dates lie 32 bytes apart: searched in place rather than copied out
+    int count = m_count - first;
+    while (count > 0) {
+        const int half = count / 2;
+        const double d = date(first + half);
+        if (strictly ? d <= value : d < value) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 void DrawBits::windowBits(double start, double end, bool startInclusive, Window &out) const
@@ -92,11 +131,8 @@ void DrawBits::windowBits(double start, double end, bool startInclusive, Window 
         out.consecutive = true;
         if (std::isnan(start) || std::isnan(end))
             return;
-        const auto first = m_dates.begin();
-        const auto from = startInclusive ? std::lower_bound(first, m_dates.end(), start)
-                                         : std::upper_bound(first, m_dates.end(), start);
-        const auto to = std::upper_bound(from, m_dates.end(), end);
-        const int lo = int(from - first), hi = int(to - first);
+        const int lo = firstFrom(0, start, !startInclusive);
+        const int hi = firstFrom(lo, end, true);
         if (lo >= hi)
             return;
         out.first = lo;
@@ -112,7 +148,7 @@ void DrawBits::windowBits(double start, double end, bool startInclusive, Window 
         return;
     }
     for (int i = 0; i < m_count; ++i)
-        if (passes(m_dates[std::size_t(i)]))
+        if (passes(date(i)))
             out.bits[std::size_t(i / 64)] |= std::uint64_t(1) << (i % 64);
 }
 
@@ -120,9 +156,10 @@ const std::vector<std::uint64_t> &DrawBits::euroSets() const
 {
     std::call_once(m_euroOnce, [this] {
         const std::size_t words = std::size_t(m_words);
+        const TZiehung *z = m_records.constData();
         int top = -1;
-        for (const auto &e : m_euroBytes)
-            top = std::max(top, int(std::max(e[0], e[1])));
+        for (int i = 0; i < m_count; ++i)
+            top = std::max(top, int(std::max(z[i].Ziehungszahlen[6], z[i].Ziehungszahlen[7])));
         m_euroValues = top + 1;
         m_euro.assign(2 * std::size_t(m_euroValues) * words, 0);
         std::uint64_t *first = m_euro.data();
@@ -130,8 +167,8 @@ const std::vector<std::uint64_t> &DrawBits::euroSets() const
         for (int i = 0; i < m_count; ++i) {
             const std::uint64_t bit = std::uint64_t(1) << (i % 64);
             const std::size_t word = std::size_t(i / 64);
-            first[std::size_t(m_euroBytes[std::size_t(i)][0]) * words + word] |= bit;
-            second[std::size_t(m_euroBytes[std::size_t(i)][1]) * words + word] |= bit;
+            first[std::size_t(z[i].Ziehungszahlen[6]) * words + word] |= bit;
+            second[std::size_t(z[i].Ziehungszahlen[7]) * words + word] |= bit;
         }
     });
     return m_euro;
@@ -145,9 +182,11 @@ const std::vector<int> &DrawBits::sumCounts() const
         std::array<int, kSumSlots> running{};
         for (std::size_t word = 0; word < words; ++word) {
             const int last = std::min(m_count, int(word * 64) + 64);
-            for (int i = int(word * 64); i < last; ++i)
-                if (m_sums[std::size_t(i)] >= 0)
-                    ++running[std::size_t(m_sums[std::size_t(i)])];
+            for (int i = int(word * 64); i < last; ++i) {
+                const int s = sum(i);
+                if (s >= 0)
+                    ++running[std::size_t(s)];
+            }
             std::copy(running.begin(), running.end(),
                       m_sumCounts.begin() + std::ptrdiff_t((word + 1) * kSumSlots));
         }
@@ -169,7 +208,7 @@ void DrawBits::addSums(int first, int last, int *count, long long &total, int &d
     total += m_sumTotals[std::size_t(to)] - m_sumTotals[std::size_t(from)];
     draws += m_sumDraws[std::size_t(to)] - m_sumDraws[std::size_t(from)];
     const auto add = [&](int i, int sign) {
-        const int s = m_sums[std::size_t(i)];
+        const int s = sum(i);
         if (s < 0)
             return;
         if (count)
@@ -183,26 +222,43 @@ void DrawBits::addSums(int first, int last, int *count, long long &total, int &d
         add(i, 1);
 }
 
+namespace {
+
+// The ten pairs of five distinct numbers, without a loop to mispredict.
+inline void addFivePairs(std::uint64_t mask, int *cells, int sign)
+{
+    int n[5];
+    for (int &v : n) {
+        v = std::countr_zero(mask);
+        mask &= mask - 1;
+    }
+    for (int a = 0; a < 4; ++a) {
+        int *row = cells + DrawBits::pairCell(n[a], n[a]) - n[a];
+        for (int b = a + 1; b < 5; ++b)
+            row[n[b]] += sign;
+    }
+}
+
+} // namespace
+
+void DrawBits::addRangePairs(int first, int last, int *cells, int sign) const
+{
+    for (int i = first; i < last; ++i) {
+        if (!unusual(i)) [[likely]]
+            addFivePairs(mainMask(i), cells, sign);
+        else
+            addRecordPairs(i, cells, sign);
+    }
+}
+
 void DrawBits::addRecordPairs(int record, int *cells, int sign) const
 {
+    if (!unusual(record)) {
+        addFivePairs(mainMask(record), cells, sign);
+        return;
+    }
     if (!repeated(record)) {
-        const std::uint64_t mask = mainMask(record);
-        if (std::popcount(mask) == 5) {
-            // the usual record: ten pairs without a loop to mispredict
-            int n[5];
-            std::uint64_t m = mask;
-            for (int &v : n) {
-                v = std::countr_zero(m);
-                m &= m - 1;
-            }
-            for (int a = 0; a < 4; ++a) {
-                int *row = cells + pairCell(n[a], n[a]) - n[a];
-                for (int b = a + 1; b < 5; ++b)
-                    row[n[b]] += sign;
-            }
-            return;
-        }
-        for (std::uint64_t a = mask; a; a &= a - 1) {
+        for (std::uint64_t a = mainMask(record); a; a &= a - 1) {
             const int x = std::countr_zero(a);
             int *row = cells + pairCell(x, x) - x;
             for (std::uint64_t b = a & (a - 1); b; b &= b - 1)
@@ -210,12 +266,13 @@ void DrawBits::addRecordPairs(int record, int *cells, int sign) const
         }
         return;
     }
-    const auto k = std::lower_bound(m_repeats.begin(), m_repeats.end(), record);
     int valid[5];
     int n = 0;
-    for (std::uint8_t b : m_repeatBytes[std::size_t(k - m_repeats.begin())])
+    for (int k = 0; k < 5; ++k) {
+        const std::uint8_t b = m_records[record].Ziehungszahlen[std::size_t(k)];
         if (b >= 1 && b <= 50)
             valid[n++] = b;
+    }
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b) {
             const int x = std::min(valid[a], valid[b]), y = std::max(valid[a], valid[b]);
@@ -230,9 +287,7 @@ const std::vector<int> &DrawBits::pairTotals() const
         m_pairTotals.assign((words + 1) * kPairCells, 0);
         std::vector<int> running(kPairCells, 0);
         for (std::size_t word = 0; word < words; ++word) {
-            const int last = std::min(m_count, int(word * 64) + 64);
-            for (int i = int(word * 64); i < last; ++i)
-                addRecordPairs(i, running.data());
+            addRangePairs(int(word * 64), std::min(m_count, int(word * 64) + 64), running.data());
             std::copy(running.begin(), running.end(),
                       m_pairTotals.begin() + std::ptrdiff_t((word + 1) * kPairCells));
         }
@@ -251,10 +306,8 @@ bool DrawBits::addPairs(int first, int last, int *cells) const
     int *__restrict out = cells;
     for (int c = 0; c < kPairCells; ++c)
         out[c] += b[c] - a[c];
-    for (int i = from * 64; i < first; ++i)
-        addRecordPairs(i, cells, -1);
-    for (int i = to * 64; i < last; ++i)
-        addRecordPairs(i, cells, 1);
+    addRangePairs(from * 64, first, cells, -1);
+    addRangePairs(to * 64, last, cells, 1);
     return true;
 }
 

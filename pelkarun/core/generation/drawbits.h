@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace pelkarun {
@@ -52,14 +53,31 @@ public:
     }
     std::uint64_t mainMask(int record) const { return m_masks[std::size_t(record)]; }
     // The sum of the five main numbers, -1 when one of them lies outside 1..50.
-    int sum(int record) const { return m_sums[std::size_t(record)]; }
-    // Records with a valid main number twice or more, ascending, and their five main bytes
-    // (kept for these records only).
+    int sum(int record) const
+    {
+        const std::uint8_t *n = m_records[record].Ziehungszahlen.data();
+        int sum = 0;
+        bool valid = true;
+        for (int k = 0; k < 5; ++k) {
+            sum += n[k];
+            valid = valid && n[k] - 1u < 50u;
+        }
+        return valid ? sum : -1;
+    }
+    // Records with a valid main number twice or more, ascending, and their five main bytes.
     const std::vector<int> &repeats() const { return m_repeats; }
-    const std::array<std::uint8_t, 5> &repeatBytes(std::size_t k) const { return m_repeatBytes[k]; }
+    std::span<const std::uint8_t, 5> repeatBytes(std::size_t k) const
+    {
+        return std::span<const std::uint8_t, 5>(m_records[m_repeats[k]].Ziehungszahlen.data(), 5);
+    }
     bool repeated(int record) const
     {
         return (m_repeated[std::size_t(record / 64)] >> (record % 64)) & 1;
+    }
+    // Whether a record's five main bytes are not five distinct numbers 1..50.
+    bool unusual(int record) const
+    {
+        return (m_unusual[std::size_t(record / 64)] >> (record % 64)) & 1;
     }
 
     // Cross sums of records first..last-1: how often each sum 0..kSumSlots-1 occurs (added to
@@ -76,8 +94,9 @@ public:
     // built on the second request for them: a file read for one pairs statistic is walked
     // instead (false: nothing added, walk the records).
     bool addPairs(int first, int last, int *cells) const;
-    // Adds the pairs of one record.
+    // Adds the pairs of one record, and of records first..last-1.
     void addRecordPairs(int record, int *cells, int sign = 1) const;
+    void addRangePairs(int first, int last, int *cells, int sign = 1) const;
 
 private:
     // Built when first asked for: a file read for one statistic builds what that one needs.
@@ -85,20 +104,25 @@ private:
     const std::vector<std::uint64_t> &euroSets() const;
     const std::vector<int> &sumCounts() const;
 
+    double date(int record) const { return m_records[record].Ziehungsdatum; }
+    // The first record from first on whose date is not before value (after value when
+    // strictly), for records in date order.
+    int firstFrom(int first, double value, bool strictly) const;
+
+    // Shares the records' memory: the dates, euro bytes and the numbers of the rare records
+    // that the sets do not tell are read from there.
+    QVector<TZiehung> m_records;
     int m_count = 0;
     int m_words = 0;
     bool m_sorted = true; // dates ascending, none NaN: a window is one range of records
-    std::vector<double> m_dates;
     std::vector<std::uint64_t> m_main; // 51 sets
-    std::vector<std::array<std::uint8_t, 2>> m_euroBytes;
     mutable std::once_flag m_euroOnce;
     mutable int m_euroValues = 0;
     mutable std::vector<std::uint64_t> m_euro; // 2 x m_euroValues sets
     std::vector<std::uint64_t> m_masks;        // per record: its valid main numbers as bits 1..50
-    std::vector<std::int16_t> m_sums;
-    std::vector<std::array<std::uint8_t, 5>> m_repeatBytes;
     std::vector<int> m_repeats;
     std::vector<std::uint64_t> m_repeated; // the repeats as a set
+    std::vector<std::uint64_t> m_unusual;
     // Running totals before record 64 * b, for b = 0..words.
     mutable std::once_flag m_sumCountsOnce;
     mutable std::vector<int> m_sumCounts; // kSumSlots per b

@@ -58,12 +58,15 @@ struct FileEntry {
     std::shared_ptr<const QVector<TZiehung>> records;
     std::shared_ptr<const DrawBits> bits;
     quint64 sourceId = 0;
-    // The file's folder reports its changes and none came since its stamp was taken: the
-    // stamp need not be looked at again. Unwatchable: its changes are not all reported.
+    // The file's folder reports its changes and none came since it was read: it need not be
+    // looked at. Unwatchable: its changes are not all reported, its stamp tells them.
     bool watched = false;
     bool unwatchable = false;
     QByteArray folder;
     QByteArray name;
+    // A watched file stays open: written in place, it is read again without opening it.
+    std::shared_ptr<OpenDrawFile> file;
+    bool writtenInPlace = false;
 };
 
 struct Cache {
@@ -71,17 +74,25 @@ struct Cache {
     std::map<QString, FileEntry> files;
     platform::FileChanges changes;
 
-    // Entries whose file was reported changed must look at their file again.
+    // Entries whose file was reported changed must read it again, and open it again where its
+    // name may now lead to another file.
     void takeChanges()
     {
         bool everything = false;
         const std::vector<platform::FileChanges::Change> changed = changes.take(everything);
-        for (auto &file : files) {
-            FileEntry &entry = file.second;
-            entry.watched = entry.watched && !everything;
-            for (const auto &c : changed)
-                if (c.folder == entry.folder && (c.name.isEmpty() || c.name == entry.name))
-                    entry.watched = false;
+        if (changed.empty() && !everything)
+            return;
+        for (auto file = files.begin(); file != files.end();) {
+            FileEntry &entry = file->second;
+            bool replaced = entry.watched && everything;
+            for (const auto &c : changed) {
+                if (!entry.watched || c.folder != entry.folder
+                    || !(c.name.isEmpty() || c.name == entry.name))
+                    continue;
+                replaced = replaced || c.replaced;
+                entry.writtenInPlace = true;
+            }
+            file = replaced ? files.erase(file) : std::next(file);
         }
     }
 };
@@ -649,9 +660,12 @@ StatisticsResult computeFromBits(Statistic kind, const DrawBits &db, const DateW
     }
     case Statistic::PairsWith: {
         std::array<int, DrawBits::kPairCells> cells{};
-        if (!span.consecutive || span.first >= span.last
-            || !db.addPairs(span.first, span.last, cells.data()))
+        if (span.consecutive && span.first < span.last) {
+            if (!db.addPairs(span.first, span.last, cells.data()))
+                db.addRangePairs(span.first, span.last, cells.data());
+        } else {
             forEachRecord([&](int record) { db.addRecordPairs(record, cells.data()); });
+        }
         finishPairsWithCells(cells.data(), std::clamp(o.chosenNumber, 1, kMaxNumber), r, td);
         break;
     }
@@ -848,21 +862,47 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
     Cache &c = cache();
     c.takeChanges();
     auto it = c.files.find(path);
-    if (it != c.files.end() && it->second.watched)
-        return it->second;
-    // Watched before its stamp is taken, so that any change from now on is reported.
+    if (it != c.files.end() && it->second.watched) {
+        FileEntry &entry = it->second;
+        if (!entry.writtenInPlace)
+            return entry;
+        entry.writtenInPlace = false;
+        DrawFileContents read = entry.file->readAgain();
+        if (read.ok) {
+            auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
+            entry.records = records;
+            entry.bits = std::make_shared<const DrawBits>(*records);
+            entry.sourceId = g_nextSourceId.fetch_add(1);
+            return entry;
+        }
+        c.files.erase(it); // opened anew below
+        it = c.files.end();
+    }
     const bool unwatchable = it != c.files.end() && it->second.unwatchable;
-    const bool watched = !unwatchable && c.changes.watch(encodedPath);
     if (it != c.files.end()) {
         const FileStamp now = fileStampOf(encodedPath);
-        if (now.exists && it->second.stamp == now) {
-            it->second.watched = watched;
+        if (now.exists && it->second.stamp == now)
             return it->second;
-        }
         c.files.erase(it);
     }
 
-    DrawFileContents read = readDrawFile(path);
+    // Watched before it is read, so that any change from then on is reported.
+    bool watched = !unwatchable && c.changes.watch(encodedPath);
+    std::shared_ptr<OpenDrawFile> file;
+    DrawFileContents read;
+    if (watched) {
+        file = std::make_shared<OpenDrawFile>();
+        bool linked = false;
+        read = file->open(path, encodedPath, linked);
+        if (linked || !file->isOpen()) {
+            watched = false;
+            file.reset();
+        }
+        if (linked)
+            read = readDrawFile(path);
+    } else {
+        read = readDrawFile(path);
+    }
     if (!read.ok) {
         if (errorText)
             *errorText = read.error;
@@ -877,7 +917,8 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
                     watched,
                     !watched,
                     slash == 0 ? QByteArray("/") : encodedPath.left(slash),
-                    encodedPath.mid(slash + 1)};
+                    encodedPath.mid(slash + 1),
+                    file};
     // A file written while it was read is not kept: the next call reads it again.
     if (read.unchangedWhileRead) {
         if (c.files.size() >= kMaxCachedFiles)

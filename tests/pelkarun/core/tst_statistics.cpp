@@ -11,6 +11,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include <cmath>
 #include <limits>
 
@@ -76,6 +83,8 @@ private slots:
     void messagesFromLanguageFile();
     void cacheNoticesChangedFileAndWindow();
     void unreadableFile();
+    void notARegularFile_data();
+    void notARegularFile();
     void realHistory_data();
     void realHistory();
     void damagedFile();
@@ -330,6 +339,38 @@ void TestStatistics::unreadableFile()
     QCOMPARE(e.maximum, 0.0);
 }
 
+void TestStatistics::notARegularFile_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a folder") << false;
+    QTest::newRow("a named pipe") << true;
+}
+
+void TestStatistics::notARegularFile()
+{
+    // In place of the draw file: answered at once with an error, never waiting for a writer.
+    QFETCH(bool, pipe);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ZahlenPN.dat")));
+    auto result = std::async(std::launch::async,
+                             [path] { return numberDistribution(DrawSource(path), kWindow); });
+    if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // let the reader go before failing
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        QFAIL("the statistic waited for a writer");
+    }
+    const StatisticsResult r = result.get();
+    QVERIFY(r.fileError);
+    QVERIFY(!r.errorText.isEmpty());
+    QVERIFY(r.bars.isEmpty());
+}
+
 void TestStatistics::realHistory_data()
 {
     QTest::addColumn<int>("euroMax");
@@ -434,6 +475,18 @@ void TestStatistics::damagedFile()
             z.Ziehungsdatum = 43000 + i % 900;
         if (i % 5 == 0)
             z.Ziehungsdatum = std::numeric_limits<double>::quiet_NaN();
+        // random bytes are rarely five valid numbers: also the usual record, one with a valid
+        // number twice and one with a single byte out of range
+        const int record = i / TZiehung::kSize;
+        if (record % 4 != 0) {
+            for (int k = 0; k < 5; ++k)
+                z.Ziehungszahlen[std::size_t(k)] = std::uint8_t(1 + (record * 7 + k * 11) % 50);
+            const std::size_t place = std::size_t(record % 5);
+            if (record % 4 == 2)
+                z.Ziehungszahlen[place] = z.Ziehungszahlen[(place + 1 + (record / 4) % 4) % 5];
+            if (record % 4 == 3)
+                z.Ziehungszahlen[place] = record % 2 ? 0 : 51;
+        }
         records.append(z);
     }
     QTemporaryDir dir;
@@ -502,8 +555,9 @@ void TestStatistics::cacheNoticesEveryKindOfChange_data()
     QTest::addColumn<bool>("throughLinkedFolder");
     QTest::addColumn<bool>("linkedFile");
     for (const char *change :
-         {"in place, same size and time", "renamed over", "moved away, another moved in",
-          "deleted, written again", "folder renamed, a new one in its place"}) {
+         {"in place, same size and time", "in place, shorter", "appended", "renamed over",
+          "moved away, another moved in", "deleted, written again",
+          "folder renamed, a new one in its place"}) {
         QTest::addRow("%s", change) << QString::fromLatin1(change) << false << false;
         QTest::addRow("%s, through a linked folder", change)
             << QString::fromLatin1(change) << true << false;
@@ -544,7 +598,29 @@ void TestStatistics::cacheNoticesEveryKindOfChange()
     QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0); // from the cache
 
     records[1].Ziehungszahlen[0] = 7; // the draw on the start date loses its 1
+    if (change == QLatin1String("in place, shorter"))
+        records.removeLast();
     const QByteArray bytes = testsupport::recordsBytes(records);
+    if (change == QLatin1String("appended")) {
+        // as a download adds draws: the file grows where it is, by one draw and by a whole
+        // history, and is looked at after each
+        records = fixture();
+        for (int added : {1, 300}) {
+            QVector<TZiehung> more;
+            for (int i = 0; i < added; ++i)
+                more.append(draw(QDate(2020, 1, 31), {1, 7 + i % 10, 20, 30, 40}, 1, 2));
+            records += more;
+            QFile f(real);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+            QCOMPARE(f.write(testsupport::recordsBytes(more)), qint64(added) * TZiehung::kSize);
+            f.close();
+            const StatisticsResult now = numberDistribution(src, kWindow);
+            QVERIFY(
+                now.sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
+        }
+        QCOMPARE(numberDistribution(src, kWindow).value(0), 302.0);
+        return;
+    }
     if (change == QLatin1String("in place, same size and time")) {
         const QDateTime modified = QFileInfo(real).lastModified();
         QFile f(real);
@@ -553,6 +629,8 @@ void TestStatistics::cacheNoticesEveryKindOfChange()
         f.close();
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("in place, shorter")) {
+        QVERIFY(write(real, records));
     } else if (change == QLatin1String("renamed over")) {
         QSaveFile f(real);
         QVERIFY(f.open(QIODevice::WriteOnly));
