@@ -4,7 +4,6 @@
 #include <limits.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
 namespace testsupport {
 
@@ -24,6 +25,19 @@ inline bool showKelvoroWindow(kelvoro::TMainForm *&form, int width, int height)
     if (!form->flat(3))
         form->SpeedButton3Click();
     return true;
+}
+
+// The page's answer to a piece of script, as text; "<no answer>" when none came in time.
+inline QString pageAnswer(QWebEnginePage *page, const QString &code, int timeoutMs = 5000)
+{
+    QString result;
+    bool done = false;
+    page->runJavaScript(code, [&](const QVariant &v) {
+        result = v.toString();
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, timeoutMs) ? result
+                                                            : QStringLiteral("<no answer>");
 }
 
 inline void closeKelvoroWindow(kelvoro::TMainForm *&form)

@@ -143,45 +143,43 @@ qint64 readFrom(int fd, qint64 expected, DrawFileContents &c)
     return got + rest.size();
 }
 
-// Opens a draw file for reading; -1 on failure, with linked set where it is a symbolic link that
-// was not to be followed, and notRegular where it is no regular file (a folder, a named pipe, a
-// device): QFile would wait on a pipe for a writer, so such a file is not tried again through it.
-int openDrawFile(const QByteArray &name, bool followLink, bool *linked, bool &notRegular,
-                 struct stat &st)
+// Why a draw file could not be opened.
+enum class OpenFailure {
+    Other,
+    Linked,
+    NotRegular
+};
+
+// Opens a draw file for reading, its stat in st; -1 on failure, with the reason. Never waits for
+// a writer (a named pipe in its place) and takes no file but a regular one.
+int openDrawFile(const QByteArray &name, bool followLink, OpenFailure &why, struct stat &st)
 {
-    notRegular = false;
+    why = OpenFailure::Other;
     const int fd =
         ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        if (!followLink && errno == ELOOP && linked)
-            *linked = true;
+        if (!followLink && errno == ELOOP)
+            why = OpenFailure::Linked;
         return -1;
     }
     const bool looked = ::fstat(fd, &st) == 0;
-    notRegular = looked && !S_ISREG(st.st_mode);
-    if (!looked || notRegular || st.st_size < 0 || st.st_size >= (qint64(1) << 31)) {
+    if (looked && !S_ISREG(st.st_mode))
+        why = OpenFailure::NotRegular;
+    if (!looked || why == OpenFailure::NotRegular || st.st_size < 0
+        || st.st_size >= (qint64(1) << 31)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-// The error text for a file that is no regular file.
-QString notRegularText(const QByteArray &name)
-{
-    struct stat st {};
-    const bool folder = ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-    return QString::fromLocal8Bit(std::strerror(folder ? EISDIR : EINVAL));
-}
-
 // The whole file through one descriptor, so that the stamp belongs to the bytes read, and
 // straight into the records. The statistics read the file again whenever it changed; QFile's
 // bookkeeping and a copy of the bytes cost more than the read itself. False on any failure: the
 // caller reads again through QFile for its error text.
-bool readWhole(const QByteArray &name, DrawFileContents &c, bool &notRegular)
+bool readWhole(const QByteArray &name, DrawFileContents &c, OpenFailure &why, struct stat &before)
 {
-    struct stat before {};
-    const int fd = openDrawFile(name, true, nullptr, notRegular, before);
+    const int fd = openDrawFile(name, true, why, before);
     if (fd < 0)
         return false;
     const qint64 total = readFrom(fd, before.st_size, c);
@@ -219,6 +217,18 @@ DrawFileContents readThroughQFile(const QString &path)
     return c;
 }
 
+// What a reader gives for a file it could not open or read: a pipe or folder in its place is
+// refused with the system's text (QFile would wait on a pipe for a writer), anything else is
+// tried again through QFile for its error text.
+DrawFileContents afterFailure(const QString &path, OpenFailure why, const struct stat &st)
+{
+    if (why != OpenFailure::NotRegular)
+        return readThroughQFile(path);
+    DrawFileContents c;
+    c.error = QString::fromLocal8Bit(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    return c;
+}
+
 } // namespace
 
 FileStamp fileStampOf(const QByteArray &encodedPath)
@@ -232,15 +242,11 @@ FileStamp fileStampOf(const QByteArray &encodedPath)
 DrawFileContents readDrawFile(const QString &path)
 {
     DrawFileContents c;
-    const QByteArray name = QFile::encodeName(path);
-    bool notRegular = false;
-    if (readWhole(name, c, notRegular))
+    OpenFailure why = OpenFailure::Other;
+    struct stat st {};
+    if (readWhole(QFile::encodeName(path), c, why, st))
         return c;
-    if (notRegular) {
-        c.error = notRegularText(name);
-        return c;
-    }
-    return readThroughQFile(path);
+    return afterFailure(path, why, st);
 }
 
 OpenDrawFile::~OpenDrawFile() { close(); }
@@ -252,19 +258,15 @@ void OpenDrawFile::close()
     m_fd = -1;
 }
 
-DrawFileContents OpenDrawFile::open(const QString &path, const QByteArray &encodedPath,
-                                    bool &linked)
+DrawFileContents OpenDrawFile::open(const QString &path, const QByteArray &encodedPath)
 {
     close();
-    linked = false;
     DrawFileContents c;
     struct stat st {};
-    bool notRegular = false;
-    const int fd = openDrawFile(encodedPath, false, &linked, notRegular, st);
-    if (fd < 0 && notRegular)
-        c.error = notRegularText(encodedPath);
-    if (fd < 0)
-        return linked || notRegular ? c : readThroughQFile(path);
+    OpenFailure why = OpenFailure::Other;
+    const int fd = openDrawFile(encodedPath, false, why, st);
+    if (fd < 0) // a link is read where it leads, but not kept open
+        return why == OpenFailure::Linked ? readDrawFile(path) : afterFailure(path, why, st);
     const qint64 total = readFrom(fd, st.st_size, c);
     if (total < 0) {
         ::close(fd);

@@ -64,9 +64,9 @@ struct DrawFileContents {
 DrawFileContents readDrawFile(const QString &path);
 // A draw file kept open, so that it is read again without being opened again: for a caller whom
 // the file's folder tells of every change to it (platform/filechanges) and that opens it anew
-// when its name may lead to another file. A file that is a symbolic link is not opened (linked
-// is set; ok is false): changes to the file it leads to would not be told. A change while it is
-// read is told as well, so the contents count as unchanged while read.
+// when its name may lead to another file. A change while it is read is told as well, so the
+// contents count as unchanged while read. A file that is a symbolic link is read where it leads
+// but not kept open (isOpen() is false): changes to the file it leads to would not be told.
 class OpenDrawFile {
 public:
     OpenDrawFile() = default;
@@ -74,7 +74,7 @@ public:
     OpenDrawFile(const OpenDrawFile &) = delete;
     OpenDrawFile &operator=(const OpenDrawFile &) = delete;
 
-    DrawFileContents open(const QString &path, const QByteArray &encodedPath, bool &linked);
+    DrawFileContents open(const QString &path, const QByteArray &encodedPath);
     // The open file read again from its start (it was written in place).
     DrawFileContents readAgain();
     bool isOpen() const { return m_fd >= 0; }

@@ -71,7 +71,6 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
             } else {
                 // a damaged record: a byte outside 1..50 is left out, a number twice is listed
                 std::uint64_t twice = 0;
-                int valid = 0;
                 mask = 0;
                 for (int k = 0; k < 5; ++k) {
                     const unsigned b = n[k];
@@ -80,9 +79,8 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
                     twice |= mask & flag;
                     mask |= flag;
                     mainWord[ok ? b : 0] |= bit;
-                    valid += ok;
                 }
-                sum = valid == 5 ? n[0] + n[1] + n[2] + n[3] + n[4] : -1;
+                sum = this->sum(i);
                 repeatedWord |= twice != 0 ? bit : 0;
                 unusualWord |= bit;
             }
@@ -241,22 +239,16 @@ inline void addFivePairs(std::uint64_t mask, int *cells, int sign)
 
 } // namespace
 
-void DrawBits::addRangePairs(int first, int last, int *cells, int sign) const
-{
-    for (int i = first; i < last; ++i) {
-        if (!unusual(i)) [[likely]]
-            addFivePairs(mainMask(i), cells, sign);
-        else
-            addRecordPairs(i, cells, sign);
-    }
-}
-
 void DrawBits::addRecordPairs(int record, int *cells, int sign) const
 {
-    if (!unusual(record)) {
+    if (!unusual(record)) [[likely]]
         addFivePairs(mainMask(record), cells, sign);
-        return;
-    }
+    else
+        addUnusualPairs(record, cells, sign);
+}
+
+void DrawBits::addUnusualPairs(int record, int *cells, int sign) const
+{
     if (!repeated(record)) {
         for (std::uint64_t a = mainMask(record); a; a &= a - 1) {
             const int x = std::countr_zero(a);
@@ -278,6 +270,12 @@ void DrawBits::addRecordPairs(int record, int *cells, int sign) const
             const int x = std::min(valid[a], valid[b]), y = std::max(valid[a], valid[b]);
             cells[pairCell(x, y)] += x == y ? 2 * sign : sign;
         }
+}
+
+void DrawBits::addRangePairs(int first, int last, int *cells, int sign) const
+{
+    for (int i = first; i < last; ++i)
+        addRecordPairs(i, cells, sign);
 }
 
 const std::vector<int> &DrawBits::pairTotals() const

@@ -99,6 +99,8 @@ public:
     void addRangePairs(int first, int last, int *cells, int sign = 1) const;
 
 private:
+    // The pairs of a record whose main bytes are not five distinct numbers 1..50.
+    void addUnusualPairs(int record, int *cells, int sign) const;
     // Built when first asked for: a file read for one statistic builds what that one needs.
     const std::vector<int> &pairTotals() const;
     const std::vector<std::uint64_t> &euroSets() const;

@@ -58,13 +58,11 @@ struct FileEntry {
     std::shared_ptr<const QVector<TZiehung>> records;
     std::shared_ptr<const DrawBits> bits;
     quint64 sourceId = 0;
-    // The file's folder reports its changes and none came since it was read: it need not be
-    // looked at. Unwatchable: its changes are not all reported, its stamp tells them.
-    bool watched = false;
-    bool unwatchable = false;
     QByteArray folder;
     QByteArray name;
-    // A watched file stays open: written in place, it is read again without opening it.
+    // Open while the file's folder reports its changes: until one comes it need not be looked
+    // at, and written in place it is read again without opening it. Without it the file's
+    // changes are not all reported, and its stamp tells them.
     std::shared_ptr<OpenDrawFile> file;
     bool writtenInPlace = false;
 };
@@ -84,9 +82,10 @@ struct Cache {
             return;
         for (auto file = files.begin(); file != files.end();) {
             FileEntry &entry = file->second;
-            bool replaced = entry.watched && everything;
+            const bool watched = entry.file != nullptr;
+            bool replaced = watched && everything;
             for (const auto &c : changed) {
-                if (!entry.watched || c.folder != entry.folder
+                if (!watched || c.folder != entry.folder
                     || !(c.name.isEmpty() || c.name == entry.name))
                     continue;
                 replaced = replaced || c.replaced;
@@ -855,6 +854,15 @@ DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
 
 namespace {
 
+// The records as read, their number sets, and a new source id, as every read makes.
+void setRecords(FileEntry &entry, QVector<TZiehung> &&read)
+{
+    auto records = std::make_shared<const QVector<TZiehung>>(std::move(read));
+    entry.bits = std::make_shared<const DrawBits>(*records);
+    entry.records = std::move(records);
+    entry.sourceId = g_nextSourceId.fetch_add(1);
+}
+
 // The records of a draw file and their number sets; an entry without records when unreadable.
 // Caller holds the mutex.
 FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QString *errorText)
@@ -862,23 +870,20 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
     Cache &c = cache();
     c.takeChanges();
     auto it = c.files.find(path);
-    if (it != c.files.end() && it->second.watched) {
+    if (it != c.files.end() && it->second.file) {
         FileEntry &entry = it->second;
         if (!entry.writtenInPlace)
             return entry;
         entry.writtenInPlace = false;
         DrawFileContents read = entry.file->readAgain();
         if (read.ok) {
-            auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
-            entry.records = records;
-            entry.bits = std::make_shared<const DrawBits>(*records);
-            entry.sourceId = g_nextSourceId.fetch_add(1);
+            setRecords(entry, std::move(read.records));
             return entry;
         }
         c.files.erase(it); // opened anew below
         it = c.files.end();
     }
-    const bool unwatchable = it != c.files.end() && it->second.unwatchable;
+    const bool unwatchable = it != c.files.end(); // kept, yet not open
     if (it != c.files.end()) {
         const FileStamp now = fileStampOf(encodedPath);
         if (now.exists && it->second.stamp == now)
@@ -887,19 +892,13 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
     }
 
     // Watched before it is read, so that any change from then on is reported.
-    bool watched = !unwatchable && c.changes.watch(encodedPath);
     std::shared_ptr<OpenDrawFile> file;
     DrawFileContents read;
-    if (watched) {
+    if (!unwatchable && c.changes.watch(encodedPath)) {
         file = std::make_shared<OpenDrawFile>();
-        bool linked = false;
-        read = file->open(path, encodedPath, linked);
-        if (linked || !file->isOpen()) {
-            watched = false;
-            file.reset();
-        }
-        if (linked)
-            read = readDrawFile(path);
+        read = file->open(path, encodedPath);
+        if (!file->isOpen())
+            file.reset(); // a link, or unreadable: its changes are not all told
     } else {
         read = readDrawFile(path);
     }
@@ -908,17 +907,13 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
             *errorText = read.error;
         return {};
     }
-    auto records = std::make_shared<QVector<TZiehung>>(std::move(read.records));
     const qsizetype slash = encodedPath.lastIndexOf('/');
-    FileEntry entry{read.stamp,
-                    records,
-                    std::make_shared<const DrawBits>(*records),
-                    g_nextSourceId.fetch_add(1),
-                    watched,
-                    !watched,
-                    slash == 0 ? QByteArray("/") : encodedPath.left(slash),
-                    encodedPath.mid(slash + 1),
-                    file};
+    FileEntry entry;
+    entry.stamp = read.stamp;
+    setRecords(entry, std::move(read.records));
+    entry.folder = slash == 0 ? QByteArray("/") : encodedPath.left(slash);
+    entry.name = encodedPath.mid(slash + 1);
+    entry.file = std::move(file);
     // A file written while it was read is not kept: the next call reads it again.
     if (read.unchangedWhileRead) {
         if (c.files.size() >= kMaxCachedFiles)

@@ -77,13 +77,7 @@ class TestNavigationHoldPages : public QObject {
     }
     QString js(const QString &code)
     {
-        QString result;
-        bool done = false;
-        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) {
-            result = v.toString();
-            done = true;
-        });
-        return waitUntil([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
+        return testsupport::pageAnswer(m_form->browser()->page(), code);
     }
     // The start page, freshly loaded (a late navigation of the page before cannot pass for it).
     bool loadStart()

@@ -57,13 +57,7 @@ class TestRecorder : public QObject {
 
     QString js(const QString &code)
     {
-        QString result;
-        bool done = false;
-        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) {
-            result = v.toString();
-            done = true;
-        });
-        return QTest::qWaitFor([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
+        return testsupport::pageAnswer(m_form->browser()->page(), code);
     }
     int m_loads = 0;
     int m_recordings = 0;

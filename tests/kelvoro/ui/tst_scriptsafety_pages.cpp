@@ -44,13 +44,7 @@ class TestScriptSafetyPages : public QObject {
     }
     QString js(const QString &code)
     {
-        QString result;
-        bool done = false;
-        m_form->browser()->page()->runJavaScript(code, [&](const QVariant &v) {
-            result = v.toString();
-            done = true;
-        });
-        return QTest::qWaitFor([&] { return done; }, 5000) ? result : QStringLiteral("<no answer>");
+        return testsupport::pageAnswer(m_form->browser()->page(), code);
     }
     QString indexOf(const char *id)
     {
