@@ -155,8 +155,12 @@ enum class OpenFailure {
 int openDrawFile(const QByteArray &name, bool followLink, OpenFailure &why, struct stat &st)
 {
     why = OpenFailure::Other;
-    const int fd =
-        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW);
+    // Reading a file written since it was last read would store its access time, which costs
+    // as much as the read; only the file's owner may leave it, anyone else opens it as usual.
+    int fd = ::open(name.constData(), flags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(name.constData(), flags);
     if (fd < 0) {
         if (!followLink && errno == ELOOP)
             why = OpenFailure::Linked;

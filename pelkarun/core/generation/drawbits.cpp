@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace pelkarun {
@@ -20,7 +21,23 @@ constexpr std::array<std::uint64_t, 256> kNumberBit = [] {
 
 } // namespace
 
-DrawBits::DrawBits(const QVector<TZiehung> &records)
+std::size_t DrawBits::sameWords(const DrawBits &earlier, const QVector<TZiehung> &records)
+{
+    if (!earlier.m_sorted)
+        return 0;
+    const std::size_t whole = std::size_t(std::min(earlier.m_count, int(records.size())) / 64);
+    const TZiehung *now = records.constData();
+    const TZiehung *before = earlier.m_records.constData();
+    if (now == before)
+        return whole;
+    constexpr std::size_t kWordBytes = 64 * sizeof(TZiehung);
+    std::size_t same = 0;
+    while (same < whole && std::memcmp(now + same * 64, before + same * 64, kWordBytes) == 0)
+        ++same;
+    return same;
+}
+
+DrawBits::DrawBits(const QVector<TZiehung> &records, const DrawBits *earlier)
     : m_records(records), m_count(int(records.size())), m_words((int(records.size()) + 63) / 64)
 {
     const std::size_t words = std::size_t(m_words);
@@ -42,11 +59,32 @@ DrawBits::DrawBits(const QVector<TZiehung> &records)
     long long *sumTotals = m_sumTotals.data();
     int *sumDraws = m_sumDraws.data();
 
-    double previous = -std::numeric_limits<double>::infinity();
+    // Whole words of records equal to those of an earlier read (a file grows at its end, and
+    // is rewritten with the same draws) take that read's sets.
+    const std::size_t same = earlier ? sameWords(*earlier, records) : 0;
+    if (same > 0) {
+        const std::size_t earlierWords = std::size_t(earlier->m_words);
+        for (std::size_t k = 1; k <= 50; ++k)
+            std::copy_n(earlier->m_main.data() + k * earlierWords, same, mainSets + k * words);
+        std::copy_n(earlier->m_masks.data(), same * 64, masks);
+        std::copy_n(earlier->m_repeated.data(), same, repeatedSets);
+        std::copy_n(earlier->m_unusual.data(), same, unusualSets);
+        std::copy_n(earlier->m_sumTotals.data(), same + 1, sumTotals);
+        std::copy_n(earlier->m_sumDraws.data(), same + 1, sumDraws);
+        for (int r : earlier->m_repeats) {
+            if (std::size_t(r) >= same * 64)
+                break;
+            m_repeats.push_back(r);
+        }
+    }
+
+    // an earlier read is taken only where its records are in date order
+    double previous =
+        same > 0 ? z[same * 64 - 1].Ziehungsdatum : -std::numeric_limits<double>::infinity();
     bool sorted = true;
-    long long sumTotal = 0;
-    int sumDrawCount = 0;
-    for (std::size_t word = 0; word < words; ++word) {
+    long long sumTotal = sumTotals[same];
+    int sumDrawCount = sumDraws[same];
+    for (std::size_t word = same; word < words; ++word) {
         const int first = int(word * 64);
         const int last = std::min(m_count, first + 64);
         // the sets of this word are gathered here and stored once

@@ -20,7 +20,9 @@ namespace pelkarun {
 
 class DrawBits {
 public:
-    explicit DrawBits(const QVector<TZiehung> &records);
+    // earlier: the sets of an earlier read of the same file, whose leading records that are
+    // unchanged need not be looked at again.
+    explicit DrawBits(const QVector<TZiehung> &records, const DrawBits *earlier = nullptr);
 
     int records() const { return m_count; }
     int words() const { return m_words; }
@@ -99,6 +101,8 @@ public:
     void addRangePairs(int first, int last, int *cells, int sign = 1) const;
 
 private:
+    // How many whole words of records the two reads share.
+    static std::size_t sameWords(const DrawBits &earlier, const QVector<TZiehung> &records);
     // The pairs of a record whose main bytes are not five distinct numbers 1..50.
     void addUnusualPairs(int record, int *cells, int sign) const;
     // Built when first asked for: a file read for one statistic builds what that one needs.

@@ -65,6 +65,9 @@ struct FileEntry {
     // changes are not all reported, and its stamp tells them.
     std::shared_ptr<OpenDrawFile> file;
     bool writtenInPlace = false;
+    // Its name now leads to another file: opened anew, its number sets kept until then for
+    // the records the new file shares with it.
+    bool replaced = false;
 };
 
 struct Cache {
@@ -80,8 +83,8 @@ struct Cache {
         const std::vector<platform::FileChanges::Change> changed = changes.take(everything);
         if (changed.empty() && !everything)
             return;
-        for (auto file = files.begin(); file != files.end();) {
-            FileEntry &entry = file->second;
+        for (auto &file : files) {
+            FileEntry &entry = file.second;
             const bool watched = entry.file != nullptr;
             bool replaced = watched && everything;
             for (const auto &c : changed) {
@@ -91,7 +94,10 @@ struct Cache {
                 replaced = replaced || c.replaced;
                 entry.writtenInPlace = true;
             }
-            file = replaced ? files.erase(file) : std::next(file);
+            if (replaced) {
+                entry.file.reset();
+                entry.replaced = true;
+            }
         }
     }
 };
@@ -855,10 +861,10 @@ DrawSource DrawSource::fromRecords(const QVector<TZiehung> &records)
 namespace {
 
 // The records as read, their number sets, and a new source id, as every read makes.
-void setRecords(FileEntry &entry, QVector<TZiehung> &&read)
+void setRecords(FileEntry &entry, QVector<TZiehung> &&read, const DrawBits *earlier)
 {
     auto records = std::make_shared<const QVector<TZiehung>>(std::move(read));
-    entry.bits = std::make_shared<const DrawBits>(*records);
+    entry.bits = std::make_shared<const DrawBits>(*records, earlier);
     entry.records = std::move(records);
     entry.sourceId = g_nextSourceId.fetch_add(1);
 }
@@ -870,6 +876,7 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
     Cache &c = cache();
     c.takeChanges();
     auto it = c.files.find(path);
+    std::shared_ptr<const DrawBits> earlier;
     if (it != c.files.end() && it->second.file) {
         FileEntry &entry = it->second;
         if (!entry.writtenInPlace)
@@ -877,10 +884,14 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
         entry.writtenInPlace = false;
         DrawFileContents read = entry.file->readAgain();
         if (read.ok) {
-            setRecords(entry, std::move(read.records));
+            setRecords(entry, std::move(read.records), entry.bits.get());
             return entry;
         }
-        c.files.erase(it); // opened anew below
+        it->second.replaced = true; // opened anew below
+    }
+    if (it != c.files.end() && it->second.replaced) {
+        earlier = std::move(it->second.bits);
+        c.files.erase(it);
         it = c.files.end();
     }
     const bool unwatchable = it != c.files.end(); // kept, yet not open
@@ -910,7 +921,7 @@ FileEntry entryLocked(const QString &path, const QByteArray &encodedPath, QStrin
     const qsizetype slash = encodedPath.lastIndexOf('/');
     FileEntry entry;
     entry.stamp = read.stamp;
-    setRecords(entry, std::move(read.records));
+    setRecords(entry, std::move(read.records), earlier.get());
     entry.folder = slash == 0 ? QByteArray("/") : encodedPath.left(slash);
     entry.name = encodedPath.mid(slash + 1);
     entry.file = std::move(file);

@@ -58,6 +58,20 @@ QString describe(const StatisticsResult &r)
            + nonZero.join(QLatin1Char(' '));
 }
 
+// count weekly draws from 2 January 2015 with numbers spread over 1..50 and euro 1..12.
+QVector<TZiehung> weeklyDraws(int count)
+{
+    QVector<TZiehung> out;
+    for (int i = 0; i < count; ++i) {
+        const int a = 1 + (i * 7) % 50;
+        out.append(draw(
+            QDate(2015, 1, 2).addDays(7 * i),
+            {a, 1 + (a + 9) % 50, 1 + (a + 21) % 50, 1 + (a * 3 + 30) % 50, 1 + (i * 11 + 40) % 50},
+            1 + i % 12, 1 + (i * 5 + 3) % 12));
+    }
+    return out;
+}
+
 QString ones(const QList<int> &xs, int y)
 {
     QStringList out;
@@ -91,6 +105,8 @@ private slots:
     void windowsAcrossRecordBlocks();
     void cacheNoticesEveryKindOfChange_data();
     void cacheNoticesEveryKindOfChange();
+    void changedFileKeepsOnlyWhatStayedTheSame_data();
+    void changedFileKeepsOnlyWhatStayedTheSame();
 };
 
 void TestStatistics::fixtureTable_data()
@@ -652,6 +668,107 @@ void TestStatistics::cacheNoticesEveryKindOfChange()
     QCOMPARE(after.value(0), 0.0);
     QCOMPARE(after.value(6), 1.0);
     QVERIFY(after.sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
+}
+
+void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame_data()
+{
+    // Records are looked at in blocks of 64; blocks a new read shares with the one before are
+    // taken over. Changes at, before and after block edges; "rename" replaces the file,
+    // otherwise it is written in place.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<bool>("rename");
+    for (bool rename : {false, true}) {
+        const char *how = rename ? "renamed over" : "in place";
+        QTest::addRow("one draw appended, %s", how) << QStringLiteral("append") << 200 << rename;
+        QTest::addRow("a draw appended to whole blocks, %s", how)
+            << QStringLiteral("append") << 192 << rename;
+        for (int record : {0, 63, 64, 127, 130, 199})
+            QTest::addRow("draw %d changed, %s", record, how)
+                << QStringLiteral("numbers") << record << rename;
+        QTest::addRow("draw 70 with a number twice, %s", how)
+            << QStringLiteral("twice") << 70 << rename;
+        for (int record : {128, 150})
+            QTest::addRow("draw %d dated before the one ahead, %s", record, how)
+                << QStringLiteral("date") << record << rename;
+        for (int keep : {64, 100, 20})
+            QTest::addRow("shortened to %d, %s", keep, how)
+                << QStringLiteral("shorten") << keep << rename;
+    }
+    QTest::addRow("damaged draws in a kept block, one appended")
+        << QStringLiteral("damaged, append") << 200 << false;
+    QTest::addRow("out of order in a kept block, one appended")
+        << QStringLiteral("unordered, append") << 200 << false;
+}
+
+void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame()
+{
+    QFETCH(QString, change);
+    QFETCH(int, record);
+    QFETCH(bool, rename);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
+    QVector<TZiehung> records = weeklyDraws(change == QLatin1String("append") ? record : 200);
+    if (change.startsWith(QLatin1String("damaged"))) {
+        records[3].Ziehungszahlen[1] = records[3].Ziehungszahlen[0]; // a number twice
+        records[65].Ziehungszahlen[2] = 0;                           // a byte outside 1..50
+    }
+    if (change.startsWith(QLatin1String("unordered")))
+        std::swap(records[10].Ziehungsdatum, records[11].Ziehungsdatum);
+    const auto write = [&] {
+        const QByteArray bytes = testsupport::recordsBytes(records);
+        if (rename) {
+            QSaveFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+        }
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(write());
+    const DrawSource src(path);
+    StatisticsOptions o;
+    o.sternenzahlMax = 12;
+    o.chosenNumber = 8;
+    const QList<DateWindow> windows{
+        {records.first().date(), records.last().date()},
+        {records[60].date(), records[140].date()},
+        {records[130].date(), QDate(2030, 1, 1)},
+        // their starts fall where a draw out of date order makes the window no longer one range
+        {records[10].date(), records[70].date()},
+        {records[127].date(), records[135].date()},
+    };
+    const auto check = [&](const char *when) {
+        for (const DateWindow &w : windows)
+            for (int k = 0; k <= int(Statistic::PairsWith); ++k) {
+                const auto kind = Statistic(k);
+                // twice: pairs are counted from running totals only on the second request
+                for (int pass = 0; pass < 2; ++pass) {
+                    const StatisticsResult cached = computeStatistic(kind, src, w, o);
+                    if (!cached.sameData(computeStatisticUncached(kind, records, w, o)))
+                        QFAIL(qPrintable(
+                            QStringLiteral("%1: kind %2, window %3..%4, pass %5")
+                                .arg(QLatin1String(when))
+                                .arg(k)
+                                .arg(w.start.toString(Qt::ISODate), w.end.toString(Qt::ISODate))
+                                .arg(pass)));
+                }
+            }
+    };
+    check("before");
+    if (change.endsWith(QLatin1String("append"))) {
+        records.append(draw(records.last().date().addDays(7), {7, 8, 9, 10, 11}, 3, 4));
+    } else if (change == QLatin1String("numbers")) {
+        records[record].Ziehungszahlen = {8, 18, 28, 38, 48, 0, 12, 1};
+    } else if (change == QLatin1String("twice")) {
+        records[record].Ziehungszahlen[3] = records[record].Ziehungszahlen[1];
+    } else if (change == QLatin1String("date")) {
+        records[record].Ziehungsdatum = records[record - 1].Ziehungsdatum - 1;
+    } else {
+        records.resize(record);
+    }
+    QVERIFY(write());
+    check("after");
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
