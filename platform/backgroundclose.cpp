@@ -11,6 +11,8 @@ namespace platform {
 
 namespace {
 
+constexpr std::size_t kBatch = 16;
+
 struct Closer {
     std::mutex mutex;
     std::condition_variable wake;
@@ -42,11 +44,16 @@ void closeInBackground(int fd)
         return;
     // Never destroyed: the thread may still wait on it while statics are torn down.
     static Closer *const closer = new Closer;
+    bool full = false;
     {
         std::lock_guard<std::mutex> lock(closer->mutex);
         closer->waiting.push_back(fd);
+        full = closer->waiting.size() >= kBatch;
     }
-    closer->wake.notify_one();
+    // Waking the thread costs the caller about as much as reading a small file: descriptors
+    // are handed over a batch at a time, and a freed file's disk space waits until then.
+    if (full)
+        closer->wake.notify_one();
 }
 
 } // namespace platform

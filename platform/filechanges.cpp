@@ -7,6 +7,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -53,8 +54,13 @@ bool FileChanges::watch(const QByteArray &path)
     const QByteArray name = path.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..")
         return false;
-    if (m_watching.count(folder))
-        return true; // still where its path leads: a move or removal would have been reported
+    if (const auto at = m_watching.find(folder); at != m_watching.end()) {
+        // still where its path leads: a move or removal would have been reported
+        std::vector<QByteArray> &names = m_folders[at->second].names;
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+        return true;
+    }
     // The folder must be the one its path names for good: no link, no "..", nothing to resolve.
     char resolved[PATH_MAX];
     if (!::realpath(folder.constData(), resolved) || folder != QByteArray(resolved))
@@ -71,7 +77,10 @@ bool FileChanges::watch(const QByteArray &path)
     const int wd = ::inotify_add_watch(m_fd, folder.constData(), kEvents);
     if (wd < 0)
         return false;
-    m_folders[wd] = folder;
+    Folder &watched = m_folders[wd]; // the same folder again gets the same descriptor
+    watched.path = folder;
+    if (std::find(watched.names.begin(), watched.names.end(), name) == watched.names.end())
+        watched.names.push_back(name);
     m_watching[folder] = wd;
     return true;
 }
@@ -104,14 +113,24 @@ std::vector<FileChanges::Change> FileChanges::take(bool &everything)
             const bool whole =
                 event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT);
             QByteArray file;
-            if (!whole && event.len > 0)
-                file = QByteArray(name, qsizetype(::strnlen(name, event.len)));
+            if (!whole && event.len > 0) {
+                // most reports of a folder are about files nobody watches: no copy of those
+                const std::size_t length = ::strnlen(name, event.len);
+                const auto &names = folder->second.names;
+                const auto watched = std::find_if(names.begin(), names.end(), [&](const auto &n) {
+                    return std::size_t(n.size()) == length
+                           && std::memcmp(n.constData(), name, length) == 0;
+                });
+                if (watched == names.end())
+                    continue;
+                file = *watched;
+            }
             const bool inPlace =
                 !whole && !(event.mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO));
-            changes.push_back({folder->second, file, !inPlace});
+            changes.push_back({folder->second.path, file, !inPlace});
             if (whole) {
                 // the folder moved or went away: its path must be looked at again
-                const auto at = m_watching.find(folder->second);
+                const auto at = m_watching.find(folder->second.path);
                 if (at != m_watching.end() && at->second == event.wd)
                     m_watching.erase(at);
             }

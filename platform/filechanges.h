@@ -26,8 +26,9 @@ public:
     // encoding). False when its changes would not all be reported.
     bool watch(const QByteArray &path);
 
-    // A change reported since the last call: the folder and the file's name in it; an empty
-    // name stands for every file of the folder (the folder itself moved or went away).
+    // A change reported since the last call: the folder and the watched file's name in it; an
+    // empty name stands for every file of the folder (the folder itself moved or went away).
+    // Changes of other files in a watched folder are not reported.
     // replaced: the name may now lead to another file or to none (created, deleted, moved);
     // otherwise the file that the name led to was written or its attributes changed.
     struct Change {
@@ -42,7 +43,11 @@ public:
 private:
     int m_fd = -1;
     bool m_unusable = false;
-    std::map<int, QByteArray> m_folders;  // watch descriptor -> folder
+    struct Folder {
+        QByteArray path;
+        std::vector<QByteArray> names; // the files watched in it
+    };
+    std::map<int, Folder> m_folders;      // watch descriptor -> folder
     std::map<QByteArray, int> m_watching; // folders watched where their path leads
 };
 
