@@ -30,7 +30,7 @@ public:
     // empty name stands for every file of the folder (the folder itself moved or went away).
     // Changes of other files in a watched folder are not reported.
     // replaced: the name may now lead to another file or to none (created, deleted, moved);
-    // otherwise the file that the name led to was written or its attributes changed.
+    // otherwise the file that the name led to was written.
     struct Change {
         QByteArray folder;
         QByteArray name;

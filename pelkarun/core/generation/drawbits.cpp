@@ -76,6 +76,8 @@ DrawBits::DrawBits(const QVector<TZiehung> &records, const DrawBits *earlier)
                 break;
             m_repeats.push_back(r);
         }
+        m_sumCounts.takeFrom(earlier->m_sumCounts, int(same));
+        m_pairTotals.takeFrom(earlier->m_pairTotals, int(same));
     }
 
     // an earlier read is taken only where its records are in date order
@@ -210,11 +212,36 @@ const std::vector<std::uint64_t> &DrawBits::euroSets() const
     return m_euro;
 }
 
+void DrawBits::RunningCounts::takeFrom(const RunningCounts &other, int sameBlocks)
+{
+    // a read's own counts are not touched once built: copying the pointer needs no lock
+    if (other.built.load(std::memory_order_acquire)) {
+        earlier = other.own;
+        earlierBlocks = sameBlocks;
+    } else if (other.earlier) {
+        earlier = other.earlier;
+        earlierBlocks = std::min(sameBlocks, other.earlierBlocks);
+    }
+}
+
+const int *DrawBits::earlierCounts(const RunningCounts &c, int cellsPerBlock, int from, int last,
+                                   int &upTo)
+{
+    // set before this read was shared, never changed after: read without a lock
+    if (!c.earlier || c.built.load(std::memory_order_acquire) || from > c.earlierBlocks)
+        return nullptr;
+    upTo = std::min(last / 64, c.earlierBlocks);
+    // beyond them the records are walked: worth it for the few a file grows by
+    if (last - upTo * 64 > 2 * 64)
+        return nullptr;
+    return c.earlier->data();
+}
+
 const std::vector<int> &DrawBits::sumCounts() const
 {
-    std::call_once(m_sumCountsOnce, [this] {
+    std::call_once(m_sumCounts.once, [this] {
         const std::size_t words = std::size_t(m_words);
-        m_sumCounts.assign((words + 1) * kSumSlots, 0);
+        auto built = std::make_shared<std::vector<int>>((words + 1) * kSumSlots, 0);
         std::array<int, kSumSlots> running{};
         for (std::size_t word = 0; word < words; ++word) {
             const int last = std::min(m_count, int(word * 64) + 64);
@@ -224,10 +251,12 @@ const std::vector<int> &DrawBits::sumCounts() const
                     ++running[std::size_t(s)];
             }
             std::copy(running.begin(), running.end(),
-                      m_sumCounts.begin() + std::ptrdiff_t((word + 1) * kSumSlots));
+                      built->begin() + std::ptrdiff_t((word + 1) * kSumSlots));
         }
+        m_sumCounts.own = std::move(built);
+        m_sumCounts.built.store(true, std::memory_order_release);
     });
-    return m_sumCounts;
+    return *m_sumCounts.own;
 }
 
 void DrawBits::addSums(int first, int last, int *count, long long &total, int &draws) const
@@ -235,11 +264,18 @@ void DrawBits::addSums(int first, int last, int *count, long long &total, int &d
     // totals before the word boundaries around the range, then the records between
     const int from = first / 64, to = last / 64;
     if (count) {
-        const std::vector<int> &counts = sumCounts();
-        const int *a = counts.data() + std::size_t(from) * kSumSlots;
-        const int *b = counts.data() + std::size_t(to) * kSumSlots;
+        int upTo = to;
+        const int *counts = earlierCounts(m_sumCounts, kSumSlots, from, last, upTo);
+        if (!counts)
+            counts = sumCounts().data();
+        const int *a = counts + std::size_t(from) * kSumSlots;
+        const int *b = counts + std::size_t(upTo) * kSumSlots;
         for (int s = 0; s < kSumSlots; ++s)
             count[s] += b[s] - a[s];
+        // the records between the earlier read's last block and this range's are counted here
+        for (int i = upTo * 64; i < to * 64; ++i)
+            if (const int s = sum(i); s >= 0)
+                ++count[s];
     }
     total += m_sumTotals[std::size_t(to)] - m_sumTotals[std::size_t(from)];
     draws += m_sumDraws[std::size_t(to)] - m_sumDraws[std::size_t(from)];
@@ -318,27 +354,33 @@ void DrawBits::addRangePairs(int first, int last, int *cells, int sign) const
 
 const std::vector<int> &DrawBits::pairTotals() const
 {
-    std::call_once(m_pairsOnce, [this] {
+    std::call_once(m_pairTotals.once, [this] {
         const std::size_t words = std::size_t(m_words);
-        m_pairTotals.assign((words + 1) * kPairCells, 0);
+        auto built = std::make_shared<std::vector<int>>((words + 1) * kPairCells, 0);
         std::vector<int> running(kPairCells, 0);
         for (std::size_t word = 0; word < words; ++word) {
             addRangePairs(int(word * 64), std::min(m_count, int(word * 64) + 64), running.data());
             std::copy(running.begin(), running.end(),
-                      m_pairTotals.begin() + std::ptrdiff_t((word + 1) * kPairCells));
+                      built->begin() + std::ptrdiff_t((word + 1) * kPairCells));
         }
+        m_pairTotals.own = std::move(built);
+        m_pairTotals.built.store(true, std::memory_order_release);
     });
-    return m_pairTotals;
+    return *m_pairTotals.own;
 }
 
 bool DrawBits::addPairs(int first, int last, int *cells) const
 {
-    if (m_pairRequests.fetch_add(1) == 0)
-        return false;
-    const std::vector<int> &totals = pairTotals();
-    const int from = first / 64, to = last / 64;
-    const int *__restrict a = totals.data() + std::size_t(from) * kPairCells;
-    const int *__restrict b = totals.data() + std::size_t(to) * kPairCells;
+    const int from = first / 64;
+    int to = last / 64;
+    const int *totals = earlierCounts(m_pairTotals, kPairCells, from, last, to);
+    if (!totals) {
+        if (m_pairRequests.fetch_add(1) == 0)
+            return false;
+        totals = pairTotals().data();
+    }
+    const int *__restrict a = totals + std::size_t(from) * kPairCells;
+    const int *__restrict b = totals + std::size_t(to) * kPairCells;
     int *__restrict out = cells;
     for (int c = 0; c < kPairCells; ++c)
         out[c] += b[c] - a[c];

@@ -105,6 +105,21 @@ private:
     static std::size_t sameWords(const DrawBits &earlier, const QVector<TZiehung> &records);
     // The pairs of a record whose main bytes are not five distinct numbers 1..50.
     void addUnusualPairs(int record, int *cells, int sign) const;
+    // Running counts of cells (kPairCells or kSumSlots of them) before every 64th record,
+    // built when first asked for. Those of an earlier read stand in for the blocks the two
+    // reads share, as long as this read has not built its own.
+    struct RunningCounts {
+        std::once_flag once;
+        std::atomic<bool> built{false};
+        std::shared_ptr<const std::vector<int>> own;
+        std::shared_ptr<const std::vector<int>> earlier;
+        int earlierBlocks = 0; // its counts before records 0, 64, ..., 64 * earlierBlocks
+        void takeFrom(const RunningCounts &other, int sameBlocks);
+    };
+    // The counts before record 64 * from, and the block up to which they reach record last
+    // with a short walk: null where only this read's own counts would do.
+    static const int *earlierCounts(const RunningCounts &c, int cellsPerBlock, int from, int last,
+                                    int &upTo);
     // Built when first asked for: a file read for one statistic builds what that one needs.
     const std::vector<int> &pairTotals() const;
     const std::vector<std::uint64_t> &euroSets() const;
@@ -130,13 +145,11 @@ private:
     std::vector<std::uint64_t> m_repeated; // the repeats as a set
     std::vector<std::uint64_t> m_unusual;
     // Running totals before record 64 * b, for b = 0..words.
-    mutable std::once_flag m_sumCountsOnce;
-    mutable std::vector<int> m_sumCounts; // kSumSlots per b
-    std::vector<long long> m_sumTotals;   // total of the cross sums
-    std::vector<int> m_sumDraws;          // records with a cross sum
-    mutable std::once_flag m_pairsOnce;
+    mutable RunningCounts m_sumCounts;  // kSumSlots per b
+    std::vector<long long> m_sumTotals; // total of the cross sums
+    std::vector<int> m_sumDraws;        // records with a cross sum
     mutable std::atomic<int> m_pairRequests{0};
-    mutable std::vector<int> m_pairTotals; // kPairCells per b
+    mutable RunningCounts m_pairTotals; // kPairCells per b
 };
 
 } // namespace pelkarun

@@ -673,8 +673,8 @@ void TestStatistics::cacheNoticesEveryKindOfChange()
 void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame_data()
 {
     // Records are looked at in blocks of 64; blocks a new read shares with the one before are
-    // taken over. Changes at, before and after block edges; "rename" replaces the file,
-    // otherwise it is written in place.
+    // taken over, with the counts built for them. Changes at, before and after block edges;
+    // "rename" replaces the file, otherwise it is written in place.
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("record");
     QTest::addColumn<bool>("rename");
@@ -769,6 +769,10 @@ void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame()
     }
     QVERIFY(write());
     check("after");
+    // what the last read took over from the one before is taken over again
+    records.append(draw(QDate(2030, 1, 4), {1, 2, 3, 4, 5}, 1, 2));
+    QVERIFY(write());
+    check("after another draw");
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
