@@ -63,6 +63,7 @@ StatisticsChart::StatisticsChart(QObject *parent) : QObject(parent)
     QFont numbers = BottomAxis->labelsFont();
     numbers.setPointSizeF(numbers.pointSizeF() * 0.8);
     BottomAxis->setLabelsFont(numbers);
+    m_numbersBrush = BottomAxis->labelsBrush();
     LeftAxis = new QValueAxis();
     LeftAxis->setObjectName(QStringLiteral("LeftAxis"));
     LeftAxis->setLabelFormat(QStringLiteral("%d"));
@@ -308,10 +309,12 @@ bool StatisticsChart::updateCategories() const
         BottomAxis->setCategories(m_categories);
         changed = true;
     }
-    // upright numbers need about ten pixels each; denser ones would print over each other
-    const bool labels = m_categories.size() <= 60;
-    if (BottomAxis->labelsVisible() != labels) {
-        BottomAxis->setLabelsVisible(labels);
+    // Upright numbers need about ten pixels each; denser ones would print over each other. They
+    // are drawn in no colour rather than hidden: hidden ones cut the axis title down to "...".
+    const QBrush brush =
+        m_categories.size() <= 60 ? m_numbersBrush : QBrush(Qt::transparent, Qt::SolidPattern);
+    if (BottomAxis->labelsBrush() != brush) {
+        BottomAxis->setLabelsBrush(brush);
         changed = true;
     }
     return changed;

@@ -116,6 +116,7 @@ private:
     mutable bool m_pendingAxis = false;
     mutable bool m_pendingTitle = false;
     QVector<StatisticBar> m_bars; // the bars last shown
+    QBrush m_numbersBrush;        // of the axis's numbers where they are readable
     QStringList m_categories;     // the x values of the bars last shown
 };
 

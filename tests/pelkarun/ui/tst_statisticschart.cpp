@@ -9,6 +9,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -115,6 +117,36 @@ private slots:
         QTextDocument shown;
         shown.setHtml(c.bottomAxis()->titleText());
         QCOMPARE(shown.toPlainText().replace(QChar(0xA0), QLatin1Char(' ')), r.title);
+    }
+
+    // A cross-sum chart has far more bars than numbers fit under them: the numbers give way,
+    // the title below them stays whole.
+    void denseAxisShowsItsTitle()
+    {
+        QVector<TZiehung> records;
+        for (int i = 0; i < 120; ++i)
+            records.append(draw(QDate(2020, 1, 3).addDays(7 * i),
+                                {1 + i % 40, 2 + i % 40, 3 + i % 40, 4 + i % 40, 5 + i % 46}, 1,
+                                2));
+        const DrawSource many = DrawSource::fromRecords(records);
+        const DateWindow all{QDate(2020, 1, 1), QDate(2030, 1, 1)};
+        StatisticsChart c;
+        QChartView view(c.chart());
+        c.setView(&view);
+        view.resize(680, 380);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const StatisticsResult &r : {crossSums(many, all), numberDistribution(many, all)}) {
+            QVERIFY(c.show(r));
+            QCoreApplication::processEvents();
+            QStringList texts;
+            for (QGraphicsItem *item : view.scene()->items())
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+                    texts << text->toPlainText().replace(QChar(0xA0), QLatin1Char(' '));
+            QVERIFY2(texts.contains(r.title), qPrintable(texts.join(QLatin1String(" | "))));
+            const bool readable = r.count() <= 60;
+            QCOMPARE(c.bottomAxis()->labelsBrush().color().alpha() > 0, readable);
+        }
     }
 
     void wholeNumberTicks_data()
