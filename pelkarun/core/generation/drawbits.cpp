@@ -28,8 +28,6 @@ std::size_t DrawBits::sameWords(const DrawBits &earlier, const QVector<TZiehung>
     const std::size_t whole = std::size_t(std::min(earlier.m_count, int(records.size())) / 64);
     const TZiehung *now = records.constData();
     const TZiehung *before = earlier.m_records.constData();
-    if (now == before)
-        return whole;
     constexpr std::size_t kWordBytes = 64 * sizeof(TZiehung);
     std::size_t same = 0;
     while (same < whole && std::memcmp(now + same * 64, before + same * 64, kWordBytes) == 0)
@@ -224,8 +222,7 @@ void DrawBits::RunningCounts::takeFrom(const RunningCounts &other, int sameBlock
     }
 }
 
-const int *DrawBits::earlierCounts(const RunningCounts &c, int cellsPerBlock, int from, int last,
-                                   int &upTo)
+const int *DrawBits::earlierCounts(const RunningCounts &c, int from, int last, int &upTo)
 {
     // set before this read was shared, never changed after: read without a lock
     if (!c.earlier || c.built.load(std::memory_order_acquire) || from > c.earlierBlocks)
@@ -265,7 +262,7 @@ void DrawBits::addSums(int first, int last, int *count, long long &total, int &d
     const int from = first / 64, to = last / 64;
     if (count) {
         int upTo = to;
-        const int *counts = earlierCounts(m_sumCounts, kSumSlots, from, last, upTo);
+        const int *counts = earlierCounts(m_sumCounts, from, last, upTo);
         if (!counts)
             counts = sumCounts().data();
         const int *a = counts + std::size_t(from) * kSumSlots;
@@ -373,7 +370,7 @@ bool DrawBits::addPairs(int first, int last, int *cells) const
 {
     const int from = first / 64;
     int to = last / 64;
-    const int *totals = earlierCounts(m_pairTotals, kPairCells, from, last, to);
+    const int *totals = earlierCounts(m_pairTotals, from, last, to);
     if (!totals) {
         if (m_pairRequests.fetch_add(1) == 0)
             return false;

@@ -118,8 +118,7 @@ private:
     };
     // The counts before record 64 * from, and the block up to which they reach record last
     // with a short walk: null where only this read's own counts would do.
-    static const int *earlierCounts(const RunningCounts &c, int cellsPerBlock, int from, int last,
-                                    int &upTo);
+    static const int *earlierCounts(const RunningCounts &c, int from, int last, int &upTo);
     // Built when first asked for: a file read for one statistic builds what that one needs.
     const std::vector<int> &pairTotals() const;
     const std::vector<std::uint64_t> &euroSets() const;
