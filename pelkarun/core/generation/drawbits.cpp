@@ -74,6 +74,13 @@ DrawBits::DrawBits(const QVector<TZiehung> &records, const DrawBits *earlier)
                 break;
             m_repeats.push_back(r);
         }
+        // built sets are not touched again: copying the pointer needs no lock
+        if (earlier->m_euroBuilt.load(std::memory_order_acquire))
+            m_earlierEuro = {earlier->m_euro, earlier->m_euroValues, earlierWords, same};
+        else if (earlier->m_earlierEuro.sets)
+            m_earlierEuro = {earlier->m_earlierEuro.sets, earlier->m_earlierEuro.values,
+                             earlier->m_earlierEuro.words,
+                             std::min(earlier->m_earlierEuro.same, same)};
         m_sumCounts.takeFrom(earlier->m_sumCounts, int(same));
         m_pairTotals.takeFrom(earlier->m_pairTotals, int(same));
     }
@@ -197,17 +204,25 @@ const std::vector<std::uint64_t> &DrawBits::euroSets() const
         for (int i = 0; i < m_count; ++i)
             top = std::max(top, int(std::max(z[i].Ziehungszahlen[6], z[i].Ziehungszahlen[7])));
         m_euroValues = top + 1;
-        m_euro.assign(2 * std::size_t(m_euroValues) * words, 0);
-        std::uint64_t *first = m_euro.data();
+        auto built =
+            std::make_shared<std::vector<std::uint64_t>>(2 * std::size_t(m_euroValues) * words, 0);
+        // the words an earlier read shares with this one, where its sets are as many
+        const EarlierEuro &e = m_earlierEuro;
+        const std::size_t same = e.sets && e.values == m_euroValues ? e.same : 0;
+        for (std::size_t set = 0; same > 0 && set < 2 * std::size_t(m_euroValues); ++set)
+            std::copy_n(e.sets->data() + set * e.words, same, built->data() + set * words);
+        std::uint64_t *first = built->data();
         std::uint64_t *second = first + std::size_t(m_euroValues) * words;
-        for (int i = 0; i < m_count; ++i) {
+        for (int i = int(same * 64); i < m_count; ++i) {
             const std::uint64_t bit = std::uint64_t(1) << (i % 64);
             const std::size_t word = std::size_t(i / 64);
             first[std::size_t(z[i].Ziehungszahlen[6]) * words + word] |= bit;
             second[std::size_t(z[i].Ziehungszahlen[7]) * words + word] |= bit;
         }
+        m_euro = std::move(built);
+        m_euroBuilt.store(true, std::memory_order_release);
     });
-    return m_euro;
+    return *m_euro;
 }
 
 void DrawBits::RunningCounts::takeFrom(const RunningCounts &other, int sameBlocks)

@@ -137,9 +137,18 @@ private:
     bool m_sorted = true; // dates ascending, none NaN: a window is one range of records
     std::vector<std::uint64_t> m_main; // 51 sets
     mutable std::once_flag m_euroOnce;
+    mutable std::atomic<bool> m_euroBuilt{false};
     mutable int m_euroValues = 0;
-    mutable std::vector<std::uint64_t> m_euro; // 2 x m_euroValues sets
-    std::vector<std::uint64_t> m_masks;        // per record: its valid main numbers as bits 1..50
+    mutable std::shared_ptr<const std::vector<std::uint64_t>> m_euro; // 2 x m_euroValues sets
+    // An earlier read's euro sets with its values and words, for the same words of both.
+    struct EarlierEuro {
+        std::shared_ptr<const std::vector<std::uint64_t>> sets;
+        int values = 0;
+        std::size_t words = 0;
+        std::size_t same = 0;
+    };
+    EarlierEuro m_earlierEuro;
+    std::vector<std::uint64_t> m_masks; // per record: its valid main numbers as bits 1..50
     std::vector<int> m_repeats;
     std::vector<std::uint64_t> m_repeated; // the repeats as a set
     std::vector<std::uint64_t> m_unusual;

@@ -688,6 +688,8 @@ void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame_data()
                 << QStringLiteral("numbers") << record << rename;
         QTest::addRow("draw 70 with a number twice, %s", how)
             << QStringLiteral("twice") << 70 << rename;
+        QTest::addRow("draw 199 with euro byte 40, %s", how)
+            << QStringLiteral("euro") << 199 << rename;
         for (int record : {128, 150})
             QTest::addRow("draw %d dated before the one ahead, %s", record, how)
                 << QStringLiteral("date") << record << rename;
@@ -760,6 +762,8 @@ void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame()
         records.append(draw(records.last().date().addDays(7), {7, 8, 9, 10, 11}, 3, 4));
     } else if (change == QLatin1String("numbers")) {
         records[record].Ziehungszahlen = {8, 18, 28, 38, 48, 0, 12, 1};
+    } else if (change == QLatin1String("euro")) {
+        records[record].Ziehungszahlen[6] = 40; // more euro values than before
     } else if (change == QLatin1String("twice")) {
         records[record].Ziehungszahlen[3] = records[record].Ziehungszahlen[1];
     } else if (change == QLatin1String("date")) {
@@ -773,6 +777,18 @@ void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame()
     records.append(draw(QDate(2030, 1, 4), {1, 2, 3, 4, 5}, 1, 2));
     QVERIFY(write());
     check("after another draw");
+    // a read that is asked for one statistic only passes on what it took over as far as the
+    // reads before and after it agree: here not beyond an early draw changed in between
+    TZiehung &between = records[std::min<qsizetype>(70, records.size() - 2)];
+    between.Ziehungszahlen[7] = std::uint8_t(between.Ziehungszahlen[7] % 12 + 1);
+    between.Ziehungszahlen[0] = std::uint8_t(between.Ziehungszahlen[0] % 50 + 1);
+    QVERIFY(write());
+    QVERIFY(
+        numberDistribution(src, windows.first())
+            .sameData(computeStatisticUncached(Statistic::Distribution, records, windows.first())));
+    records.append(draw(QDate(2030, 1, 11), {6, 7, 8, 9, 10}, 3, 4));
+    QVERIFY(write());
+    check("after a change that one statistic saw");
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)
