@@ -74,15 +74,9 @@ DrawBits::DrawBits(const QVector<TZiehung> &records, const DrawBits *earlier)
                 break;
             m_repeats.push_back(r);
         }
-        // built sets are not touched again: copying the pointer needs no lock
-        if (earlier->m_euroBuilt.load(std::memory_order_acquire))
-            m_earlierEuro = {earlier->m_euro, earlier->m_euroValues, earlierWords, same};
-        else if (earlier->m_earlierEuro.sets)
-            m_earlierEuro = {earlier->m_earlierEuro.sets, earlier->m_earlierEuro.values,
-                             earlier->m_earlierEuro.words,
-                             std::min(earlier->m_earlierEuro.same, same)};
-        m_sumCounts.takeFrom(earlier->m_sumCounts, int(same));
-        m_pairTotals.takeFrom(earlier->m_pairTotals, int(same));
+        m_euro.takeFrom(earlier->m_euro, earlierWords, int(same));
+        m_sumCounts.takeFrom(earlier->m_sumCounts, earlierWords, int(same));
+        m_pairTotals.takeFrom(earlier->m_pairTotals, earlierWords, int(same));
     }
 
     // an earlier read is taken only where its records are in date order
@@ -195,49 +189,66 @@ void DrawBits::windowBits(double start, double end, bool startInclusive, Window 
             out.bits[std::size_t(i / 64)] |= std::uint64_t(1) << (i % 64);
 }
 
+template <typename T>
+void DrawBits::Table<T>::takeFrom(const Table &other, std::size_t otherWords, int sameBlocks)
+{
+    // a built table is not touched again: copying the pointer needs no lock
+    if (other.built.load(std::memory_order_acquire)) {
+        earlier = other.own;
+        earlierValues = other.values;
+        earlierWords = otherWords;
+        earlierBlocks = sameBlocks;
+    } else if (other.earlier) {
+        earlier = other.earlier;
+        earlierValues = other.earlierValues;
+        earlierWords = other.earlierWords;
+        earlierBlocks = std::min(sameBlocks, other.earlierBlocks);
+    }
+}
+
+template <typename T>
+template <typename Build>
+const std::vector<T> &DrawBits::Table<T>::get(Build &&build)
+{
+    std::call_once(once, [&] {
+        own = build();
+        built.store(true, std::memory_order_release);
+    });
+    return *own;
+}
+
 const std::vector<std::uint64_t> &DrawBits::euroSets() const
 {
-    std::call_once(m_euroOnce, [this] {
+    return m_euro.get([this] {
         const std::size_t words = std::size_t(m_words);
         const TZiehung *z = m_records.constData();
         int top = -1;
         for (int i = 0; i < m_count; ++i)
             top = std::max(top, int(std::max(z[i].Ziehungszahlen[6], z[i].Ziehungszahlen[7])));
-        m_euroValues = top + 1;
+        const int values = top + 1;
+        m_euro.values = values;
         auto built =
-            std::make_shared<std::vector<std::uint64_t>>(2 * std::size_t(m_euroValues) * words, 0);
-        // the words an earlier read shares with this one, where its sets are as many
-        const EarlierEuro &e = m_earlierEuro;
-        const std::size_t same = e.sets && e.values == m_euroValues ? e.same : 0;
-        for (std::size_t set = 0; same > 0 && set < 2 * std::size_t(m_euroValues); ++set)
-            std::copy_n(e.sets->data() + set * e.words, same, built->data() + set * words);
+            std::make_shared<std::vector<std::uint64_t>>(2 * std::size_t(values) * words, 0);
+        // the sets of the blocks an earlier read shares, where it has as many
+        const std::size_t same = m_euro.earlier && m_euro.earlierValues == values
+                                     ? std::size_t(m_euro.earlierBlocks)
+                                     : 0;
+        for (std::size_t set = 0; same > 0 && set < 2 * std::size_t(values); ++set)
+            std::copy_n(m_euro.earlier->data() + set * m_euro.earlierWords, same,
+                        built->data() + set * words);
         std::uint64_t *first = built->data();
-        std::uint64_t *second = first + std::size_t(m_euroValues) * words;
+        std::uint64_t *second = first + std::size_t(values) * words;
         for (int i = int(same * 64); i < m_count; ++i) {
             const std::uint64_t bit = std::uint64_t(1) << (i % 64);
             const std::size_t word = std::size_t(i / 64);
             first[std::size_t(z[i].Ziehungszahlen[6]) * words + word] |= bit;
             second[std::size_t(z[i].Ziehungszahlen[7]) * words + word] |= bit;
         }
-        m_euro = std::move(built);
-        m_euroBuilt.store(true, std::memory_order_release);
+        return std::shared_ptr<const std::vector<std::uint64_t>>(std::move(built));
     });
-    return *m_euro;
 }
 
-void DrawBits::RunningCounts::takeFrom(const RunningCounts &other, int sameBlocks)
-{
-    // a read's own counts are not touched once built: copying the pointer needs no lock
-    if (other.built.load(std::memory_order_acquire)) {
-        earlier = other.own;
-        earlierBlocks = sameBlocks;
-    } else if (other.earlier) {
-        earlier = other.earlier;
-        earlierBlocks = std::min(sameBlocks, other.earlierBlocks);
-    }
-}
-
-const int *DrawBits::earlierCounts(const RunningCounts &c, int from, int last, int &upTo)
+const int *DrawBits::earlierCounts(const Table<int> &c, int from, int last, int &upTo)
 {
     // set before this read was shared, never changed after: read without a lock
     if (!c.earlier || c.built.load(std::memory_order_acquire) || from > c.earlierBlocks)
@@ -251,7 +262,7 @@ const int *DrawBits::earlierCounts(const RunningCounts &c, int from, int last, i
 
 const std::vector<int> &DrawBits::sumCounts() const
 {
-    std::call_once(m_sumCounts.once, [this] {
+    return m_sumCounts.get([this] {
         const std::size_t words = std::size_t(m_words);
         auto built = std::make_shared<std::vector<int>>((words + 1) * kSumSlots, 0);
         std::array<int, kSumSlots> running{};
@@ -265,10 +276,8 @@ const std::vector<int> &DrawBits::sumCounts() const
             std::copy(running.begin(), running.end(),
                       built->begin() + std::ptrdiff_t((word + 1) * kSumSlots));
         }
-        m_sumCounts.own = std::move(built);
-        m_sumCounts.built.store(true, std::memory_order_release);
+        return std::shared_ptr<const std::vector<int>>(std::move(built));
     });
-    return *m_sumCounts.own;
 }
 
 void DrawBits::addSums(int first, int last, int *count, long long &total, int &draws) const
@@ -366,7 +375,7 @@ void DrawBits::addRangePairs(int first, int last, int *cells, int sign) const
 
 const std::vector<int> &DrawBits::pairTotals() const
 {
-    std::call_once(m_pairTotals.once, [this] {
+    return m_pairTotals.get([this] {
         const std::size_t words = std::size_t(m_words);
         auto built = std::make_shared<std::vector<int>>((words + 1) * kPairCells, 0);
         std::vector<int> running(kPairCells, 0);
@@ -375,10 +384,8 @@ const std::vector<int> &DrawBits::pairTotals() const
             std::copy(running.begin(), running.end(),
                       built->begin() + std::ptrdiff_t((word + 1) * kPairCells));
         }
-        m_pairTotals.own = std::move(built);
-        m_pairTotals.built.store(true, std::memory_order_release);
+        return std::shared_ptr<const std::vector<int>>(std::move(built));
     });
-    return *m_pairTotals.own;
 }
 
 bool DrawBits::addPairs(int first, int last, int *cells) const

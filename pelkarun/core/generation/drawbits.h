@@ -47,11 +47,11 @@ public:
     const std::uint64_t *euro(int k, int v) const
     {
         const std::vector<std::uint64_t> &sets = euroSets();
-        return v < m_euroValues
-                   ? sets.data()
-                         + (std::size_t(k) * std::size_t(m_euroValues) + std::size_t(v))
-                               * std::size_t(m_words)
-                   : nullptr;
+        const int values = m_euro.values; // set before the sets were built
+        return v < values ? sets.data()
+                                + (std::size_t(k) * std::size_t(values) + std::size_t(v))
+                                      * std::size_t(m_words)
+                          : nullptr;
     }
     std::uint64_t mainMask(int record) const { return m_masks[std::size_t(record)]; }
     // The sum of the five main numbers, -1 when one of them lies outside 1..50.
@@ -105,20 +105,29 @@ private:
     static std::size_t sameWords(const DrawBits &earlier, const QVector<TZiehung> &records);
     // The pairs of a record whose main bytes are not five distinct numbers 1..50.
     void addUnusualPairs(int record, int *cells, int sign) const;
-    // Running counts of cells (kPairCells or kSumSlots of them) before every 64th record,
-    // built when first asked for. Those of an earlier read stand in for the blocks the two
-    // reads share, as long as this read has not built its own.
-    struct RunningCounts {
+    // A table built when first asked for (a file read for one statistic builds what that one
+    // needs) and not changed after. Until it is built, an earlier read's table stands in for
+    // the blocks of 64 records that both reads share: the euro sets are copied from it, the
+    // running counts (kPairCells or kSumSlots of them before every 64th record) read there.
+    template <typename T>
+    struct Table {
         std::once_flag once;
         std::atomic<bool> built{false};
-        std::shared_ptr<const std::vector<int>> own;
-        std::shared_ptr<const std::vector<int>> earlier;
-        int earlierBlocks = 0; // its counts before records 0, 64, ..., 64 * earlierBlocks
-        void takeFrom(const RunningCounts &other, int sameBlocks);
+        std::shared_ptr<const std::vector<T>> own;
+        int values = 0; // the euro sets: how many euro bytes each place has sets for
+        std::shared_ptr<const std::vector<T>> earlier;
+        int earlierValues = 0;
+        std::size_t earlierWords = 0; // the earlier read's words
+        int earlierBlocks = 0;        // it stands in for records 0 .. 64 * earlierBlocks - 1
+        // Set before this read is shared, from a read that shares sameBlocks blocks with it.
+        void takeFrom(const Table &other, std::size_t otherWords, int sameBlocks);
+        // The table, built by build() on the first call (which sets values where it has them).
+        template <typename Build>
+        const std::vector<T> &get(Build &&build);
     };
     // The counts before record 64 * from, and the block up to which they reach record last
     // with a short walk: null where only this read's own counts would do.
-    static const int *earlierCounts(const RunningCounts &c, int from, int last, int &upTo);
+    static const int *earlierCounts(const Table<int> &c, int from, int last, int &upTo);
     // Built when first asked for: a file read for one statistic builds what that one needs.
     const std::vector<int> &pairTotals() const;
     const std::vector<std::uint64_t> &euroSets() const;
@@ -135,29 +144,18 @@ private:
     int m_count = 0;
     int m_words = 0;
     bool m_sorted = true; // dates ascending, none NaN: a window is one range of records
-    std::vector<std::uint64_t> m_main; // 51 sets
-    mutable std::once_flag m_euroOnce;
-    mutable std::atomic<bool> m_euroBuilt{false};
-    mutable int m_euroValues = 0;
-    mutable std::shared_ptr<const std::vector<std::uint64_t>> m_euro; // 2 x m_euroValues sets
-    // An earlier read's euro sets with its values and words, for the same words of both.
-    struct EarlierEuro {
-        std::shared_ptr<const std::vector<std::uint64_t>> sets;
-        int values = 0;
-        std::size_t words = 0;
-        std::size_t same = 0;
-    };
-    EarlierEuro m_earlierEuro;
-    std::vector<std::uint64_t> m_masks; // per record: its valid main numbers as bits 1..50
+    std::vector<std::uint64_t> m_main;   // 51 sets
+    mutable Table<std::uint64_t> m_euro; // 2 x values sets
+    std::vector<std::uint64_t> m_masks;  // per record: its valid main numbers as bits 1..50
     std::vector<int> m_repeats;
     std::vector<std::uint64_t> m_repeated; // the repeats as a set
     std::vector<std::uint64_t> m_unusual;
     // Running totals before record 64 * b, for b = 0..words.
-    mutable RunningCounts m_sumCounts;  // kSumSlots per b
+    mutable Table<int> m_sumCounts;     // kSumSlots per b
     std::vector<long long> m_sumTotals; // total of the cross sums
     std::vector<int> m_sumDraws;        // records with a cross sum
     mutable std::atomic<int> m_pairRequests{0};
-    mutable RunningCounts m_pairTotals; // kPairCells per b
+    mutable Table<int> m_pairTotals; // kPairCells per b
 };
 
 } // namespace pelkarun
