@@ -63,11 +63,6 @@ private:
     QByteArray m_page;
 };
 
-double msSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,7 +128,7 @@ int main(int argc, char **argv)
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<double> marks;
         QMetaObject::Connection mc = QObject::connect(w->Memo1, &QPlainTextEdit::textChanged,
-                                                      [&] { marks.push_back(msSince(t0)); });
+                                                      [&] { marks.push_back(bench::msSince(t0)); });
         const bool ended = runScript(lines.join(QLatin1Char('\n')));
         QObject::disconnect(mc);
         // marks[0]: the script set; marks[k]: line k has run

@@ -123,10 +123,7 @@ int main(int argc, char **argv)
         }
         const int before = server.submissions;
         const auto t0 = std::chrono::steady_clock::now();
-        auto now = [&] {
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-        };
+        auto now = [&] { return bench::msSince(t0); };
         // The start writes Test.zcr and waits one step interval. A step ends when its line has
         // left the editor: with one line left only the submit is to come.
         double firstStepDone = -1, fieldsDone = -1;
@@ -181,9 +178,7 @@ int main(int argc, char **argv)
                 const auto t0 = std::chrono::steady_clock::now();
                 start(i, got);
                 waitFor([&] { return got; }, 5000);
-                out.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                        .count());
+                out.push_back(bench::msSince(t0));
             }
             return bench::figuresOf(out);
         };

@@ -81,6 +81,12 @@ inline Figures figuresOf(std::vector<double> samples)
     return f;
 }
 
+// Milliseconds since t0.
+inline double msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 // Times runs calls of f in milliseconds each; before runs untimed ahead of each call.
 template <typename Before, typename F>
 Figures timeRunsAfter(int runs, Before &&before, F &&f)
@@ -90,9 +96,7 @@ Figures timeRunsAfter(int runs, Before &&before, F &&f)
         before();
         const auto t0 = std::chrono::steady_clock::now();
         f();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+        ms.push_back(msSince(t0));
     }
     return figuresOf(std::move(ms));
 }
