@@ -46,12 +46,12 @@ case "${1:-run}" in
   run)
     install_missing "${packages[@]}"
     build
-    exec "$build/pelkarun/pelkarun"
+    exec "$build/bin/pelkarun"
     ;;
   kelvoro)
     install_missing "${packages[@]}"
     build
-    exec "$build/kelvoro/kelvoro"
+    exec "$build/bin/kelvoro"
     ;;
   build)
     install_missing "${packages[@]}"
