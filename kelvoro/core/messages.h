@@ -21,6 +21,10 @@ inline constexpr QStringView ScriptHalted = u"Script angehalten";
 inline constexpr QStringView ComputedNumber = u"%1 => diese Zahl wurde berechnet!";
 inline constexpr QStringView MessageTitle = u"Meldung";
 inline constexpr QStringView InputTitle = u"Eingabe";
+inline constexpr QStringView ScriptFileMissing = u"Die Script-Datei \"%1\" gibt es nicht.";
+inline constexpr QStringView ScriptFileUnreadable =
+    u"Die Script-Datei \"%1\" kann nicht gelesen werden.";
+inline constexpr QStringView SchedulerSlot = u"Automat, Platz %1: %2";
 
 // Data files.
 inline constexpr QStringView DataSaved = u"Daten gespeichert :%1";

@@ -2,8 +2,11 @@
 // A page of our profile that asks the main window before a new window opens (popup switch).
 #include "kelvoro/ui/pagebridge.h"
 
+#include <QPointer>
 #include <QWebEnginePage>
 #include <functional>
+
+class QWebEngineView;
 
 namespace kelvoro {
 
@@ -14,9 +17,23 @@ public:
     // Returns true when popups are blocked.
     std::function<bool()> popupsBlocked;
     std::function<void()> popupBlocked; // reports a blocked popup
+    // A popup that is let through: the page the browser made for it, to be wired and shown.
+    std::function<void(BrowserPage *popup)> popupOpened;
+
+    // The page this one was opened from, while it lives.
+    BrowserPage *opener() const { return m_opener; }
+
+    // Shows a popup let through in view in place of its opener, with its own request, later
+    // navigations and opener intact; when the popup's page closes itself, the opener comes back.
+    // wire is called once for every page shown this way.
+    static void showPopupIn(QWebEngineView *view, BrowserPage *popup,
+                            const std::function<void(BrowserPage *)> &wire);
 
 protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+    QPointer<BrowserPage> m_opener;
 };
 
 } // namespace kelvoro

@@ -103,7 +103,7 @@ void TMainForm::Timer2Timer()
     if (!tick.start)
         return;
     m_openDialogFileName = slotList[std::size_t(*tick.start)].path;
-    scheduledStart();
+    scheduledStart(*tick.start);
 }
 
 } // namespace kelvoro

@@ -182,10 +182,6 @@ void TMainForm::showRemoteBrowser(bool on)
     if (!m_remote) {
         m_remote = new RemoteBrowserWindow(nullptr);
         wireView(m_remote->view());
-        if (auto *page = qobject_cast<BrowserPage *>(m_remote->view()->page())) {
-            page->popupsBlocked = [this] { return flat(4); };
-            page->popupBlocked = [this] { Status->setText(msg::PopupBlocked.toString()); };
-        }
     }
     if (m_remote->isMinimized())
         m_remote->showNormal();

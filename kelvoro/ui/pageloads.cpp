@@ -12,8 +12,12 @@ namespace kelvoro {
 
 void PageLoadWatch::watch(QWebEngineView *view)
 {
-    connect(view->page(), &QWebEnginePage::loadingChanged, this,
-            [this, view](const QWebEngineLoadingInfo &info) {
+    // Only the page the view shows counts: an opener behind a popup may go on loading.
+    QWebEnginePage *page = view->page();
+    connect(page, &QWebEnginePage::loadingChanged, this,
+            [this, view, page](const QWebEngineLoadingInfo &info) {
+                if (view->page() != page)
+                    return;
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
                     begin(view);
                 else

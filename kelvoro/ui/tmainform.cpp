@@ -337,18 +337,33 @@ void TMainForm::buildWindow()
     auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, &TMainForm::Button5Click);
 
-    page->popupsBlocked = [this] { return flat(4); };
-    page->popupBlocked = [this] { Status->setText(msg::PopupBlocked.toString()); };
     wireView(Browser);
     m_defaultUserAgent = sharedProfile()->httpUserAgent();
 }
 
-void TMainForm::wireView(QWebEngineView *view)
+void TMainForm::wirePage(QWebEngineView *view)
 {
     PageBridge::install(view->page());
     // The page-load gate: with READYON the steps pause from the start of a main-frame load until
     // its document is ready, whether the load succeeded or not.
     m_loads->watch(view);
+    if (auto *page = qobject_cast<BrowserPage *>(view->page())) {
+        page->popupsBlocked = [this] { return flat(4); };
+        page->popupBlocked = [this] { Status->setText(msg::PopupBlocked.toString()); };
+        QPointer<QWebEngineView> guard(view);
+        page->popupOpened = [this, guard](BrowserPage *popup) {
+            if (guard)
+                BrowserPage::showPopupIn(guard, popup, [this, guard](BrowserPage *) {
+                    if (guard)
+                        wirePage(guard);
+                });
+        };
+    }
+}
+
+void TMainForm::wireView(QWebEngineView *view)
+{
+    wirePage(view);
     // A jump to an anchor of the shown page loads nothing: it counts as a finished load.
     auto shown = std::make_shared<QUrl>();
     connect(view, &QWebEngineView::urlChanged, this, [this, view, shown](const QUrl &url) {
@@ -646,13 +661,18 @@ QString TMainForm::RechneAusdruck(const QString &text) { return m_engine->evalua
 
 // == outside control ==
 
-bool TMainForm::loadScriptFile(const QString &path)
+bool TMainForm::loadScriptFile(const QString &path, int schedulerSlot)
 {
-    QString error;
-    const auto text = platform::readTextFile(path, &error);
+    const auto text = platform::readTextFile(path);
     if (!text) {
-        platform::prompter().ask(msg::ErrorTitle.toString(), error.isEmpty() ? path : error,
-                                 platform::Ok, platform::Icon::Critical);
+        // Said in German with the file's name; the system's own reason would be English.
+        QString error = (QFileInfo::exists(path) ? msg::ScriptFileUnreadable
+                                                 : msg::ScriptFileMissing)
+                            .arg(QDir::toNativeSeparators(path));
+        if (schedulerSlot >= 0)
+            error = msg::SchedulerSlot.arg(QString::number(schedulerSlot + 1), error);
+        platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok,
+                                 platform::Icon::Critical);
         return false;
     }
     setScriptLines(ScriptLines(*text));
@@ -733,10 +753,10 @@ void TMainForm::loadAndStartScript(const QString &path)
         Button5Click();
 }
 
-void TMainForm::scheduledStart()
+void TMainForm::scheduledStart(int slot)
 {
     Memo1->setVisible(true);
-    if (!loadScriptFile(m_openDialogFileName))
+    if (!loadScriptFile(m_openDialogFileName, slot))
         return;
     setWindowTitle(QFileInfo(m_openDialogFileName).completeBaseName() + QStringLiteral(" +++ ")
                    + m_engine->domain());

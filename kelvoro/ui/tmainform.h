@@ -112,8 +112,9 @@ public:
     // TEST toggle: start from the editor (saved to "Test.zcr") or stop and restore it.
     void Button5Click();
     QString button5Caption() const;
-    // Loads a script file into the editor; false (message shown) when it cannot be read.
-    bool loadScriptFile(const QString &path);
+    // Loads a script file into the editor; false (message shown, naming the scheduler's slot
+    // when one started it) when it cannot be read.
+    bool loadScriptFile(const QString &path, int schedulerSlot = -1);
     // The command line's START and script-file forms: load, values, first step after 1000 ms.
     bool startFromCommandLine(const QString &scriptArgument, const std::optional<double> &zahl1,
                               const std::optional<QString> &text1,
@@ -127,8 +128,9 @@ public:
     // The outside-control service on the session bus; false when there is no bus.
     bool startDdeServer();
     DdeServer *ddeServer() const { return m_dde; }
-    // The scheduled start: the script named by the Execute dialog's file name, timer interval kept.
-    void scheduledStart();
+    // The scheduled start: the script named by the Execute dialog's file name, timer interval kept;
+    // slot is the scheduler's slot that fell due (none for the demo start).
+    void scheduledStart(int slot = -1);
     bool beendenAmScriptende() const { return m_engine->quitAtEnd(); }
     bool loadInFlight() const;
     // How long a load may pause the steps before they go on regardless.
@@ -177,6 +179,8 @@ private:
     void FormShow();
     void FormClose();
     void wireView(QWebEngineView *view);
+    // What every page shown in view needs: the page library, the load gate, the popup switch.
+    void wirePage(QWebEngineView *view);
     void updateStatusPanel0();
     void setRemoteMode(bool on) { m_engine->setRemoteMode(on); }
 

@@ -216,6 +216,29 @@ private slots:
         QCOMPARE(second->macroScheduler().countdown(5), qint64(3600));
         second->close();
     }
+
+    // A slot whose script is gone names the slot and the file, in German, and starts nothing.
+    void slotWithMissingScriptNamesSlotAndFile()
+    {
+        const QString missing = m_work.filePath(QStringLiteral("weg.zcr"));
+        runDialog(
+            [&](TForm1 *d) {
+                for (int k = 0; k < 6; ++k)
+                    d->pathEdits[std::size_t(k)]->clear();
+                d->pathEdits[0]->setText(missing);
+                d->intervalEdits[0]->setText(QStringLiteral("5"));
+            },
+            "BitBtn1");
+        m_form->Timer2->stop();
+        m_prompter->clear();
+        QCOMPARE(ticksUntilStart(12), -1);
+        QCOMPARE(m_prompter->entries.size(), 1);
+        QCOMPARE(m_prompter->entries.constFirst().title, QStringLiteral("Fehler / Error"));
+        QCOMPARE(m_prompter->entries.constFirst().text,
+                 QStringLiteral("Automat, Platz 1: Die Script-Datei \"%1\" gibt es nicht.")
+                     .arg(missing));
+        runDialog([](TForm1 *) {}, "BitBtn2");
+    }
 };
 
 KELVORO_WINDOW_TEST_MAIN(TestMacroAutomat)
