@@ -62,6 +62,13 @@ void TForm1::ZifferonClick(QObject *Sender)
     // weeks twice.
     if (downloadRunning())
         return;
+    // Its end would move the shown draw and the end date under the week the back-test runs.
+    if (backtestRunning) {
+        platform::prompter().ask(QStringLiteral("Ziehungsdaten"),
+                                 QString::fromUtf8(kDownloadDuringBacktestText), platform::Ok,
+                                 platform::Icon::Warning);
+        return;
+    }
     // The download would create the draw file and so bury an old one that still waits.
     if (!prepareDrawFile())
         return;
