@@ -87,6 +87,7 @@ void TForm1::wireHistorySearchAndBacktests()
 
 void TForm1::SpeedButton4Click(QObject *)
 {
+    stopChartAnimation(); // the search ends at the end date
     const bool countEuro = CheckBox[31]->isChecked();
     const std::optional<int> threshold =
         askWholeNumber(messageText(Msg::TipTestStopAtHits), messageText(Msg::TipTestTitle),
@@ -281,6 +282,7 @@ void TForm1::BitBtn9Click(QObject *Sender)
 
 void TForm1::BitBtn19Click(QObject *Sender)
 {
+    stopChartAnimation(); // the analysis starts from the end date
     const QString question = messageText(Msg::HistorySearchQuestion) + QLatin1Char(' ')
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
                              + QLatin1Char(' ') + messageText(Msg::HistorySearchQuestionEnd);
