@@ -12,7 +12,8 @@ void BacktestTotals::addWeek(const HitStatistics &week)
     ++weeks;
 }
 
-QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const MessageLookup &message)
+QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const MessageLookup &message,
+                       const QString &stoppedLine)
 {
     const QChar tab = QLatin1Char('\t');
     QStringList lines;
@@ -32,6 +33,8 @@ QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const Messa
                  + message(Msg::Tip) + QStringLiteral(": ") + QString::number(tipsPerRun)
                  + QStringLiteral(" => ") + QString::number(qint64(tipsPerRun) * totals.weeks)
                  + message(Msg::BacktestRows);
+    if (!stoppedLine.isEmpty())
+        lines << stoppedLine;
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -17,7 +17,14 @@ struct BacktestTotals {
     void addWeek(const HitStatistics &week);
 };
 
-// The report's lines joined by line ends; messages come from the message table.
-QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const MessageLookup &message);
+// The line a back-test stopped by the user adds to its report; %1 is the date of the last draw
+// its weeks were checked against.
+inline constexpr const char *kBacktestStoppedText =
+    "Die Analyse wurde vorzeitig gestoppt, letzte geprüfte Ziehung: %1";
+
+// The report's lines joined by line ends; messages come from the message table. A stopped
+// back-test gives the line that says so, which follows the totals.
+QString backtestReport(const BacktestTotals &totals, int tipsPerRun, const MessageLookup &message,
+                       const QString &stoppedLine = QString());
 
 } // namespace pelkarun

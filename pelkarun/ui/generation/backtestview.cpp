@@ -77,7 +77,7 @@ void TForm1::wireHistorySearchAndBacktests()
     // shown draw and the settings back.
     new CloseDuringRun(
         this, QString::fromLatin1(kBacktestCloseGuardName), [this] { return backtestRunning; },
-        [this] { stopBacktest(); });
+        [this] { abandonBacktest(); });
     if (SpeedButton4)
         connect(SpeedButton4, &QToolButton::clicked, this,
                 [this] { SpeedButton4Click(SpeedButton4); });
@@ -87,6 +87,7 @@ void TForm1::wireHistorySearchAndBacktests()
 
 void TForm1::SpeedButton4Click(QObject *)
 {
+    stopChartAnimation(); // the search ends at the end date
     const bool countEuro = CheckBox[31]->isChecked();
     const std::optional<int> threshold =
         askWholeNumber(messageText(Msg::TipTestStopAtHits), messageText(Msg::TipTestTitle),
@@ -154,10 +155,21 @@ void TForm1::SpeedButton4Click(QObject *)
 
 void TForm1::stopBacktest()
 {
+    if (!backtestRunning || backtestStopRequested)
+        return;
+    // The week under way runs to its end and is counted; the report then holds whole weeks.
+    backtestStopRequested = true;
+    if (BitBtn9)
+        BitBtn9->setEnabled(false);
+}
+
+void TForm1::abandonBacktest()
+{
     if (!backtestRunning)
         return;
-    backtestStopRequested = true;
-    // The generator run of the week ends at its next attempt.
+    stopBacktest();
+    backtestAbandoned = true;
+    // The generator run of the week ends at its next attempt; that week is not counted.
     if (!Tippsberechnen.isEmpty() && BitBtn4->text() == messageText(Msg::Stop))
         BitBtn4->setText(Tippsberechnen);
 }
@@ -168,6 +180,9 @@ void TForm1::BitBtn9Click(QObject *Sender)
         stopBacktest();
         return;
     }
+    // The download's end shows the newest draw, which would move the weeks under the back-test.
+    if (refuseWhileDownloading())
+        return;
     stopChartAnimation(); // the weeks start from the end date, which a replay moves
     const QString question = messageText(Msg::BacktestQuestion) + QLatin1Char(' ')
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
@@ -177,30 +192,24 @@ void TForm1::BitBtn9Click(QObject *Sender)
         != platform::Yes)
         return;
 
-    // What the back-test changes and gives back: the pool dialog switch, the shown draw and the
-    // chosen date.
+    // The pool dialog switch and the button's caption come back; the shown draw stays where
+    // the last week left it, with that week's tips checked against it.
     const bool checkBox20 = CheckBox[20]->isChecked();
-    const QDate chosenDate = DateTimePicker1->date();
-    const double shownDraw = Datum1;
     const QString caption = BitBtn9 ? BitBtn9->text() : QString();
     CheckBox[20]->setChecked(false);
     backtestRunning = true;
     backtestStopRequested = false;
+    backtestAbandoned = false;
 
     auto giveBack = [&] {
         CheckBox[20]->setChecked(checkBox20);
-        if (BitBtn9)
+        if (BitBtn9) {
             BitBtn9->setText(caption);
-        // The picker and the shown draw agree again (the evaluation reads the picker's date
-        // with the shown draw's checks): the draw shown before comes back with its date.
-        if (shownDraw > 0) {
-            setPickerDate(DateTimePicker1, shownDraw);
-            SpeedButton5Click(Sender);
-        } else {
-            DateTimePicker1->setDate(chosenDate);
+            BitBtn9->setEnabled(true);
         }
         backtestRunning = false;
         backtestStopRequested = false;
+        backtestAbandoned = false;
         if (CloseDuringRun *closer =
                 CloseDuringRun::of(this, QString::fromLatin1(kBacktestCloseGuardName)))
             closer->runEnded();
@@ -236,35 +245,44 @@ void TForm1::BitBtn9Click(QObject *Sender)
         p = d;
         Random::setSeed(*lucky);
         Label28Click(Sender);
-        if (backtestStopRequested)
+        if (backtestAbandoned)
             break;
-        DateTimePicker1->setDate(DateTimePicker1->date().addDays(7));
+        // A week on from the week's own draw, wherever a click during the run left the picker.
+        DateTimePicker1->setDate(p.addDays(7));
         SpeedButton5Click(Sender);
         totals.addWeek(Statistik);
         d = DateTimePicker1->date();
     }
 
-    if (!backtestStopRequested) {
-        const QString report =
-            backtestReport(totals, UpDown[8]->value(), [this](int i) { return messageText(i); });
-        RichEdit1->clear();
-        RichEdit1->setPlainText(report);
-        const QString reportPath = Home + QStringLiteral("Test.txt");
-        QString error;
-        if (!platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error)) {
-            giveBack();
-            platform::prompter().error(error);
-            return;
-        }
+    if (backtestAbandoned) {
         giveBack();
-        platform::shell().openFile(reportPath);
         return;
     }
+    // A stop during the last week changes nothing: the report is whole then.
+    const bool endedByStop = backtestStopRequested && d != p && d > p;
+    const QString stoppedLine =
+        endedByStop
+            ? QString::fromUtf8(kBacktestStoppedText)
+                  .arg(QLocale().toString(platform::dayNumberToDate(Datum1), QLocale::ShortFormat))
+            : QString();
+    const QString report = backtestReport(
+        totals, UpDown[8]->value(), [this](int i) { return messageText(i); }, stoppedLine);
+    RichEdit1->clear();
+    RichEdit1->setPlainText(report);
+    const QString reportPath = Home + QStringLiteral("Test.txt");
+    QString error;
+    const bool written = platform::writeTextFile(reportPath, RichEdit1->toPlainText(), &error);
     giveBack();
+    if (!written) {
+        platform::prompter().error(error);
+        return;
+    }
+    platform::shell().openFile(reportPath);
 }
 
 void TForm1::BitBtn19Click(QObject *Sender)
 {
+    stopChartAnimation(); // the analysis starts from the end date
     const QString question = messageText(Msg::HistorySearchQuestion) + QLatin1Char(' ')
                              + QLocale().toString(DateTimePicker1->date(), QLocale::ShortFormat)
                              + QLatin1Char(' ') + messageText(Msg::HistorySearchQuestionEnd);

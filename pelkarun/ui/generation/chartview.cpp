@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -382,6 +383,10 @@ StatisticsProvider chartedStatistics(TForm1 &w, StatisticsProvider inner)
         StatisticBars bars = inner ? inner(kind, p) : StatisticBars{};
         if (!bars.ok)
             return bars; // the run reports the failure once
+        // A back-test keeps the page the user has in front (its stop button is on "Datenbank"):
+        // the chart is drawn where it is.
+        const bool keepPage = w.backtestRunning;
+        const QScopedValueRollback<bool> keep(w.keepPageInFront, keepPage);
         switch (kind) {
         case StatisticKind::Pairs: w.Button2Click(&w); break;
         case StatisticKind::Runs3: w.Button3Click(&w); break;
@@ -391,7 +396,8 @@ StatisticsProvider chartedStatistics(TForm1 &w, StatisticsProvider inner)
         case StatisticKind::EuroFrequency: w.SpeedButton3Click(&w); return bars;
         case StatisticKind::EuroOverdue: w.Button8Click(&w); return bars;
         }
-        showChartPage(w);
+        if (!keepPage)
+            showChartPage(w);
         w.repaint();
         return bars;
     };

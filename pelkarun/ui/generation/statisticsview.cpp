@@ -111,8 +111,9 @@ bool TForm1::runStatistic(Statistic kind)
         return false; // ended before the title: title, code, page and status stay as they were
     if (traits.animationCode)
         chartAnimationCode = traits.animationCode;
-    if (traits.switchesToChartPage && !(kind == Statistic::EuroOverdue && Berechnunglaeuft)
-        && PageControl1 && TabSheetDiagramm)
+    if (traits.switchesToChartPage && !keepPageInFront
+        && !(kind == Statistic::EuroOverdue && Berechnunglaeuft) && PageControl1
+        && TabSheetDiagramm)
         PageControl1->setCurrentWidget(TabSheetDiagramm);
     if (traits.setsStatusDate)
         setStatusText(0, platform::formatRegionalDate(window.end));

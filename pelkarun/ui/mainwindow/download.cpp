@@ -62,6 +62,14 @@ void TForm1::ZifferonClick(QObject *Sender)
     // weeks twice.
     if (downloadRunning())
         return;
+    // Its end would move the shown draw and the end date under the week the back-test runs.
+    if (backtestRunning) {
+        platform::prompter().ask(QStringLiteral("Ziehungsdaten"),
+                                 QString::fromUtf8(kDownloadDuringBacktestText), platform::Ok,
+                                 platform::Icon::Warning);
+        return;
+    }
+    stopChartAnimation(); // the download starts from the end date and shows the newest draw
     // The download would create the draw file and so bury an old one that still waits.
     if (!prepareDrawFile())
         return;
@@ -74,7 +82,11 @@ void TForm1::ZifferonClick(QObject *Sender)
         m_drawDownload = new DrawDownload(this);
         connect(m_drawDownload, &DrawDownload::requesting, this,
                 [this, button1](const QDate &date) {
-                    DateTimePicker1->setDate(date);
+                    // The date being loaded shows in the draw line; the picker and the shown
+                    // draw stay as they are, so that nothing clicked meanwhile reads a date
+                    // that only passes through.
+                    Label29->setText(platform::formatDate(date, QStringLiteral("DDD dd.mm.yy"))
+                                     + QStringLiteral("   "));
                     if (button1)
                         button1->setEnabled(false);
                     setStatusText(0, QStringLiteral("Loading"));
@@ -87,8 +99,6 @@ void TForm1::ZifferonClick(QObject *Sender)
                         button1->setEnabled(true);
                 });
         connect(m_drawDownload, &DrawDownload::recordAppended, this, [this](const TZiehung &z) {
-            Datum1 = z.Ziehungsdatum;
-            aktDatum = z.Ziehungsdatum;
             Label29->setText(platform::formatDate(z.date(), QStringLiteral("DDD dd.mm.yy"))
                              + QStringLiteral("   "));
         });

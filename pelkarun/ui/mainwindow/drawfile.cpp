@@ -90,6 +90,8 @@ void TForm1::showDrawAtPosition(const QVector<TZiehung> &records, QObject *Sende
 
 void TForm1::SpeedButton5Click(QObject *Sender)
 {
+    // A replay moves the picker; the draw shown is that of the end date it gives back.
+    stopChartAnimation();
     const QString path = drawFilePath();
     if (!QFileInfo::exists(path)) {
         platform::prompter().message(messageText(Msg::ReadDrawsFirst));
@@ -123,6 +125,7 @@ void TForm1::SpeedButton5Click(QObject *Sender)
 
 void TForm1::SpeedButton6Click(QObject *Sender)
 {
+    stopChartAnimation(); // the picker follows the shown draw, not a replay's day
     aktDatum = pickerDayNumber(DateTimePicker2);
     Position = std::max(Position - 1, 0);
     const DrawFileContents read = readDrawFile(drawFilePath());
@@ -136,6 +139,7 @@ void TForm1::SpeedButton6Click(QObject *Sender)
 
 void TForm1::SpeedButton7Click(QObject *Sender)
 {
+    stopChartAnimation(); // the picker follows the shown draw, not a replay's day
     aktDatum = pickerDayNumber(DateTimePicker2);
     const DrawFileContents read = readDrawFile(drawFilePath());
     if (!read.ok) {

@@ -285,6 +285,8 @@ public:
     StatisticsChart *statisticsChart = nullptr;
     QSpinBox *UpDown21 = nullptr;      // the chosen number of the pairs-with chart (Edit107)
     bool runStatistic(Statistic kind); // the handlers' common frame; false when it ended early
+    // Set while a back-test's run draws its statistics: the handlers leave the page in front.
+    bool keepPageInFront = false;
     void wireStatisticsAndNumberChoice();
 
     // == number choice ==
@@ -313,6 +315,10 @@ public:
     QString Tippsberechnen; // the idle caption of BitBtn4, taken at the first run
 
     // == download ==
+    // Shown when a download is started while a back-test runs.
+    static constexpr const char *kDownloadDuringBacktestText =
+        "Die historische Analyse der Parameter läuft gerade. Stoppen Sie sie oder warten Sie, "
+        "bis sie beendet ist, und laden Sie die Ziehungsdaten dann.";
     void ZifferonClick(QObject *Sender);
     void SpeedButton8Click(QObject *Sender);
     // Connects the download's buttons and the evaluation button; wireHandlers() runs it once.
@@ -352,8 +358,11 @@ public:
     void SpeedButton4Click(QObject *Sender);
     void BitBtn9Click(QObject *Sender);
     void BitBtn19Click(QObject *Sender); // the database analysis
-    // Ends a running back-test after its current week (the button again, or a close).
+    // Ends a running back-test after its current week, which is still counted (its button, the
+    // generator's start button, the menu "Berechnen").
     void stopBacktest();
+    // Ends it at once for a close: the week under way is cut short and no report is written.
+    void abandonBacktest();
     void wireHistorySearchAndBacktests();
     QToolButton *SpeedButton4 = nullptr;
     QPushButton *BitBtn9 = nullptr;
@@ -361,6 +370,7 @@ public:
     QPlainTextEdit *RichEdit1 = nullptr; // hidden: the report's lines before they are saved
     bool backtestRunning = false;
     bool backtestStopRequested = false;
+    bool backtestAbandoned = false;
 
     // == draw file upkeep ==
     void BitBtn8Click(QObject *Sender); // enter or correct a draw

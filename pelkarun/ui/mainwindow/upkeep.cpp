@@ -47,6 +47,7 @@ void TForm1::BitBtn8Click(QObject *Sender)
 {
     if (refuseWhileDownloading() || !prepareDrawFile())
         return;
+    stopChartAnimation(); // the entry starts from the end date and shows the entered draw
     const QString path = drawFilePath();
     const std::optional<DrawFileForUpkeep> file = readForChange(path);
     if (!file)
@@ -101,6 +102,7 @@ void TForm1::BitBtn4Click(QObject *Sender)
 {
     if (refuseWhileDownloading())
         return;
+    stopChartAnimation(); // afterwards the draw of the end date is shown
     if (Datum1 == 0.0)
         return; // no draw shown: nothing to delete
     const QString question =

@@ -178,7 +178,14 @@ void TForm1::UpDown9MouseUp(QObject *) { UpDown[3]->setMinimum(UpDown[9]->value(
 // ---- menu ----
 
 void TForm1::Aktualisieren1Click(QObject *Sender) { ZifferonClick(Sender); }
-void TForm1::Berechnen1Click(QObject *Sender) { Label28Click(Sender); }
+void TForm1::Berechnen1Click(QObject *Sender)
+{
+    // During a back-test the generator's start stops the back-test, as its button does.
+    if (backtestRunning)
+        stopBacktest();
+    else
+        Label28Click(Sender);
+}
 void TForm1::Schlieen1Click(QObject *) { close(); }
 
 // ---- hints in the status bar ----

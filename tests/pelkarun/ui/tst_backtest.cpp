@@ -1,26 +1,34 @@
 // The back-test of the generator settings: the question and the lucky number, one generator run
-// a week with the same seed, the report "Test.txt", the settings and the shown draw given back,
-// a stop by the button or a close, and a short stretch of the real history.
+// a week with the same seed, the report "Test.txt", the settings given back and the last week's
+// draw shown, a stop by the user (its button, the generator's button, the menu, Ctrl+R) or a
+// close, and the real history.
 #include "tests/pelkarun/drawcsv.h"
 #include "tests/pelkarun/support.h"
+#include "tests/support/holdingserver.h"
+#include "tests/support/waiting.h"
 
 #include "pelkarun/core/common/random.h"
+#include "pelkarun/core/draws/drawdownload.h"
 #include "pelkarun/core/generation/backtest.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace pelkarun;
 using testsupport::draw;
@@ -56,6 +64,81 @@ QString readFile(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// The date of the first draw on or after day, else of the newest draw.
+QDate drawOnOrAfter(const QVector<TZiehung> &records, const QDate &day)
+{
+    for (const TZiehung &z : records)
+        if (z.date() >= day)
+            return z.date();
+    return records.last().date();
+}
+
+// The weeks of a back-test from the draw of from up to and including the week that starts on
+// the draw of last.
+int weeksUpTo(const QVector<TZiehung> &records, const QDate &from, const QDate &last)
+{
+    int weeks = 1;
+    for (QDate d = drawOnOrAfter(records, from); d < last; d = drawOnOrAfter(records, d.addDays(7)))
+        ++weeks;
+    return weeks;
+}
+
+// What the report says: the weeks of its last line, the tips per run, and all tips counted in
+// its table; a stopped report has one line more.
+struct ReportFigures {
+    int weeks = -1;
+    int tipsPerRun = -1;
+    int rows = -1;
+    int counted = 0;
+    QString stoppedLine;
+    bool ok = false;
+};
+
+ReportFigures readReport(const QString &text)
+{
+    ReportFigures f;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() != 12 && lines.size() != 13)
+        return f;
+    for (int g = 0; g <= 5; ++g) {
+        const QStringList cells = lines[3 + g].split(QStringLiteral("=> "));
+        if (cells.size() != 4)
+            return f;
+        for (int e = 1; e <= 3; ++e)
+            f.counted += cells[e].trimmed().toInt();
+    }
+    const QRegularExpression last(builtin(Msg::DrawsLabel) + QStringLiteral("(\\d+)      ")
+                                  + builtin(Msg::Tip) + QStringLiteral(": (\\d+) => (\\d+)")
+                                  + builtin(Msg::BacktestRows) + QStringLiteral("$"));
+    const QRegularExpressionMatch m = last.match(lines[10]);
+    if (!m.hasMatch())
+        return f;
+    f.weeks = m.captured(1).toInt();
+    f.tipsPerRun = m.captured(2).toInt();
+    f.rows = m.captured(3).toInt();
+    if (lines.size() == 13)
+        f.stoppedLine = lines[11];
+    f.ok = lines.last().isEmpty();
+    return f;
+}
+
+// Clicks a widget the way a user does; only a visible, enabled one.
+void userClick(QWidget *w)
+{
+    QVERIFY(w);
+    QVERIFY(w->isVisible() && w->isEnabled());
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void clickTab(QTabWidget *pages, QWidget *page)
+{
+    QTabBar *bar = pages->tabBar();
+    const int index = pages->indexOf(page);
+    QVERIFY(bar->isVisible() && bar->isEnabled() && bar->isTabEnabled(index));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(pages->currentWidget(), page);
+}
+
 } // namespace
 
 class TestBacktest : public QObject, public testsupport::WindowFixture<> {
@@ -64,6 +147,13 @@ class TestBacktest : public QObject, public testsupport::WindowFixture<> {
     QString reportPath() { return w().Home + QStringLiteral("Test.txt"); }
 
     QStringList rowTexts() { return testsupport::rowTexts(w()); }
+    // Shows the window and lets the download of its start end (its server is not reachable).
+    void showWindow()
+    {
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        WAIT_VERIFY(w().statusText(0).size() > 0 && !w().downloadRunning(), 20000);
+    }
     // Few rules, three tips a run: each week's run is short.
     void quickSettings()
     {
@@ -81,14 +171,16 @@ class TestBacktest : public QObject, public testsupport::WindowFixture<> {
         prompts->answer(lucky);
         w().BitBtn9->click();
     }
-    // The draw shown before comes back, and the picker shows its date (the prize evaluation
-    // reads the picker's date together with the shown draw's checks).
-    void expectGivenBack()
+    // The settings come back; the draw the last week was checked against stays shown and the
+    // picker shows its date (the prize evaluation reads the picker's date together with the
+    // shown draw's checks).
+    void expectGivenBack(const QDate &shown)
     {
         QVERIFY(!w().backtestRunning);
         QVERIFY(w().CheckBox[20]->isChecked());
-        QCOMPARE(w().Datum1, platform::dateToDayNumber(QDate(2024, 2, 2)));
-        QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 2, 2));
+        QCOMPARE(platform::dayNumberToDate(w().Datum1), shown);
+        QCOMPARE(w().DateTimePicker1->date(), shown);
+        QVERIFY(w().BitBtn9->isEnabled());
         QCOMPARE(w().BitBtn9->text(),
                  QStringLiteral(
                      "Historische Analyse der Parameter beginnenden mit oben gewähltem Datum"));
@@ -180,7 +272,7 @@ private slots:
                 opened << call.target;
         QCOMPARE(opened, QStringList{reportPath()});
         QCOMPARE(w().statusText(1).isEmpty(), false);
-        expectGivenBack();
+        expectGivenBack(QDate(2024, 4, 5)); // the newest draw, with the last week's tips
     }
 
     void everyWeekStartsFromTheLuckyNumber()
@@ -230,7 +322,7 @@ private slots:
         QVERIFY(!QFile::exists(reportPath()));
         QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
                              [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
-        expectGivenBack();
+        expectGivenBack(QDate(2024, 3, 29)); // the draw of the chosen date
     }
 
     void cancelledLuckyNumberKeepsTheSeed()
@@ -245,44 +337,204 @@ private slots:
         QVERIFY(QFile::exists(reportPath()));
     }
 
-    void stoppedByItsButton()
+    void stopEndsAfterTheWeekUnderWay()
     {
-        QTimer::singleShot(0, w().BitBtn9, [this] { w().BitBtn9->click(); });
-        backtest(QDate(2024, 1, 5));
-        QVERIFY(!QFile::exists(reportPath()));
-        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
-                             [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
-        expectGivenBack();
+        // Rules off, so that weeks are short: the stop clicked during a week lets that week end
+        // and counts it, and the report says where it stopped.
+        showWindow();
+        clickTab(w().PageControl1, w().TabSheetDatenbank);
+        QDate atStop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            const QDate week = w().DateTimePicker1->date();
+            if (atStop.isValid() || !w().backtestRunning || week < QDate(2024, 1, 26))
+                return;
+            atStop = week;
+            userClick(w().BitBtn9);
+        });
+        poll.start(0);
+        w().DateTimePicker1->setDate(QDate(2024, 1, 5));
+        prompts->answer(platform::Yes);
+        prompts->answer(QStringLiteral("815"));
+        userClick(w().BitBtn9);
+        poll.stop();
+        QVERIFY(atStop.isValid());
+        const QVector<TZiehung> records = fixtureDraws();
+        const QDate lastChecked = atStop.addDays(7);
+        const ReportFigures report = readReport(readFile(reportPath()));
+        QVERIFY(report.ok);
+        QCOMPARE(report.weeks, weeksUpTo(records, QDate(2024, 1, 5), atStop));
+        QVERIFY(report.weeks < 14);
+        QCOMPARE(report.counted, 3 * report.weeks);
+        QCOMPARE(report.stoppedLine,
+                 QString::fromUtf8(kBacktestStoppedText)
+                     .arg(QLocale().toString(lastChecked, QLocale::ShortFormat)));
+        QCOMPARE(w().RichEdit1->toPlainText(), readFile(reportPath()));
+        QCOMPARE(w().PageControl1->currentWidget(), w().TabSheetDatenbank);
+        expectGivenBack(lastChecked);
     }
 
-    void generatorButtonStopsAndThePageStays()
+    // With the default settings and the real history: during a back-test the page the user
+    // chose stays in front, and each way to stop it that the user can reach ends it after the
+    // week under way, with whole weeks in the report.
+    void userStopsTheBacktest_data()
     {
-        // The back-test's page stays in front while the weekly runs go on, and the generator's
-        // own start button ends the whole back-test.
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its button on Datenbank") << "button";
+        QTest::newRow("Tipps berechnen on the tip page") << "generator";
+        QTest::newRow("menu Berechnen") << "menu";
+        QTest::newRow("Ctrl+R") << "key";
+    }
+    void userStopsTheBacktest()
+    {
+        QFETCH(QString, how);
+        const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
+        if (!QFile::exists(csv))
+            QSKIP("no real draw history here");
+        tearDown();
+        setUp(WithShell); // the default settings, statistic rules on
+        const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
+        QVERIFY(records.size() > 60);
+        testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(records));
+        const QDate newest = records.last().date();
+        w().downloadToday = newest; // nothing to fetch at start-up
         w().show();
-        w().PageControl1->setCurrentWidget(w().TabSheetDatenbank);
-        QWidget *pageDuringRun = nullptr;
-        QTimer::singleShot(0, &w(), [&] {
-            pageDuringRun = w().PageControl1->currentWidget();
-            w().BitBtn4->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w()));
+        WAIT_VERIFY(!w().downloadRunning(), 10000);
+        QCOMPARE(w().DateTimePicker1->date(), newest);
+
+        clickTab(w().PageControl1, w().TabSheetDatenbank);
+        const QDate from = records[records.size() - 50].date();
+        w().DateTimePicker1->setDate(from);
+        prompts->answer(platform::Yes);
+        prompts->answer(QStringLiteral("4711"));
+
+        QWidget *const expectedPage =
+            how == QLatin1String("generator") ? w().TabSheet1 : w().TabSheetDatenbank;
+        QList<QWidget *> pagesSeen;
+        QDate switchedAt, atStop;
+        bool stopReachable = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            const QDate week = w().DateTimePicker1->date();
+            if (atStop.isValid() || !w().backtestRunning || week < from.addDays(14))
+                return;
+            pagesSeen << w().PageControl1->currentWidget();
+            if (how == QLatin1String("generator") && !switchedAt.isValid()) {
+                clickTab(w().PageControl1, w().TabSheet1);
+                switchedAt = week;
+                return;
+            }
+            if (switchedAt.isValid() && week < switchedAt.addDays(14))
+                return; // the tip page has to stay in front through further weeks
+            atStop = week;
+            if (how == QLatin1String("button")) {
+                stopReachable = w().BitBtn9->isVisible() && w().BitBtn9->isEnabled();
+                userClick(w().BitBtn9);
+            } else if (how == QLatin1String("generator")) {
+                stopReachable = w().BitBtn4->isVisible() && w().BitBtn4->isEnabled();
+                userClick(w().BitBtn4);
+            } else if (how == QLatin1String("menu")) {
+                QMenuBar *bar = w().menuBar();
+                const QRect where = bar->actionGeometry(w().Berechnen1);
+                stopReachable = bar->isVisible() && w().Berechnen1->isEnabled() && where.isValid();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, where.center());
+            } else {
+                stopReachable = w().Berechnen1->isEnabled();
+                QTest::keyClick(&w(), Qt::Key_R, Qt::ControlModifier);
+            }
         });
-        backtest(QDate(2024, 1, 5));
-        QCOMPARE(pageDuringRun, w().TabSheetDatenbank);
-        QCOMPARE(w().PageControl1->currentWidget(), w().TabSheetDatenbank);
+        poll.start(0);
+        userClick(w().BitBtn9);
+        poll.stop();
+
+        QVERIFY(atStop.isValid());
+        QVERIFY(stopReachable);
+        QVERIFY(!pagesSeen.isEmpty());
+        for (QWidget *page : pagesSeen)
+            QVERIFY(page == w().TabSheetDatenbank || page == w().TabSheet1);
+        QCOMPARE(pagesSeen.last(), expectedPage);
+        QVERIFY(!w().backtestRunning);
+        QCOMPARE(w().PageControl1->currentWidget(), expectedPage);
+
+        // Ended after the week under way: whole weeks, every tip of every week counted once.
+        const QDate lastChecked = drawOnOrAfter(records, atStop.addDays(7));
+        const ReportFigures report = readReport(readFile(reportPath()));
+        QVERIFY(report.ok);
+        QCOMPARE(report.tipsPerRun, 5);
+        QCOMPARE(report.weeks, weeksUpTo(records, from, atStop));
+        QCOMPARE(report.rows, 5 * report.weeks);
+        QCOMPARE(report.counted, 5 * report.weeks);
+        QVERIFY(lastChecked < newest);
+        QCOMPARE(report.stoppedLine,
+                 QString::fromUtf8(kBacktestStoppedText)
+                     .arg(QLocale().toString(lastChecked, QLocale::ShortFormat)));
+        QCOMPARE(platform::dayNumberToDate(w().Datum1), lastChecked);
+        QCOMPARE(w().DateTimePicker1->date(), lastChecked);
+        QCOMPARE(w().BitBtn4->text(), QStringLiteral("Tipps berechnen"));
+        QVERIFY(w().BitBtn9->isEnabled());
+        QVERIFY(!w().CheckBox[20]->isChecked());
+    }
+
+    // A download's end shows the newest draw: it never ends inside a back-test's week.
+    void downloadAndBacktestExcludeEachOther()
+    {
+        showWindow();
+        // A download started during the back-test is refused; the back-test runs to its end.
+        bool tried = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (tried || !w().backtestRunning)
+                return;
+            tried = true;
+            prompts->answer(platform::Ok);
+            if (w().PageControl1->currentWidget() != w().TabSheet1)
+                clickTab(w().PageControl1, w().TabSheet1);
+            userClick(w().findChild<QToolButton *>(QStringLiteral("SpeedButton10")));
+        });
+        poll.start(0);
+        clickTab(w().PageControl1, w().TabSheetDatenbank);
+        backtest(QDate(2024, 3, 15));
+        poll.stop();
+        QVERIFY(tried);
+        QVERIFY(!w().downloadRunning());
+        QVERIFY(prompts->texts().contains(QString::fromUtf8(TForm1::kDownloadDuringBacktestText)));
+        const ReportFigures report = readReport(readFile(reportPath()));
+        QCOMPARE(report.weeks, 4);
+        QVERIFY(report.stoppedLine.isEmpty());
+        expectGivenBack(QDate(2024, 4, 5));
+
+        // A back-test started while a download waits for its answer is refused.
+        testsupport::HoldingServer server;
+        platform::SettingsStore settings(QStringLiteral("Pelkarun"));
+        settings.writeString(QString::fromLatin1(kDrawServerSetting), server.address());
+        settings.sync();
+        QFile::remove(reportPath());
+        prompts->clear();
+        clickTab(w().PageControl1, w().TabSheetDatenbank);
+        userClick(w().findChild<QPushButton *>(QStringLiteral("BitBtn1")));
+        WAIT_VERIFY(!server.held.isEmpty(), 10000);
+        prompts->answer(platform::Ok);
+        userClick(w().BitBtn9);
+        QVERIFY(!w().backtestRunning);
+        QCOMPARE(prompts->entries.size(), 1);
+        QVERIFY(prompts->entries[0].text.contains(QStringLiteral("geladen")));
         QVERIFY(!QFile::exists(reportPath()));
-        QVERIFY(std::none_of(shell->calls.begin(), shell->calls.end(),
-                             [](const auto &c) { return c.what == QStringLiteral("openFile"); }));
-        expectGivenBack();
+        userClick(w().findChild<QToolButton *>(QStringLiteral("SpeedButton8")));
+        WAIT_VERIFY(!w().downloadRunning(), 10000);
     }
 
     void closeStopsAndThenCloses()
     {
-        w().show();
+        showWindow();
         QTimer::singleShot(0, &w(), [this] { w().close(); });
         backtest(QDate(2024, 1, 5));
         QVERIFY(!QFile::exists(reportPath()));
-        expectGivenBack();
-        QTRY_VERIFY_WITH_TIMEOUT(w().isHidden(), 5000);
+        // Cut short in the first week: its draw stays shown.
+        expectGivenBack(QDate(2024, 1, 5));
+        WAIT_VERIFY(w().isHidden(), 5000);
     }
 
     void databaseAnalysis_data()
@@ -398,7 +650,6 @@ private slots:
         w().DateTimePicker2->setDate(newest.addDays(-730));
         w().DateTimePicker1->setDate(newest.addDays(-100));
         w().SpeedButton5Click(nullptr);
-        const double shown = w().Datum1;
         backtest(from, QStringLiteral("-2024"));
         const QString report = readFile(reportPath());
         const QStringList lines = report.split(QLatin1Char('\n'));
@@ -419,7 +670,9 @@ private slots:
         QVERIFY2(m.hasMatch(), qPrintable(lines[10]));
         QVERIFY(m.captured(1).toInt() >= 2);
         QCOMPARE(m.captured(2).toInt(), 3 * m.captured(1).toInt());
-        QCOMPARE(w().Datum1, shown);
+        // The newest draw is shown, with the last week's tips checked against it.
+        QCOMPARE(w().Datum1, records.last().Ziehungsdatum);
+        QCOMPARE(w().DateTimePicker1->date(), newest);
 
         QFile::remove(reportPath());
         backtest(from, QStringLiteral("-2024"));
