@@ -62,6 +62,9 @@ public:
     virtual QString openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
 
+    // A longer text to read, such as a script's message: a box of its own where the program has
+    // one, else a plain message.
+    virtual void messageView(const QString &title, const QString &text) { message(text, title); }
     // Convenience: a plain message with an OK button.
     void message(const QString &text, const QString &title = {})
     {

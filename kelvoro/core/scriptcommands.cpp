@@ -157,7 +157,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
                 text = *t;
         }
         if (!text.isEmpty())
-            platform::prompter().message(masked(text), msg::MessageTitle.toString());
+            platform::prompter().messageView(msg::MessageTitle.toString(), masked(text));
         break;
     }
     case Command::Error: {
