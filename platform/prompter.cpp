@@ -86,6 +86,17 @@ Button ScriptedPrompter::ask(const QString &title, const QString &text, Buttons 
 bool ScriptedPrompter::input(const QString &title, const QString &label, QString &value)
 {
     entries.append({Kind::Input, title, label, 0, value});
+    return answerInput(value);
+}
+
+bool ScriptedPrompter::inputSecret(const QString &title, const QString &label, QString &value)
+{
+    entries.append({Kind::Input, title, label, 0, value, true, true});
+    return answerInput(value);
+}
+
+bool ScriptedPrompter::answerInput(QString &value)
+{
     const QVariant a = next();
     if (!a.isValid() || a.typeId() != QMetaType::QString)
         return false;

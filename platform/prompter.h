@@ -53,10 +53,18 @@ public:
                        Icon icon = Icon::Information, Button defaultButton = NoButton) = 0;
     // An input box; returns false when cancelled, else value holds the answer.
     virtual bool input(const QString &title, const QString &label, QString &value) = 0;
+    // An input box for a secret: the proposal and what is typed show only as dots.
+    virtual bool inputSecret(const QString &title, const QString &label, QString &value)
+    {
+        return input(title, label, value);
+    }
     // File dialogs; an empty result means cancelled.
     virtual QString openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
 
+    // A longer text to read, such as a script's message: a box of its own where the program has
+    // one, else a plain message.
+    virtual void messageView(const QString &title, const QString &text) { message(text, title); }
     // Convenience: a plain message with an OK button.
     void message(const QString &text, const QString &title = {})
     {
@@ -93,6 +101,7 @@ public:
         Buttons buttons = 0;
         QString proposal;             // input default or proposed file name
         bool confirmOverwrite = true; // save dialogs: the request's setting
+        bool secret = false;          // input boxes: asked for a secret
     };
 
     ScriptedPrompter();           // installs itself
@@ -117,10 +126,12 @@ public:
     Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon,
                Button defaultButton) override;
     bool input(const QString &title, const QString &label, QString &value) override;
+    bool inputSecret(const QString &title, const QString &label, QString &value) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
 
 private:
+    bool answerInput(QString &value);
     QVariant next();
     QList<QVariant> m_answers;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,8 +32,10 @@ void takeScriptValues(CommandLine &cl, const QStringList &args, int first)
         cl.text1 = args.at(first + 1);
     if (args.size() > first + 2)
         cl.zahl2 = numberOrZero(args.at(first + 2));
-    if (args.size() > first + 3)
+    if (args.size() > first + 3) {
         cl.text2 = args.at(first + 3);
+        cl.text2Argument = first + 3;
+    }
 }
 
 } // namespace
@@ -75,8 +78,10 @@ CommandLine parseCommandLine(const QStringList &args,
     cl.text1 = args.at(0);
     if (args.size() > 1)
         cl.zahl1 = numberOrZero(args.at(1));
-    if (args.size() > 2)
+    if (args.size() > 2) {
         cl.text2 = args.at(2);
+        cl.text2Argument = 2;
+    }
     if (args.size() > 3)
         cl.zahl2 = numberOrZero(args.at(3));
     if (text2FromInput)
@@ -116,7 +121,8 @@ CommandLine parseProcessCommandLine(int argc, char *argv[])
 {
     QStringList args = argumentsFromArgv(argc, argv);
     std::optional<QString> text2;
-    if (takeText2InputOption(args)) {
+    const bool fromInput = takeText2InputOption(args);
+    if (fromInput) {
         text2 = readInputLine(STDIN_FILENO);
         // Done with it: nothing later may read from it, and the descriptor stays taken.
         const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -127,8 +133,14 @@ CommandLine parseProcessCommandLine(int argc, char *argv[])
             ::close(STDIN_FILENO);
         }
     }
-    return parseCommandLine(
+    const CommandLine cl = parseCommandLine(
         args, [](const QString &p) { return QFileInfo(p).isFile(); }, text2);
+    // The password has been read: the process's argument list (/proc/<pid>/cmdline, ps) shows
+    // blanks in its place from now on.
+    const int index = cl.text2Argument < 0 ? -1 : cl.text2Argument + 1 + (fromInput ? 1 : 0);
+    if (index > 0 && index < argc && argv[index])
+        std::memset(argv[index], 0, std::strlen(argv[index]));
+    return cl;
 }
 
 } // namespace kelvoro

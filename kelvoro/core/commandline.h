@@ -24,6 +24,8 @@ struct CommandLine {
     std::optional<QString> text2;
     std::optional<double> zahl1;
     std::optional<double> zahl2;
+    // The position in the parsed arguments of the argument that gave TEXT2; -1 when none did.
+    int text2Argument = -1;
 
     bool startsScript() const { return form == Form::Start || form == Form::ScriptFile; }
 };
@@ -51,7 +53,9 @@ CommandLine parseCommandLine(const QStringList &arguments,
                              const std::optional<QString> &text2FromInput = std::nullopt);
 
 // The whole job for the program's start: arguments from argv, the password read from standard
-// input when the option asks for it (standard input then closed), files checked on disk.
+// input when the option asks for it (standard input then closed), files checked on disk. The
+// TEXT2 argument is then overwritten in argv, so that the process's argument list no longer
+// shows it.
 CommandLine parseProcessCommandLine(int argc, char *argv[]);
 
 } // namespace kelvoro

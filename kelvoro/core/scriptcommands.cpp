@@ -60,13 +60,54 @@ QString ScriptEngine::placeholderValue(const PlaceholderSpan &s) const
     return QString();
 }
 
-QString ScriptEngine::fill(const QString &text, bool asPageCode) const
+QString ScriptEngine::fill(const QString &text, bool forShow) const
 {
-    return applyPlaceholders(text, findPlaceholders(text),
-                             [this, asPageCode](const PlaceholderSpan &s) {
-                                 const QString v = placeholderValue(s);
-                                 return asPageCode ? javaScriptStringContent(v) : v;
-                             });
+    return applyPlaceholders(
+        text, findPlaceholders(text), [this, forShow](const PlaceholderSpan &s) {
+            if (forShow && s.kind == PlaceholderKind::Text2 && !m_text2.isEmpty())
+                return QString::fromLatin1(kMaskedSecret);
+            return placeholderValue(s);
+        });
+}
+
+QString ScriptEngine::fillPageCode(const QString &raw, bool forShow) const
+{
+    // The code begins after the first ":" of the line as written. What stands before it is cut
+    // off by the command and stays as written, so that no value can move that cut.
+    const qsizetype colon = raw.indexOf(QLatin1Char(':'));
+    const qsizetype codeStart = colon < 0 ? raw.size() : colon + 1;
+    const QString code = raw.mid(codeStart);
+    QList<PlaceholderSpan> spans;
+    for (const PlaceholderSpan &s : findPlaceholders(raw))
+        if (s.start >= codeStart)
+            spans.append(s);
+    // A value is data wherever it stands: inside the author's quotes its escaped content, in
+    // code a complete string literal; numbers stay numbers.
+    return applyPlaceholders(raw, spans, [&](const PlaceholderSpan &s) {
+        const CodeSpot spot = codeSpotAt(code, s.start - codeStart);
+        switch (s.kind) {
+        case PlaceholderKind::Zahl1: return pageCodeNumber(m_zahl1, spot);
+        case PlaceholderKind::Zahl2: return pageCodeNumber(m_zahl2, spot);
+        case PlaceholderKind::Text1:
+        case PlaceholderKind::InnerText:
+        case PlaceholderKind::OuterText: return pageCodeText(placeholderValue(s), spot);
+        case PlaceholderKind::Text2:
+            return pageCodeText(
+                forShow && !m_text2.isEmpty() ? QString::fromLatin1(kMaskedSecret) : m_text2, spot);
+        case PlaceholderKind::Index:
+        case PlaceholderKind::NetVersion:
+        case PlaceholderKind::BrowserHeight:
+        case PlaceholderKind::BrowserWidth:
+        case PlaceholderKind::ScriptWidth:
+        case PlaceholderKind::ElementWidth: {
+            const QString v = placeholderValue(s);
+            if (const auto n = scriptInteger(v))
+                return pageCodeNumber(*n, spot);
+            return pageCodeText(v, spot); // an index the page could not give
+        }
+        }
+        return QString();
+    });
 }
 
 QString ScriptEngine::argumentOf(const PlaceholderSpan &s) const
@@ -116,7 +157,7 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
                 text = *t;
         }
         if (!text.isEmpty())
-            platform::prompter().message(masked(text), msg::MessageTitle.toString());
+            platform::prompter().messageView(msg::MessageTitle.toString(), masked(text));
         break;
     }
     case Command::Error: {
@@ -338,7 +379,13 @@ void ScriptEngine::runInputBox(Command c, const QString &raw)
 {
     const QStringList f = cutFields(fill(cutThrough(raw, QLatin1Char(':'))), QLatin1Char(','), 3);
     QString answer = f.value(2);
-    if (!platform::prompter().input(msg::InputTitle.toString(), masked(f.value(1)), answer))
+    // The box for TEXT2, and one that proposes TEXT2, never shows the text in clear.
+    const bool secret =
+        c == Command::InputBoxT2 || (!m_text2.isEmpty() && answer.contains(m_text2));
+    platform::Prompter &p = platform::prompter();
+    const QString title = msg::InputTitle.toString();
+    if (!(secret ? p.inputSecret(title, masked(f.value(1)), answer)
+                 : p.input(title, masked(f.value(1)), answer)))
         answer = f.value(2);
     switch (c) {
     case Command::InputBoxT1: setTextRegister(Register::Text1, answer); break;

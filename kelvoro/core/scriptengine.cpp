@@ -236,9 +236,19 @@ void ScriptEngine::registersUpdated(RegisterDisplay display)
 
 QString ScriptEngine::masked(QString text) const
 {
-    if (!m_text2.isEmpty())
-        text.replace(m_text2, QString::fromLatin1(kMaskedSecret));
+    if (m_text2.isEmpty())
+        return text;
+    text.replace(m_text2, QString::fromLatin1(kMaskedSecret));
+    // Also as it stands in page code.
+    const QString escaped = javaScriptStringContent(m_text2);
+    if (escaped != m_text2)
+        text.replace(escaped, QString::fromLatin1(kMaskedSecret));
     return text;
+}
+
+QString ScriptEngine::shownLine(const QString &line) const
+{
+    return line == m_pageLine ? m_shownPageLine : masked(line);
 }
 
 QString ScriptEngine::evaluate(const QString &text)
@@ -414,23 +424,27 @@ void ScriptEngine::runPageCommand(Command c, const QString &raw)
     const QStringList scriptLinesForCommand =
         readsFollowingLines(c) ? scriptLines().lines()
                                : QStringList{m_host.scriptLine(0).value_or(QString())};
-    m_host.runPageCommand(c, fill(raw, c == Command::ExecFunc), scriptLinesForCommand,
-                          [this, token](const PageCommandOutcome &o) {
-                              if (token != m_pageStepToken || token != m_runToken)
-                                  return;
-                              if (o.ending == PageCommandOutcome::Ending::CatchAll) {
-                                  catchAll();
-                                  return;
-                              }
-                              // from the last to the first, so that the numbers of the others stay
-                              // valid
-                              for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend();
-                                   ++it)
-                                  m_host.removeScriptLine(*it);
-                              finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume
-                                                        ? End::KeepResume
-                                                        : End::KeepResumeIfRunning);
-                          });
+    const bool code = c == Command::ExecFunc;
+    m_pageLine = code ? fillPageCode(raw) : fill(raw);
+    // What a box or status shows of the line: TEXT2 masked before it was filled in, so that no
+    // escaped form of it can show either.
+    m_shownPageLine = masked(code ? fillPageCode(raw, true) : fill(raw, true));
+    m_host.runPageCommand(
+        c, m_pageLine, scriptLinesForCommand, [this, token](const PageCommandOutcome &o) {
+            if (token != m_pageStepToken || token != m_runToken)
+                return;
+            if (o.ending == PageCommandOutcome::Ending::CatchAll) {
+                catchAll();
+                return;
+            }
+            // from the last to the first, so that the numbers of the others stay
+            // valid
+            for (auto it = o.deleteLines.crbegin(); it != o.deleteLines.crend(); ++it)
+                m_host.removeScriptLine(*it);
+            finishPageStep(token, o.ending == PageCommandOutcome::Ending::Resume
+                                      ? End::KeepResume
+                                      : End::KeepResumeIfRunning);
+        });
 }
 
 quint64 ScriptEngine::beginPageStep()

@@ -232,6 +232,9 @@ public:
     // shown, told or logged.
     QString masked(QString text) const;
     static constexpr char kMaskedSecret[] = "********";
+    // The filled line of the page command in progress as a box or status may show it: the line
+    // with TEXT2 masked before it was filled in; any other line masked.
+    QString shownLine(const QString &line) const;
 
     // The integer expression's value; shown in test mode.
     QString evaluate(const QString &text);
@@ -271,8 +274,10 @@ private:
     void runKeyLine(const QString &raw);
     void runPageCommand(Command c, const QString &raw);
     void dataFileFailed(const QString &path, const QString &error);
-    // asPageCode: the values become JavaScript string content (EXECFUNC: lines).
-    QString fill(const QString &text, bool asPageCode = false) const;
+    // forShow: TEXT2 goes in masked (a line to be shown).
+    QString fill(const QString &text, bool forShow = false) const;
+    // An EXECFUNC: line: every value goes in as data of the page code at its spot.
+    QString fillPageCode(const QString &raw, bool forShow = false) const;
     // The argument of a page placeholder, with the number placeholders inside it filled.
     QString argumentOf(const PlaceholderSpan &s) const;
     QString placeholderValue(const PlaceholderSpan &s) const;
@@ -324,6 +329,8 @@ private:
     quint64 m_stepToken = 0;              // the run token at the start of the current step
     quint64 m_pageStepToken = 0;          // the token of the page step in progress, 0 when none
     QHash<QString, QString> m_pageValues; // resolved page placeholders of the current step
+    QString m_pageLine;                   // the filled line of the last page command
+    QString m_shownPageLine;              // the same with TEXT2 masked before filling
 };
 
 } // namespace kelvoro

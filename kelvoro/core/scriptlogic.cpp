@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 namespace kelvoro {
@@ -311,6 +313,159 @@ QString javaScriptStringContent(const QString &value)
         }
     }
     return out;
+}
+
+CodeSpot codeSpotAt(const QString &code, qsizetype position)
+{
+    enum class State {
+        Code,
+        Single,
+        Double,
+        Template,
+        LineComment,
+        BlockComment,
+        Regex,
+        RegexClass
+    };
+    State state = State::Code;
+    QList<int> templateBraces; // per open "${": the braces opened inside it
+    // The last character of code that is not blank: a "/" after an operand divides, after
+    // anything else it begins a regular expression.
+    QChar previous;
+    const qsizetype end = std::min(position, code.size());
+    auto at = [&](qsizetype i) { return i < code.size() ? code.at(i) : QChar(); };
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = code.at(i);
+        switch (state) {
+        case State::Code:
+            if (c == QLatin1Char('\'')) {
+                state = State::Single;
+            } else if (c == QLatin1Char('"')) {
+                state = State::Double;
+            } else if (c == QLatin1Char('`')) {
+                state = State::Template;
+            } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('/')) {
+                state = State::LineComment;
+                ++i;
+            } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
+                state = State::BlockComment;
+                ++i;
+            } else if (c == QLatin1Char('/')
+                       && (previous.isNull()
+                           || QStringLiteral("(,=:[!&|?{};+-*%<>~^").contains(previous))) {
+                state = State::Regex;
+            } else if (c == QLatin1Char('{') && !templateBraces.isEmpty()) {
+                ++templateBraces.last();
+            } else if (c == QLatin1Char('}') && !templateBraces.isEmpty()) {
+                if (templateBraces.last() == 0) {
+                    templateBraces.removeLast();
+                    state = State::Template;
+                } else {
+                    --templateBraces.last();
+                }
+            }
+            if (!c.isSpace())
+                previous = c;
+            break;
+        case State::Single:
+        case State::Double:
+            if (c == QLatin1Char('\\')) {
+                ++i;
+            } else if (c == (state == State::Single ? QLatin1Char('\'') : QLatin1Char('"'))) {
+                state = State::Code;
+                previous = QLatin1Char('a'); // an operand
+            }
+            break;
+        case State::Template:
+            if (c == QLatin1Char('\\')) {
+                ++i;
+            } else if (c == QLatin1Char('`')) {
+                state = State::Code;
+                previous = QLatin1Char('a');
+            } else if (c == QLatin1Char('$') && at(i + 1) == QLatin1Char('{')) {
+                templateBraces.append(0);
+                state = State::Code;
+                previous = QLatin1Char('{');
+                ++i;
+            }
+            break;
+        case State::LineComment:
+            if (c == QLatin1Char('\n'))
+                state = State::Code;
+            break;
+        case State::BlockComment:
+            if (c == QLatin1Char('*') && at(i + 1) == QLatin1Char('/')) {
+                state = State::Code;
+                ++i;
+            }
+            break;
+        case State::Regex:
+            if (c == QLatin1Char('\\')) {
+                ++i;
+            } else if (c == QLatin1Char('[')) {
+                state = State::RegexClass;
+            } else if (c == QLatin1Char('/')) {
+                state = State::Code;
+                previous = QLatin1Char('a');
+            }
+            break;
+        case State::RegexClass:
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == QLatin1Char(']'))
+                state = State::Regex;
+            break;
+        }
+    }
+    switch (state) {
+    case State::Code: return CodeSpot::Code;
+    case State::Single:
+    case State::Double:
+    case State::Template: return CodeSpot::String;
+    case State::Regex:
+    case State::RegexClass: return CodeSpot::Regex;
+    case State::LineComment:
+    case State::BlockComment: return CodeSpot::Comment;
+    }
+    return CodeSpot::Code;
+}
+
+QString pageCodeText(const QString &value, CodeSpot spot)
+{
+    switch (spot) {
+    case CodeSpot::Code:
+        return QLatin1Char('\'') + javaScriptStringContent(value) + QLatin1Char('\'');
+    case CodeSpot::String: return javaScriptStringContent(value);
+    case CodeSpot::Regex: {
+        // Every character matches itself; none ends the expression or opens a class.
+        QString out;
+        for (const QChar c : value) {
+            if (QStringLiteral("^$.*+?()[]{}|/\\").contains(c))
+                out += QLatin1Char('\\') + QString(c);
+            else if (c.unicode() < 0x20 || QStringLiteral("'\"`<>,").contains(c))
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else if (c.unicode() == 0x2028 || c.unicode() == 0x2029)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16);
+            else
+                out += c;
+        }
+        return out;
+    }
+    case CodeSpot::Comment:
+        // No line break (escaped) and no "*/" end the comment.
+        return javaScriptStringContent(value).replace(QLatin1Char('/'), QLatin1String("\\/"));
+    }
+    return QString();
+}
+
+QString pageCodeNumber(double value, CodeSpot spot)
+{
+    if (spot != CodeSpot::Code)
+        return pageCodeText(numberText(value), spot);
+    if (!std::isfinite(value))
+        return QStringLiteral("NaN");
+    const QString literal = QString::number(value, 'g', 15);
+    return value < 0 ? QLatin1Char('(') + literal + QLatin1Char(')') : literal;
 }
 
 bool isPagePlaceholder(PlaceholderKind k)

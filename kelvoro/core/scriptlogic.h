@@ -157,6 +157,22 @@ QString placeholderArgument(const PlaceholderSpan &s,
 // A value as the content of a JavaScript string literal: quotes, backslashes, line breaks, "<"
 // and the line's field separator "," escaped, so that it stays data in page code.
 QString javaScriptStringContent(const QString &value);
+// Where a position of page code stands, read from the code as the script author wrote it:
+// in code, inside a string literal (quotes or the text of a template), inside a regular
+// expression literal, or inside a comment.
+enum class CodeSpot {
+    Code,
+    String,
+    Regex,
+    Comment,
+};
+CodeSpot codeSpotAt(const QString &code, qsizetype position);
+// A text value put into page code so that it stays data at its spot: the escaped content of the
+// string, regular expression or comment it stands in, a complete string literal in code.
+QString pageCodeText(const QString &value, CodeSpot spot);
+// A number put into page code: a number literal in code (in brackets when negative, so that
+// no operator before it changes it), its regional text as content elsewhere.
+QString pageCodeNumber(double value, CodeSpot spot);
 // True when the text is made of nothing but placeholders (and is not empty).
 bool onlyPlaceholders(const QString &text);
 

@@ -403,7 +403,8 @@ void ElementLists::AlleEmlementnachEmementetxt1Click()
             self->m_sourceMemo->setPlainText(text);
             const QString path = self->elementsPath();
             QString error;
-            if (!platform::writeTextFile(path, text, &error)) {
+            // The page's elements may hold form values: for the user's eyes only.
+            if (!platform::writeTextFile(path, text, &error, true)) {
                 platform::prompter().ask(QStringLiteral("Fehler / Error"), error, platform::Ok,
                                          platform::Icon::Critical);
                 return;

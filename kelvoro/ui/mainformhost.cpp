@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWebEngineView>
 
 namespace kelvoro {
@@ -195,8 +196,15 @@ void TMainForm::showRemoteBrowser(bool on)
 
 void TMainForm::navigate(const QString &address)
 {
-    Address->setEditText(address);
-    GoClick();
+    // An address filled with TEXT2 shows masked in the address box; the page gets it whole.
+    const QString shown = m_engine->masked(address);
+    if (shown == address) {
+        Address->setEditText(address);
+        GoClick();
+        return;
+    }
+    Address->setEditText(shown);
+    currentView()->setUrl(QUrl::fromUserInput(address.trimmed()));
 }
 
 QString TMainForm::documentDomain() const { return currentView()->url().host(); }
@@ -238,6 +246,7 @@ public:
     {
         w->m_panel1->setText(w->m_engine->masked(text));
     }
+    QString shownLine(const QString &line) const override { return w->m_engine->shownLine(line); }
     bool fileValueAllowed() const override { return !w->m_engine->pageValueFromPlaceholder(); }
     bool loadInFlight() const override { return w->loadInFlight(); }
     bool pausesOnLoads() const override { return w->m_engine->readyMode(); }

@@ -278,7 +278,12 @@ void PageCommands::run(Command command, const QString &line, const QStringList &
 
     case Command::ExecFunc: {
         const QStringList f = cutFields(arg, QLatin1Char(','), 2);
-        testBox(host, QStringLiteral("EXECFUNC:") + f.at(0) + QStringLiteral("=>") + f.at(1));
+        if (host.testMode()) {
+            const QStringList shown =
+                cutFields(cutThrough(host.shownLine(line), QLatin1Char(':')), QLatin1Char(','), 2);
+            testBox(host,
+                    QStringLiteral("EXECFUNC:") + shown.at(0) + QStringLiteral("=>") + shown.at(1));
+        }
         static const QStringList languages = {QString(), QStringLiteral("javascript"),
                                               QStringLiteral("jscript"), QStringLiteral("js"),
                                               QStringLiteral("ecmascript")};

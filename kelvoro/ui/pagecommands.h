@@ -39,6 +39,8 @@ public:
     virtual void setStatus(const QString &text) = 0;         // the status panel `Status`
     virtual void setLabel1(const QString &text) = 0;         // the register display
     virtual void setStatusBarError(const QString &text) = 0; // second panel of StatusBar1
+    // The command's line as a box may show it (TEXT2 masked before it was filled in).
+    virtual QString shownLine(const QString &line) const { return line; }
     // False when the value of the command came from a placeholder: a file field is not filled.
     virtual bool fileValueAllowed() const { return true; }
     // A main-frame load has started and not finished.

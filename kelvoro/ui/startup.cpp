@@ -2,6 +2,7 @@
 
 #include "kelvoro/core/commandline.h"
 #include "kelvoro/ui/tmainform.h"
+#include "kelvoro/ui/tmsgbox.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +15,7 @@ namespace kelvoro {
 void prepareKelvoroApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    installKelvoroPrompter();
     // Chromium refuses to start its sandbox for root; without this the browser process dies.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -25,7 +27,12 @@ void setKelvoroIdentity()
     QApplication::setApplicationName(QStringLiteral("Kelvoro"));
 }
 
-TMainForm *createKelvoroWindows(bool hasArguments) { return new TMainForm(hasArguments); }
+TMainForm *createKelvoroWindows(bool hasArguments)
+{
+    auto *w = new TMainForm(hasArguments);
+    new TMsgBox(w); // lives as long as the main window
+    return w;
+}
 
 int runKelvoro(int argc, char *argv[])
 {

@@ -41,6 +41,8 @@ namespace kelvoro {
 namespace {
 const char kHintNoBreak[] = "kein Abbruch beim Benutzen der Maus / NO Break on Mouse Button move";
 const char kHintBreak[] = "Abbruch beim Benutzen der Maus / Break on Mouse Button move";
+const char kHintAutomat[] =
+    "Einstellung und starten verschiedener Script-Dateien / start script from automat";
 
 QLabel *captionBar(const QString &text, const QString &name, QWidget *parent)
 {
@@ -237,6 +239,7 @@ void TMainForm::buildWindow()
     BitBtn3 = new QPushButton(QStringLiteral("Automat"), Panel);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setGeometry(152, 34, 70, 23);
+    BitBtn3->setToolTip(QString::fromUtf8(kHintAutomat));
     SpeedButton3 = switchButton(QStringLiteral("SpeedButton3"), QStringLiteral("M"),
                                 QString::fromLatin1(kHintNoBreak), Panel);
     SpeedButton3->setGeometry(226, 34, 23, 23);
@@ -616,6 +619,9 @@ void TMainForm::SpeedButton1Click()
 void TMainForm::SpeedButton2Click()
 {
     const QString text = Address->currentText();
+    if (text.trimmed().isEmpty())
+        return; // nothing to keep
+
     for (int i = 0; i < Address->count(); ++i)
         if (Address->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
             return;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -66,14 +67,26 @@ Button QtPrompter::ask(const QString &title, const QString &text, Buttons button
     return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
 }
 
-bool QtPrompter::input(const QString &title, const QString &label, QString &value)
+namespace {
+bool inputBox(const QString &title, const QString &label, QString &value, QLineEdit::EchoMode echo)
 {
     bool ok = false;
     const QString r = QInputDialog::getText(QApplication::activeWindow(), windowTitle(title), label,
-                                            QLineEdit::Normal, value, &ok);
+                                            echo, value, &ok);
     if (ok)
         value = r;
     return ok;
+}
+} // namespace
+
+bool QtPrompter::input(const QString &title, const QString &label, QString &value)
+{
+    return inputBox(title, label, value, QLineEdit::Normal);
+}
+
+bool QtPrompter::inputSecret(const QString &title, const QString &label, QString &value)
+{
+    return inputBox(title, label, value, QLineEdit::Password);
 }
 
 QString QtPrompter::openFile(const FileDialogRequest &request)

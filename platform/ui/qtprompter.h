@@ -10,6 +10,7 @@ public:
     Button ask(const QString &title, const QString &text, Buttons buttons, Icon icon,
                Button defaultButton) override;
     bool input(const QString &title, const QString &label, QString &value) override;
+    bool inputSecret(const QString &title, const QString &label, QString &value) override;
     QString openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
 };

@@ -6,6 +6,7 @@
 
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using kelvoro::CommandLine;
 Q_DECLARE_METATYPE(CommandLine::Form)
@@ -230,6 +231,45 @@ private slots:
         writer.join();
         ::close(fds[0]);
         QCOMPARE(rest, left);
+    }
+
+    // Once read, the TEXT2 argument is blanked in the process's own argument memory, which is
+    // what /proc/<pid>/cmdline and ps show; every other argument stays as it was.
+    void text2ArgumentIsBlankedInArgv_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("text2At");
+        QTest::newRow("START") << QStringList{"START", m_script, "1", "a", "2", "Ge heim"} << 5;
+        QTest::newRow("script file") << QStringList{m_script, "1", "a", "2", "Ge heim"} << 4;
+        QTest::newRow("values only") << QStringList{"a", "1", "Ge heim", "2"} << 2;
+        QTest::newRow("START without TEXT2") << QStringList{"START", m_script, "1", "a", "2"} << -1;
+        QTest::newRow("scheduler") << QStringList{"/AUTOMAT", "x", "y", "Ge heim"} << -1;
+    }
+    void text2ArgumentIsBlankedInArgv()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, text2At);
+        // One block of NUL-ended strings, as the system lays the arguments out.
+        QByteArray block = QByteArray("kelvoro") + '\0';
+        QList<qsizetype> starts{0};
+        for (const QString &a : args) {
+            starts << block.size();
+            block += a.toLocal8Bit() + '\0';
+        }
+        const QByteArray before = block;
+        std::vector<char *> argv;
+        for (const qsizetype p : starts)
+            argv.push_back(block.data() + p);
+        argv.push_back(nullptr);
+
+        const CommandLine cl = kelvoro::parseProcessCommandLine(int(starts.size()), argv.data());
+        if (text2At >= 0)
+            QCOMPARE(show(cl.text2), args.at(text2At));
+        QByteArray expected = before;
+        if (text2At >= 0)
+            expected.replace(starts.at(text2At + 1), args.at(text2At).toLocal8Bit().size(),
+                             QByteArray(args.at(text2At).toLocal8Bit().size(), '\0'));
+        QCOMPARE(block, expected);
     }
 
     void argvBeforeQtStripsOptions()

@@ -208,6 +208,72 @@ private slots:
         QCOMPARE(host.registerDisplay, QStringLiteral("T1:b  T2:********  Z1:1  Z2:2"));
     }
 
+    // A value filled into page code is data wherever the placeholder stands: inside the author's
+    // quotes, regular expression or comment its escaped content, in code a whole string literal;
+    // numbers stay numbers. What a box shows has TEXT2 masked before it was filled in.
+    void execFuncValuesStayData_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<double>("zahl1");
+        QTest::addColumn<QString>("filled");
+        QTest::addColumn<QString>("shown");
+
+        const QString stolen = QStringLiteral("location.pathname=/stolen/.source");
+        QTest::newRow("unquoted text")
+            << "EXECFUNC:document.title=[TEXT1],javascript" << stolen << 0.0
+            << "EXECFUNC:document.title='" + stolen + "',javascript"
+            << "EXECFUNC:document.title='" + stolen + "',javascript";
+        QTest::newRow("in single quotes")
+            << "EXECFUNC:document.title='[TEXT1]',javascript"
+            << "';x='" << 0.0 << "EXECFUNC:document.title='\\';x=\\'',javascript"
+            << "EXECFUNC:document.title='\\';x=\\'',javascript";
+        QTest::newRow("after a closed string and an escaped quote")
+            << "EXECFUNC:f('it\\'s'+[TEXT1]+\"[TEXT2]\"),javascript"
+            << "a\"b" << 0.0 << "EXECFUNC:f('it\\'s'+'a\\\"b'+\"Ge\\'heim\\x2c1\"),javascript"
+            << "EXECFUNC:f('it\\'s'+'a\\\"b'+\"********\"),javascript";
+        QTest::newRow("template text and its code")
+            << "EXECFUNC:f(`[TEXT1] ${[TEXT2]}`),javascript"
+            << "${x}" << 0.0 << "EXECFUNC:f(`\\x24{x} ${'Ge\\'heim\\x2c1'}`),javascript"
+            << "EXECFUNC:f(`\\x24{x} ${'********'}`),javascript";
+        QTest::newRow("block comment")
+            << "EXECFUNC:f(/* [TEXT1] */),javascript"
+            << "*/alert(1)/*" << 0.0 << "EXECFUNC:f(/* *\\/alert(1)\\/* */),javascript"
+            << "EXECFUNC:f(/* *\\/alert(1)\\/* */),javascript";
+        QTest::newRow("regular expression")
+            << "EXECFUNC:/^[TEXT1]$/.test(x),javascript"
+            << "a/.(b" << 0.0 << "EXECFUNC:/^a\\/\\.\\(b$/.test(x),javascript"
+            << "EXECFUNC:/^a\\/\\.\\(b$/.test(x),javascript";
+        QTest::newRow("negative number in code") << "EXECFUNC:x=2-[ZAHL1],javascript"
+                                                 << "" << -1.5 << "EXECFUNC:x=2-(-1.5),javascript"
+                                                 << "EXECFUNC:x=2-(-1.5),javascript";
+        QTest::newRow("number in a string") << "EXECFUNC:x='[ZAHL1]',javascript"
+                                            << "" << 2.5 << "EXECFUNC:x='2\\x2c5',javascript"
+                                            << "EXECFUNC:x='2\\x2c5',javascript";
+        QTest::newRow("a value before the colon moves no cut")
+            << "[TEXT1]EXECFUNC:f(),javascript"
+            << "a:alert(1)//" << 0.0 << "[TEXT1]EXECFUNC:f(),javascript"
+            << "[TEXT1]EXECFUNC:f(),javascript";
+    }
+    void execFuncValuesStayData()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, text1);
+        QFETCH(double, zahl1);
+        QFETCH(QString, filled);
+        QFETCH(QString, shown);
+
+        FakeHost host;
+        host.document = true;
+        ScriptEngine engine(host);
+        engine.setRegistersQuietly(text1, zahl1, QStringLiteral("Ge'heim,1"), 0.0);
+        host.script = lines({line});
+        engine.startRun(1);
+        engine.step();
+        QCOMPARE(host.pageCommandLines, QStringList{filled});
+        QCOMPARE(engine.shownLine(filled), shown);
+    }
+
     // A page command keeps the engine busy and the timer off until its answer arrives.
     void pageStepHoldsTheBusyFlag()
     {

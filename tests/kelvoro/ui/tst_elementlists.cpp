@@ -321,6 +321,9 @@ private slots:
                             "FORM;5;\r\n<input name=\"i\">\r\n;f;\r\nINPUT;6;;i;\r\nA;7;Z;n;\r\n"));
         QVERIFY(!QFile::exists(m_work.filePath(QStringLiteral("Elemente.txt"))));
         QVERIFY(m_form->statusBarText(1).contains(path));
+        // Form values may stand in it: the user's eyes only.
+        QCOMPARE(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void sourceViewAndBack()

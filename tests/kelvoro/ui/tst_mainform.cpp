@@ -23,7 +23,11 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -706,6 +710,97 @@ private slots:
         QCOMPARE(m_prompter->entries.at(0).title, QStringLiteral("Eingabe"));
         QCOMPARE(m_prompter->entries.at(0).text, QStringLiteral("Name?"));
         QCOMPARE(m_prompter->entries.at(0).proposal, QStringLiteral("Vorgabe"));
+    }
+
+    // MELDUNG: shows its text in the program's message box: read-only plain text, centred, in
+    // 19-pixel letters on the tool-tip colour, above an OK button that ends it.
+    void messageLineShowsTheMessageBox()
+    {
+        struct Seen {
+            bool box = false, readOnly = false, plain = false, centred = false, below = false,
+                 usable = false;
+            int pixels = 0;
+            QColor background;
+            QString text;
+        } seen;
+        QTimer poll;
+        poll.setInterval(1);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            if (box->objectName() != QLatin1String("MsgBox")) {
+                box->close(); // some other box: the test fails instead of waiting on it
+                return;
+            }
+            seen.box = true;
+            auto *edit = box->findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+            auto *ok = box->findChild<QPushButton *>();
+            if (!edit || !ok) {
+                box->close();
+                return;
+            }
+            seen.readOnly = edit->isReadOnly();
+            seen.plain = !edit->acceptRichText();
+            seen.text = edit->toPlainText();
+            seen.centred =
+                edit->document()->defaultTextOption().alignment().testFlag(Qt::AlignHCenter);
+            seen.pixels = edit->font().pixelSize();
+            seen.background = edit->palette().color(QPalette::Active, QPalette::Base);
+            seen.below = ok->geometry().top() >= edit->geometry().bottom();
+            seen.usable = ok->isVisible() && ok->isEnabled() && ok->text() == QLatin1String("OK");
+            if (seen.usable)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                box->close();
+        });
+        m_form->setRegistersQuietly(QString(), 0.0, QStringLiteral("geheim"), 0.0);
+        setScript(QStringLiteral("MELDUNG:Hallo <b>Welt</b> [TEXT2]\nSETTEXT1=weiter"));
+        platform::setPrompter(nullptr); // the program's own boxes
+        poll.start();
+        const bool ended = runToEnd();
+        platform::setPrompter(m_prompter.get());
+        QVERIFY(ended);
+        QVERIFY(seen.box);
+        QCOMPARE(seen.text, QStringLiteral("Hallo <b>Welt</b> ********"));
+        QVERIFY(seen.readOnly);
+        QVERIFY(seen.plain);
+        QVERIFY(seen.centred);
+        QCOMPARE(seen.pixels, 19);
+        QCOMPARE(seen.background,
+                 QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase));
+        QVERIFY(seen.below);
+        QVERIFY(seen.usable);
+        QCOMPARE(m_form->text1(), QStringLiteral("weiter"));
+    }
+
+    void automatButtonHasItsHint()
+    {
+        QCOMPARE(m_form->BitBtn3->toolTip(),
+                 QStringLiteral("Einstellung und starten verschiedener Script-Dateien / start "
+                                "script from automat"));
+    }
+
+    // The star button keeps an address, never an empty one.
+    void starButtonIgnoresAnEmptyAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("added");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("blanks") << "   " << 0;
+        QTest::newRow("an address") << "https://stern.example/" << 1;
+    }
+    void starButtonIgnoresAnEmptyAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, added);
+        const int before = m_form->addresses().size();
+        m_form->Address->setEditText(address);
+        QToolButton *star = m_form->SpeedButton2;
+        QVERIFY(star->isVisible() && star->isEnabled());
+        QTest::mouseClick(star, Qt::LeftButton);
+        QCOMPARE(m_form->addresses().size(), before + added);
     }
 
     void remoteModeLaysASecondWindowOver()

@@ -7,14 +7,19 @@
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 
 using namespace kelvoro;
@@ -25,7 +30,54 @@ const char kPage[] = R"(<html><head><title>M</title></head><body>
 <p id="pfad">%1</p>
 <form name="up"><input type="file" name="upfile"><input name="feld"></form>
 <p id="ziel">Ziel</p>
+<p id="weg">location.pathname=/stolen/.source</p>
 </body></html>)";
+
+// A password with every character that page code or a box could treat specially.
+const QString kPassword = QStringLiteral("Ge'heim,1\"\\<>$");
+
+// Answers the next modal input box as a user does: looks at it, types over the proposal and
+// presses OK. Runs from the event loop while the box waits.
+struct InputBoxUser {
+    bool seen = false;
+    bool usable = false;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QString label;
+    QTimer poll;
+
+    explicit InputBoxUser(const QString &typed)
+    {
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [this, typed] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || seen)
+                return;
+            seen = true;
+            poll.stop();
+            auto *box = qobject_cast<QInputDialog *>(modal);
+            if (!box) {
+                modal->close(); // some other box: the test fails instead of waiting on it
+                return;
+            }
+            auto *edit = box->findChild<QLineEdit *>();
+            auto *buttons = box->findChild<QDialogButtonBox *>();
+            QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            label = box->labelText();
+            usable = edit && ok && edit->isVisible() && edit->isEnabled() && ok->isVisible()
+                     && ok->isEnabled();
+            if (!usable) {
+                box->reject();
+                return;
+            }
+            echo = edit->echoMode();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, typed);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        poll.start();
+    }
+};
 } // namespace
 
 class TestScriptSafetyPages : public QObject {
@@ -104,6 +156,96 @@ private slots:
         QCOMPARE(js(QStringLiteral("document.title")), m_form->text1());
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/m.html"));
         QVERIFY(!m_server.requests.join(QLatin1Char(' ')).contains(QLatin1String("gestohlen")));
+    }
+
+    // Page text filled into EXECFUNC: is data whether the author wrote quotes around the
+    // placeholder or not: the page asks for nothing the text names.
+    void execFuncPlaceholderIsData_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("unquoted") << "document.title=[TEXT1]";
+        QTest::newRow("quoted") << "document.title='[TEXT1]'";
+    }
+    void execFuncPlaceholderIsData()
+    {
+        QFETCH(QString, code);
+        QVERIFY(loadPage());
+        m_server.requests.clear();
+        QVERIFY(
+            runScript(QStringLiteral("SETTEXT1=[INNERTEXT%1]\nEXECFUNC:%2,javascript\nWARTEZEIT:5")
+                          .arg(indexOf("weg"), code)));
+        QCOMPARE(m_form->text1(), QStringLiteral("location.pathname=/stolen/.source"));
+        QCOMPARE(js(QStringLiteral("document.title")), m_form->text1());
+        QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/m.html"));
+        QVERIFY2(!m_server.requests.join(QLatin1Char(' ')).contains(QLatin1String("stolen")),
+                 qPrintable(m_server.requests.join(QLatin1Char(' '))));
+    }
+
+    // Under TESTON the box shows the code with the password masked, in no escaped form either,
+    // while the page gets the password itself.
+    void testBoxMasksThePasswordInPageCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("quoted") << "document.forms.up.feld.value='[TEXT2]'"
+                                << "EXECFUNC:document.forms.up.feld.value='********'=>javascript";
+        QTest::newRow("unquoted") << "document.forms.up.feld.value=[TEXT2]"
+                                  << "EXECFUNC:document.forms.up.feld.value='********'=>javascript";
+    }
+    void testBoxMasksThePasswordInPageCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, box);
+        QVERIFY(loadPage());
+        m_form->setRegistersQuietly(QString(), 0.0, kPassword, 0.0);
+        QVERIFY(runScript(QStringLiteral("TESTON\nEXECFUNC:%1,javascript\nTESTOFF").arg(code)));
+        QCOMPARE(js(QStringLiteral("document.forms.up.feld.value")), kPassword);
+        QCOMPARE(m_prompter->texts(), QStringList{box});
+    }
+
+    // The input box for TEXT2, and one that proposes TEXT2, shows only dots; others show the text.
+    void inputBoxesHideThePassword_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QLineEdit::EchoMode>("echo");
+        QTest::addColumn<int>("reg");
+        QTest::newRow("TEXT2 asked for")
+            << "INPUTBOX_T2:x,Kennwort,abc" << QLineEdit::Password << 2;
+        QTest::newRow("TEXT2 proposed")
+            << "INPUTBOX_T1:x,Eingabe bitte,[TEXT2]" << QLineEdit::Password << 1;
+        QTest::newRow("plain text") << "INPUTBOX_T1:x,Name,Vorgabe" << QLineEdit::Normal << 1;
+    }
+    void inputBoxesHideThePassword()
+    {
+        QFETCH(QString, line);
+        QFETCH(QLineEdit::EchoMode, echo);
+        QFETCH(int, reg);
+        QVERIFY(loadPage());
+        m_form->setRegistersQuietly(QString(), 0.0, kPassword, 0.0);
+        // The program's own boxes, answered by hand.
+        platform::setPrompter(nullptr);
+        InputBoxUser user(QStringLiteral("neu"));
+        const bool ended = runScript(line);
+        platform::setPrompter(m_prompter.get());
+        QVERIFY(ended);
+        QVERIFY(user.seen);
+        QVERIFY(user.usable);
+        QCOMPARE(user.echo, echo);
+        QVERIFY(!user.label.contains(QLatin1String("heim")));
+        QCOMPARE(reg == 1 ? m_form->text1() : m_form->text2(), QStringLiteral("neu"));
+    }
+
+    // An address filled with TEXT2 reaches the server whole and shows masked in the address box.
+    void addressWithThePasswordShowsMasked()
+    {
+        m_server.requests.clear();
+        m_form->setRegistersQuietly(QString(), 0.0, QStringLiteral("geheim"), 0.0);
+        QVERIFY(runScript(m_server.url(QStringLiteral("/m.html?pw=[TEXT2]"))
+                          + QStringLiteral("\nWARTEZEIT:2")));
+        QCOMPARE(m_form->browser()->title(), QStringLiteral("M"));
+        QVERIFY(m_server.requests.contains(QStringLiteral("/m.html?pw=geheim")));
+        QCOMPARE(m_form->Address->currentText(),
+                 m_server.url(QStringLiteral("/m.html?pw=********")));
     }
 
     // A path read from the page never chooses the file to upload; the script's own text does.
