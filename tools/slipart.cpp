@@ -158,7 +158,7 @@ bool writePicture(const QString &path, double pageWidthMm, double pageHeightMm, 
 }
 
 bool writeTemplate(const QString &path, const QString &picture, int paperSize, double widthMm,
-                   double heightMm, QPointF slipAt)
+                   double heightMm, QPointF slipAt, bool plainPaper)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -176,6 +176,8 @@ bool writeTemplate(const QString &path, const QString &picture, int paperSize, d
     xml.writeAttribute(QStringLiteral("PaperHeight"), QString::number(heightMm));
     xml.writeAttribute(QStringLiteral("Orientation"), QStringLiteral("poPortrait"));
     xml.writeAttribute(QStringLiteral("BackPicture"), picture);
+    if (plainPaper)
+        xml.writeAttribute(QStringLiteral("PlainPaper"), QStringLiteral("True"));
     const auto view = [&](const QString &name, QPointF at) {
         xml.writeEmptyElement(QStringLiteral("TfrxMemoView"));
         xml.writeAttribute(QStringLiteral("Name"), name);
@@ -218,11 +220,12 @@ int main(int argc, char *argv[])
     const QPointF onA4(76, 76);
     const bool ok =
         writeTemplate(dir.filePath(QStringLiteral("PN_Sachsen.fr3")),
-                      QStringLiteral("PN_Sachsen.png"), 256, kSlipWidthMm, kSlipHeightMm, QPointF())
+                      QStringLiteral("PN_Sachsen.png"), 256, kSlipWidthMm, kSlipHeightMm, QPointF(),
+                      false)
         && writePicture(dir.filePath(QStringLiteral("PN_Sachsen.png")), kSlipWidthMm, kSlipHeightMm,
                         QPointF(), false)
         && writeTemplate(dir.filePath(QStringLiteral("schein.fr3")), QStringLiteral("schein.png"),
-                         9, 210, 297, onA4)
+                         9, 210, 297, onA4, true)
         && writePicture(dir.filePath(QStringLiteral("schein.png")), 210, 297, onA4, true);
     if (!ok) {
         std::fprintf(stderr, "slipart: cannot write into %s\n", argv[1]);

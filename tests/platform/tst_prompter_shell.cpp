@@ -128,6 +128,27 @@ private slots:
     {
         QVERIFY(!platform::DesktopShell().openFile("/nonexistent/file.txt"));
     }
+
+    // Without any program to open a file, or an editor that is not there, the start is
+    // reported as failed, so that the caller can tell the user.
+    void desktopShellReportsAFailedStart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("liste.txt"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.path())); // an empty folder: no opener, no browser
+        qputenv("EDITOR", "kein-editor-da");
+        qunsetenv("VISUAL");
+        const bool opened = platform::DesktopShell().openFile(file);
+        const bool edited = platform::DesktopShell().editFile(file);
+        qputenv("PATH", path);
+        qunsetenv("EDITOR");
+        QVERIFY(!opened);
+        QVERIFY(!edited);
+    }
 };
 
 QTEST_MAIN(TestPrompterShell)

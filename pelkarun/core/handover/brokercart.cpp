@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace pelkarun {
 
@@ -221,33 +222,31 @@ CartPlan planCart(const CartInput &in)
             nextTicket();
         }
     } else {
-        std::array<QString, 12> texts;
-        std::array<bool, 12> present{};
+        // Every filled row, in row order, six a batch; empty rows are skipped wherever they
+        // stand. Without any filled row one batch still opens the cart.
+        QStringList texts;
         for (int r = 0; r < 12; ++r) {
             const CartRowTexts row = r < in.rows.size() ? in.rows.at(r) : CartRowTexts{};
-            texts[r] = tipTextFromRow(row, form);
-            present[r] = !row[0].isEmpty();
-            if (texts[r].size() > kMaxRowTipTextLength)
+            if (row[0].isEmpty())
+                continue;
+            const QString text = tipTextFromRow(row, form);
+            if (text.size() > kMaxRowTipTextLength)
                 return refuse(CartRefusal::TipTextTooLong, r);
+            texts << text;
         }
-        auto batch = [&](int first) {
+        const int n = int(texts.size());
+        for (int i = 0; i == 0 || i < n;) {
+            if (i > 0)
+                nextTicket();
             QString address = in.templateText;
             if (!address.contains(QLatin1String("Tipps=")))
                 address += QStringLiteral("Tipps=[ANZAHL]&");
             address += cartParameterList(form, in.partnerCode);
-            int count = 0;
-            for (int k = 1; k <= 6; ++k) {
-                replaceFirst(address, kasten(k), texts[first + k - 1]);
-                count += present[first + k - 1] ? 1 : 0;
-            }
-            replaceFirst(address, QStringLiteral("[ANZAHL]"), QString::number(count));
+            replaceFirst(address, QStringLiteral("[ANZAHL]"), QString::number(qMin(6, n - i)));
+            for (int k = 1; k <= 6; ++k, ++i)
+                replaceFirst(address, kasten(k), i < n ? texts.at(i) : emptyTipText(form));
             fillCommon(address, in.extras, ticket);
             plan.addresses << address;
-        };
-        batch(0);
-        if (texts[6] != emptyTipText(form)) {
-            nextTicket();
-            batch(6);
         }
     }
 
@@ -258,6 +257,12 @@ CartPlan planCart(const CartInput &in)
             return refuse(CartRefusal::NotWebAddress, i);
     }
     return plan;
+}
+
+int filledCartRows(const QVector<CartRowTexts> &rows)
+{
+    return int(std::count_if(rows.cbegin(), rows.cend(),
+                             [](const CartRowTexts &row) { return !row[0].isEmpty(); }));
 }
 
 CartExtras normalizedExtras(CartExtras extras)
@@ -275,7 +280,8 @@ double cartCost(int tips, const CartExtras &extras)
 
 QString cartCostText(double cost, const QLocale &locale)
 {
-    return locale.toCurrencyString(cost, locale.currencySymbol(QLocale::CurrencySymbol), 2);
+    // A stake is in euro wherever the user lives; only the number follows the locale.
+    return locale.toCurrencyString(cost, QStringLiteral("€"), 2);
 }
 
 QString ticketNumberText(const TicketDigits &digits)

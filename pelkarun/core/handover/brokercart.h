@@ -111,15 +111,18 @@ struct CartPlan {
     int refusedIndex = -1; // the batch (or row, for a tip text) that was refused
 };
 
-// Fills the batches: the list view six lines a batch, the row view rows 1-6 and, when row 7 is
-// not empty, rows 7-12. Every address is checked before any is handed out.
+// Fills the batches, six tips a batch: the list view its lines, the row view its filled rows
+// (first edit not empty) in row order, wherever empty rows stand between them. Every address is
+// checked before any is handed out.
 CartPlan planCart(const CartInput &input);
+// The rows the row view hands over: those whose first edit is not empty.
+int filledCartRows(const QVector<CartRowTexts> &rows);
 
 // ---- cost ----
 // Glücksspirale is only played with Super 6 or Spiel 77: alone, it brings Super 6 along.
 CartExtras normalizedExtras(CartExtras extras);
 double cartCost(int tips, const CartExtras &extras);
-// Two decimals in the locale's currency format.
+// Two decimals in the locale's currency format, always with the euro sign.
 QString cartCostText(double cost, const QLocale &locale);
 
 // ---- ticket number and extra-game history ----

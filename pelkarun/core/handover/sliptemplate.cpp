@@ -59,6 +59,9 @@ bool readPage(const QXmlStreamAttributes &a, const QString &folder, SlipPage &pa
     page.paperSize = int(code);
     page.landscape =
         at.text("Orientation").contains(QStringLiteral("landscape"), Qt::CaseInsensitive);
+    const QString plain = at.text("PlainPaper").trimmed();
+    page.plainPaper = plain.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+                      || plain == QLatin1String("1");
     // The picture is a file beside the template; a name can never lead out of that folder.
     const QString picture = QFileInfo(at.text("BackPicture")).fileName();
     if (!picture.isEmpty() && !folder.isEmpty()) {

@@ -32,6 +32,9 @@ struct SlipPage {
     double paperHeight = 297;
     bool landscape = false;
     QString backgroundPicture; // absolute path of an existing picture, or empty
+    // A template for plain paper prints its picture with the marks; one for the real slip shows
+    // it in the preview only, since the slip fed into the printer carries it already.
+    bool plainPaper = false;
 
     // Turning the page swaps width and height when they do not fit the new orientation.
     void setLandscape(bool on);

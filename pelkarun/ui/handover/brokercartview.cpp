@@ -46,7 +46,11 @@ void TForm1::SpeedButton17Click(QObject *)
     TForm5 *dialog = cartOptionsDialog();
     const bool list = listMode();
     const QStringList lines = list ? tipListLines() : QStringList();
-    const int tipCount = list ? int(lines.size()) : UpDown[8]->value();
+    QVector<CartRowTexts> rows;
+    for (int r = 1; r <= 12; ++r)
+        rows << tipRowTexts(r);
+    // The cost and the request count the tips handed over, not the generator's tip count.
+    const int tipCount = list ? int(lines.size()) : filledCartRows(rows);
 
     dialog->Tipp = tipCount;
     dialog->glueckClick(this);
@@ -66,8 +70,7 @@ void TForm1::SpeedButton17Click(QObject *)
     request.broker = broker;
     request.listView = list;
     request.listLines = lines;
-    for (int r = 1; r <= 12; ++r)
-        request.rows << tipRowTexts(r);
+    request.rows = rows;
     request.tipCount = tipCount;
     request.extras = dialog->extras();
     request.ticketNumber = dialog->LosNr;

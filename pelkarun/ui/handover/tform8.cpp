@@ -1,5 +1,9 @@
 #include "pelkarun/ui/handover/tform8.h"
 
+#include "pelkarun/ui/handover/pathedit.h"
+#include "pelkarun/ui/handover/slipdialogs.h"
+#include "pelkarun/ui/handover/slippainter.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -7,9 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPlainTextEdit>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -89,13 +91,12 @@ TForm8::TForm8(QWidget *parent)
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Positionierung des Scheindruckes"));
     m_printer->setFullPage(true);
+    m_printer->setDocName(QStringLiteral("Spielschein"));
     printDialog = [this](QPrinter *p) {
-        QPrintDialog dialog(p, this);
-        return dialog.exec() == QDialog::Accepted;
+        return execSlipPrintDialog(p, slipPageLayout(m_report.page()), this);
     };
     pageSetupDialog = [this](QPrinter *p) {
-        QPageSetupDialog dialog(p, this);
-        return dialog.exec() == QDialog::Accepted;
+        return execSlipPageSetupDialog(p, slipPageLayout(m_report.page()), this);
     };
     buildControls();
     resize(980, 680);
@@ -119,12 +120,12 @@ void TForm8::buildControls()
     Edit16 = lineEdit("Edit16", QStringLiteral("5"));
     Zeichen = lineEdit("Zeichen", QStringLiteral("x"));
     fontsize = spinner("fontsize", "Edit14", 3, 16, 10, &Edit14);
-    Reportvorlage = new QLineEdit(QStringLiteral("PN_Sachsen.fr3"));
+    Reportvorlage = new PathLineEdit(QStringLiteral("PN_Sachsen.fr3"));
     Reportvorlage->setObjectName(QStringLiteral("Reportvorlage"));
     SpeedButton1 = new QToolButton;
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("…"));
-    BackImage = new QLineEdit;
+    BackImage = new PathLineEdit;
     BackImage->setObjectName(QStringLiteral("BackImage"));
     SpeedButton2 = new QToolButton;
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));

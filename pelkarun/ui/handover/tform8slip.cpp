@@ -421,7 +421,8 @@ bool TForm8::printShownSlip()
         showError(slipmessages::kPrinterFailed);
         return false;
     }
-    paintSlipPage(painter, m_report, backgroundImage());
+    // The real slip carries its picture already: only a plain-paper template prints it.
+    paintSlipPage(painter, m_report, m_report.page().plainPaper ? backgroundImage() : QImage());
     painter.end();
     ++slipsPrinted;
     return true;

@@ -2,11 +2,11 @@
 #include "pelkarun/core/handover/handover.h"
 #include "pelkarun/core/handover/tipfile.h"
 #include "pelkarun/ui/handover/tabgabeform.h"
+#include "pelkarun/ui/mainwindow/fileopening.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
-#include "platform/shell.h"
 #include "platform/textcodec.h"
 
 #include <QAbstractButton>
@@ -149,14 +149,14 @@ void TForm1::BitBtn7Click(QObject *)
         platform::prompter().error(QStringLiteral("%1: %2").arg(path, error));
         return;
     }
-    platform::shell().openFile(path);
+    openFileForUser(path);
 }
 
 void TForm1::GewinnzahlenDblClick(QObject *)
 {
     SpeedButton15Click(this);
-    // The saved file, or the proposed name when the dialog was cancelled.
-    platform::shell().openFile(SaveDialog1FileName);
+    // The saved file, or the proposed name when the dialog was cancelled (which may not exist).
+    openFileForUser(SaveDialog1FileName);
 }
 
 QString TForm1::writeDefaultTipFile()

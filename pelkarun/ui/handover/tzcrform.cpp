@@ -2,9 +2,11 @@
 
 #include "pelkarun/core/handover/handover.h"
 #include "pelkarun/core/handover/templaterefresh.h"
+#include "pelkarun/ui/handover/pathedit.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +54,9 @@ TZCRForm::TZCRForm(QWidget *parent) : QDialog(parent)
     LabeledEdit1 = new QComboBox(this);
     LabeledEdit1->setObjectName(QStringLiteral("LabeledEdit1"));
     LabeledEdit1->setEditable(true);
+    // Long template paths keep their file name in sight; the whole path is the tool tip.
+    LabeledEdit1->setLineEdit(new PathLineEdit(LabeledEdit1));
+    LabeledEdit1->view()->setTextElideMode(Qt::ElideMiddle);
     LabeledEdit1->setInsertPolicy(QComboBox::NoInsert);
     LabeledEdit1->setMinimumContentsLength(40);
     label1->setBuddy(LabeledEdit1);
@@ -128,8 +133,11 @@ void TZCRForm::FormShow()
     const QFileInfoList entries =
         QDir(scriptFolder())
             .entryInfoList({QStringLiteral("*.zcr")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &fi : entries)
+    for (const QFileInfo &fi : entries) {
         LabeledEdit1->addItem(fi.absoluteFilePath());
+        LabeledEdit1->setItemData(LabeledEdit1->count() - 1, fi.absoluteFilePath(),
+                                  Qt::ToolTipRole);
+    }
     if (!preset.isEmpty())
         LabeledEdit1->setCurrentText(preset);
     else if (LabeledEdit1->count() > 0)

@@ -1,10 +1,10 @@
 // The list view: the tip list and its results, switching between the rows and the list, the list
 // check, the selection link, the external editor and the two tip list files.
 #include "pelkarun/core/tips/tiplist.h"
+#include "pelkarun/ui/mainwindow/fileopening.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 
 #include "platform/prompter.h"
-#include "platform/shell.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -200,8 +200,10 @@ void TForm1::SpeedButton28Click(QObject *)
         platform::prompter().error(error);
         return;
     }
-    // The file goes to the editor as one argument; a failed start is not reported.
-    platform::shell().editFile(path);
+    // The file goes to the editor as one argument. After a failed start there is no edit to
+    // read back: the user was told, and nothing is asked.
+    if (!editFileForUser(path))
+        return;
     if (platform::prompter().ask(messageText(Msg::ReloadTipListTitle),
                                  messageText(Msg::ReloadTipListQuestion),
                                  platform::Yes | platform::No, platform::Icon::Question)

@@ -200,15 +200,14 @@ private slots:
         QStringList withRow7 = rowTips;
         withRow7[6] = "26 27 28 29 30 1 3";
         withRow7[11] = "41 42 43 44 45 2 4";
-        QTest::newRow("row 7 filled: a second batch with a new number")
+        QTest::newRow("rows 1-5, 7 and 12: the seventh tip opens a second batch")
             << false << withRow7 << "Lottoland" << kTemplate
-            << QStringList{kTemplate + "Tipps=5&"
+            << QStringList{kTemplate + "Tipps=6&"
                                + plainTail.arg("1111111", "1,2,3,4,5,1,2", "6,7,8,9,10,3,4",
                                                "11,12,13,14,15,5,6", "16,17,18,19,20,7,8",
-                                               "21,22,23,24,25,9,10", e),
-                           kTemplate + "Tipps=2&"
-                               + plainTail.arg("2222222", "26,27,28,29,30,1,3", e, e, e, e,
-                                               "41,42,43,44,45,2,4")}
+                                               "21,22,23,24,25,9,10", "26,27,28,29,30,1,3"),
+                           kTemplate + "Tipps=1&"
+                               + plainTail.arg("2222222", "41,42,43,44,45,2,4", e, e, e, e, e)}
             << 1;
 
         QStringList lines;
@@ -314,6 +313,66 @@ private slots:
         QCOMPARE(plan.refusal, CartRefusal::None);
         QCOMPARE(plan.addresses, expected);
         QCOMPARE(changes, ticketChanges);
+    }
+
+    // The row view hands over every filled row in row order, six a batch, wherever empty rows
+    // stand; each batch counts its own tips.
+    void rowBatches_data()
+    {
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<QList<QList<int>>>("batches");
+        using B = QList<QList<int>>;
+        QTest::newRow("six, row 1 empty") << QList<int>{2, 3, 4, 5, 6, 7} << B{{2, 3, 4, 5, 6, 7}};
+        QTest::newRow("six, row 6 empty") << QList<int>{1, 2, 3, 4, 5, 7} << B{{1, 2, 3, 4, 5, 7}};
+        QTest::newRow("six, row 7 empty") << QList<int>{1, 2, 3, 4, 8, 9} << B{{1, 2, 3, 4, 8, 9}};
+        QTest::newRow("six, row 12 empty")
+            << QList<int>{6, 7, 8, 9, 10, 11} << B{{6, 7, 8, 9, 10, 11}};
+        QTest::newRow("rows 1, 8 and 9") << QList<int>{1, 8, 9} << B{{1, 8, 9}};
+        QTest::newRow("seven, row 1 empty")
+            << QList<int>{2, 3, 4, 5, 6, 7, 8} << B{{2, 3, 4, 5, 6, 7}, {8}};
+        QTest::newRow("seven, row 6 empty")
+            << QList<int>{1, 2, 3, 4, 5, 7, 8} << B{{1, 2, 3, 4, 5, 7}, {8}};
+        QTest::newRow("seven, row 7 empty")
+            << QList<int>{1, 2, 3, 4, 5, 6, 12} << B{{1, 2, 3, 4, 5, 6}, {12}};
+        QTest::newRow("seven, row 12 empty")
+            << QList<int>{5, 6, 7, 8, 9, 10, 11} << B{{5, 6, 7, 8, 9, 10}, {11}};
+        QTest::newRow("eleven, row 7 empty") << QList<int>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}
+                                             << B{{1, 2, 3, 4, 5, 6}, {8, 9, 10, 11, 12}};
+        QTest::newRow("twelve") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+                                << B{{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+        QTest::newRow("none: the cart opens empty") << QList<int>{} << B{{}};
+    }
+    void rowBatches()
+    {
+        QFETCH(QList<int>, filled);
+        QFETCH(QList<QList<int>>, batches);
+        auto tip = [](int r) { return QStringLiteral("%1,20,30,40,50,1,2").arg(r); };
+        CartInput in;
+        in.templateText = kTemplate;
+        in.broker = QStringLiteral("Lottoland");
+        in.statePortalBroker = QStringLiteral("Staatsportal");
+        in.partnerCode = QStringLiteral("PC");
+        for (int r = 1; r <= 12; ++r)
+            in.rows << row(filled.contains(r) ? QString(tip(r)).replace(',', ' ') : QString());
+        in.ticketNumber = QStringLiteral("1111111");
+        int changes = 0;
+        in.nextTicketNumber = [&changes] { return QString::number(++changes).repeated(7); };
+        const CartPlan plan = planCart(in);
+        QCOMPARE(plan.refusal, CartRefusal::None);
+        QCOMPARE(filledCartRows(in.rows), int(filled.size()));
+        QCOMPARE(plan.addresses.size(), batches.size());
+        QCOMPARE(changes, int(batches.size()) - 1);
+        for (int b = 0; b < batches.size(); ++b) {
+            const QString query = QUrl(plan.addresses.at(b)).query(QUrl::FullyEncoded);
+            QCOMPARE(keysOf(query), kPlainKeys);
+            QCOMPARE(valueOf(query, "Tipps"), QString::number(batches.at(b).size()));
+            QCOMPARE(valueOf(query, "spielscheinnummer"),
+                     b == 0 ? QStringLiteral("1111111") : QString::number(b).repeated(7));
+            for (int k = 1; k <= 6; ++k)
+                QCOMPARE(valueOf(query, QStringLiteral("kasten%1").arg(k)),
+                         k <= batches.at(b).size() ? tip(batches.at(b).at(k - 1))
+                                                   : QStringLiteral(",,,,,,"));
+        }
     }
 
     // Texts with '&', '#', blanks and non-ASCII stay inside their own value.
@@ -450,10 +509,23 @@ private slots:
         QCOMPARE(e.super6, super6After);
         QCOMPARE(cartCost(tips, e), cost);
     }
+    // A stake is in euro: the locale gives the number format, never the currency.
+    void costText_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                               << QStringLiteral("12,25\u00a0€");
+        QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                               << QStringLiteral("€12.25");
+        QTest::newRow("en_GB") << QLocale(QLocale::English, QLocale::UnitedKingdom)
+                               << QStringLiteral("€12.25");
+    }
     void costText()
     {
-        QCOMPARE(cartCostText(12.25, QLocale(QLocale::German, QLocale::Germany)),
-                 QStringLiteral("12,25\u00a0€"));
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QCOMPARE(cartCostText(12.25, locale), text);
     }
 
     void ticketCheck_data()

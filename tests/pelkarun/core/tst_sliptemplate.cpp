@@ -213,10 +213,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("paperSize");
         QTest::addColumn<QSizeF>("paper");
-        QTest::addColumn<QPointF>("slipAt"); // the slip's top left on the page, in layout units
+        QTest::addColumn<QPointF>("slipAt");  // the slip's top left on the page, in layout units
+        QTest::addColumn<bool>("plainPaper"); // its picture is printed with the marks
         QTest::newRow("PN_Sachsen.fr3")
-            << "PN_Sachsen.fr3" << 256 << QSizeF(100, 210) << QPointF(0, 0);
-        QTest::newRow("schein.fr3") << "schein.fr3" << 9 << QSizeF(210, 297) << QPointF(76, 76);
+            << "PN_Sachsen.fr3" << 256 << QSizeF(100, 210) << QPointF(0, 0) << false;
+        QTest::newRow("schein.fr3")
+            << "schein.fr3" << 9 << QSizeF(210, 297) << QPointF(76, 76) << true;
     }
     void shippedTemplates()
     {
@@ -224,8 +226,10 @@ private slots:
         QFETCH(int, paperSize);
         QFETCH(QSizeF, paper);
         QFETCH(QPointF, slipAt);
+        QFETCH(bool, plainPaper);
         SlipReport r;
         QCOMPARE(r.load(shippedFolder() + name), SlipReport::Load::Loaded);
+        QCOMPARE(r.page().plainPaper, plainPaper);
         QCOMPARE(r.page().paperSize, paperSize);
         QCOMPARE(QSizeF(r.page().paperWidth, r.page().paperHeight), paper);
         QVERIFY(!r.page().landscape);

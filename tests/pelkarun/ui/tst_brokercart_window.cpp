@@ -28,6 +28,7 @@
 #include <QUrlQuery>
 
 #include "support/replyserver.h"
+#include "support/waiting.h"
 
 using namespace pelkarun;
 
@@ -214,6 +215,67 @@ private slots:
         QCOMPARE(Form5->Label4->text(), cartCostText(26.0, QLocale()));
     }
 
+    // The dialog's cost and the request's count follow the filled rows handed over, whatever
+    // the generator's tip count says; the amount is in euro with the locale's number format.
+    void costAndCountFollowTheFilledRows_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<int>("spinner");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("de_DE, rows 1, 8, 9, spinner 5")
+            << QLocale(QLocale::German, QLocale::Germany) << QList<int>{1, 8, 9} << 5
+            << QStringLiteral("6,00\u00a0€") << QStringList{"3"};
+        QTest::newRow("en_US, seven rows, spinner 12")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << QList<int>{1, 2, 3, 5, 6, 10, 12}
+            << 12 << QStringLiteral("€14.00") << QStringList{"6", "1"};
+        QTest::newRow("en_GB, six rows, spinner 1")
+            << QLocale(QLocale::English, QLocale::UnitedKingdom) << QList<int>{2, 4, 6, 8, 10, 12}
+            << 1 << QStringLiteral("€12.00") << QStringList{"6"};
+    }
+    void costAndCountFollowTheFilledRows()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QList<int>, filled);
+        QFETCH(int, spinner);
+        QFETCH(QString, cost);
+        QFETCH(QStringList, counts);
+        QLocale::setDefault(locale);
+        for (int r : filled)
+            setRow(r, QStringLiteral("%1 20 30 40 50 1 2").arg(r));
+        w().UpDown[8]->setValue(spinner);
+        w().Lottoportal->setCurrentText(QStringLiteral("Tipp24"));
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QString costShown;
+        bool buttonUsable = false;
+        whenDialogShown("BitBtn3", [&] {
+            costShown = Form5->Label4->text();
+            buttonUsable = Form5->BitBtn3->isVisible() && Form5->BitBtn3->isEnabled()
+                           && Form5->Label4->isVisible();
+        });
+        QVERIFY(w().Warenkorb->isVisible() && w().Warenkorb->isEnabled());
+        QTest::mouseClick(w().Warenkorb, Qt::LeftButton);
+        WAIT_VERIFY(!w().cartRunning() && opened().size() == counts.size(), 10000);
+        QVERIFY(buttonUsable);
+        QCOMPARE(costShown, cost);
+        QCOMPARE(server->targets, QStringList{"/lotto/lotto.asp?Spiel=Pelkarun&Wo=Tipp24&Tipps="
+                                              + QString::number(filled.size())});
+        QStringList sent;
+        QList<int> rowsSent;
+        for (const QString &a : opened()) {
+            sent << queryValue(a, "Tipps");
+            for (int k = 1; k <= 6; ++k) {
+                const QString tip = queryValue(a, QStringLiteral("kasten%1").arg(k));
+                if (tip != QLatin1String(",,,,,,"))
+                    rowsSent << tip.section(QLatin1Char(','), 0, 0).toInt();
+            }
+        }
+        QCOMPARE(sent, counts);
+        QCOMPARE(rowsSent, filled);
+    }
+
     void abortSendsNothing()
     {
         setRow(1, QStringLiteral("1 2 3 4 5 1 2"));
@@ -227,7 +289,8 @@ private slots:
     void dialogChoicesReachTheAddress()
     {
         setRow(1, QStringLiteral("3 17 22 40 49 2 9"));
-        w().UpDown[8]->setValue(3);
+        setRow(2, QStringLiteral("4 18 23 41 50 3 9"));
+        setRow(3, QStringLiteral("5 19 24 42 48 4 9"));
         w().Lottoportal->setCurrentText(QStringLiteral("Staatsportal"));
         QString costShown;
         QString number;
@@ -264,7 +327,8 @@ private slots:
         QCOMPARE(q.queryItems().size(), 3);
         QCOMPARE(q.queryItemValue(QStringLiteral("Wo"), QUrl::FullyDecoded),
                  QStringLiteral("A&Tipps=99 #ä"));
-        QCOMPARE(q.allQueryItemValues(QStringLiteral("Tipps")), QStringList{"5"});
+        // The count of the one filled row, not the generator's tip count.
+        QCOMPARE(q.allQueryItemValues(QStringLiteral("Tipps")), QStringList{"1"});
         QCOMPARE(opened().size(), 1);
     }
 

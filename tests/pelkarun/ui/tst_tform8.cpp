@@ -3,7 +3,9 @@
 #include "tests/pelkarun/support.h"
 
 #include "pelkarun/core/handover/slipplacement.h"
+#include "pelkarun/ui/handover/pathedit.h"
 #include "pelkarun/ui/handover/tform8.h"
+#include "pelkarun/ui/handover/tzcrform.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
@@ -12,11 +14,16 @@
 #include "platform/shell.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -80,10 +87,58 @@ bool havePdfToText()
 
 } // namespace
 
+// The number of pictures a PDF holds, as pdfimages lists them; -1 when it cannot tell.
+int pdfImageCount(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    // Two heading lines, then one line a picture.
+    return int(QString::fromUtf8(p.readAllStandardOutput())
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size())
+           - 2;
+}
+
+// Accepts the next modal dialog with its own accept button, as a user presses it unchanged;
+// the dialog's class name is appended to seen.
+void acceptNextModal(QStringList &seen)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    auto *guard = new QElapsedTimer;
+    guard->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, guard, &seen] {
+        auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        const bool ours = modal && modal != Form8;
+        if (!ours && guard->elapsed() < 10000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete guard;
+        if (!ours)
+            return;
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        QAbstractButton *ok = nullptr;
+        for (auto *box : modal->findChildren<QDialogButtonBox *>())
+            for (QAbstractButton *b : box->buttons())
+                if (box->buttonRole(b) == QDialogButtonBox::AcceptRole && b->isVisible()
+                    && b->isEnabled())
+                    ok = b;
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else
+            modal->accept();
+    });
+    poll->start();
+}
+
 class TestTForm8 : public QObject, public testsupport::WindowFixture<> {
     Q_OBJECT
     QTemporaryDir pdfFolder;
     QStringList printed; // the PDF of every print, in order
+    std::function<bool(QPrinter *)> realPrintDialog;
 
     TForm1 &w() { return *Form1; }
     TForm8 &dialog() { return *Form8; }
@@ -146,6 +201,7 @@ private slots:
         w().DateTimePicker1->setDate(QDate(2022, 4, 1));
         w().SternenzahlMax = 12;
         printed.clear();
+        realPrintDialog = dialog().printDialog;
         dialog().printDialog = [this](QPrinter *p) {
             printed << pdfFolder.filePath(QStringLiteral("slip%1.pdf").arg(printed.size() + 1));
             p->setOutputFormat(QPrinter::PdfFormat);
@@ -252,6 +308,128 @@ private slots:
             QVERIFY2(near == 1,
                      qPrintable(QStringLiteral("cell at %1,%2").arg(centre.x()).arg(centre.y())));
         }
+    }
+
+    // The real print and page-setup dialogs, accepted unchanged, keep the template's paper;
+    // the picture is printed only for a plain-paper template.
+    void realDialogsPrintOnTheTemplatesPaper_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<bool>("pageSetupFirst");
+        QTest::addColumn<QSizeF>("points");
+        QTest::addColumn<bool>("picturePrinted");
+        QTest::addColumn<QStringList>("storedPaper"); // PaperSize, PaperWidth, PaperHeight
+        QTest::newRow("slip 100 × 210 mm") << "PN_Sachsen.fr3" << false << QSizeF(283.5, 595.3)
+                                           << false << QStringList{"256", "100", "210"};
+        QTest::newRow("slip after Seite") << "PN_Sachsen.fr3" << true << QSizeF(283.5, 595.3)
+                                          << false << QStringList{"256", "100", "210"};
+        QTest::newRow("A4 plain paper") << "schein.fr3" << false << QSizeF(595.3, 841.9) << true
+                                        << QStringList{"9", "210", "297"};
+        QTest::newRow("A4 after Seite") << "schein.fr3" << true << QSizeF(595.3, 841.9) << true
+                                        << QStringList{"9", "210", "297"};
+    }
+    void realDialogsPrintOnTheTemplatesPaper()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(bool, pageSetupFirst);
+        QFETCH(QSizeF, points);
+        QFETCH(bool, picturePrinted);
+        QFETCH(QStringList, storedPaper);
+        if (!havePdfToText()
+            || QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("pdftotext and pdfimages (poppler-utils) are not installed");
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("a real printer is set up: the dialog would print on it");
+        dialog().printDialog = realPrintDialog;
+        setRow(1, {"7", "12", "23", "41", "50", "1", "10"});
+        const QString pdf =
+            pdfFolder.filePath(QStringLiteral("real-%1.pdf").arg(QTest::currentDataTag()));
+        QStringList accepted;
+        const int result = openSlipDialog([&] {
+            auto click = [](QAbstractButton *b) {
+                QVERIFY(b->isVisible() && b->isEnabled());
+                QTest::mouseClick(b, Qt::LeftButton);
+            };
+            QTest::keyClick(dialog().Reportvorlage, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog().Reportvorlage, templateName);
+            click(dialog().BitBtn2); // "Einstellungen einlesen"
+            dialog().printer()->setOutputFileName(pdf);
+            if (pageSetupFirst) {
+                acceptNextModal(accepted);
+                click(dialog().Seite);
+            }
+            acceptNextModal(accepted);
+            click(dialog().BitBtn1); // "&Drucken"
+        });
+        QCOMPARE(result, TForm8::kIgnoreResult);
+        QCOMPARE(accepted.size(), pageSetupFirst ? 2 : 1);
+        QVERIFY2(accepted.last().contains(QLatin1String("QPrintDialog")),
+                 qPrintable(accepted.last()));
+        const auto pages = pdfWords(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(qAbs(pages[0].size.width() - points.width()) < 1
+                     && qAbs(pages[0].size.height() - points.height()) < 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt")
+                                .arg(pages[0].size.width())
+                                .arg(pages[0].size.height())));
+        QCOMPARE(countWords(pages, QStringLiteral("x")), 7);
+        QCOMPARE(pdfImageCount(pdf) > 0, picturePrinted);
+        QCOMPARE((QStringList{stored("PaperSize").toString(), stored("PaperWidth").toString(),
+                              stored("PaperHeight").toString()}),
+                 storedPaper);
+    }
+
+    // Long paths in the template and picture fields and in the click-script template box keep
+    // their file name in sight; the tool tip holds the whole path.
+    void longPathsShowTheirFileName_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("Fast Report Datei") << "Reportvorlage"
+                                           << "PN_Sachsen.fr3";
+        QTest::newRow("Hintergrund Bild") << "BackImage"
+                                          << "PN_Sachsen.png";
+        QTest::newRow("Click-Script template") << "LabeledEdit1"
+                                               << "TestPage.zcr";
+    }
+    void longPathsShowTheirFileName()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, fileName);
+        TZCRForm scripts;
+        QWidget *window = &dialog();
+        PathLineEdit *edit = nullptr;
+        if (field == QLatin1String("LabeledEdit1")) {
+            window = &scripts;
+            edit = qobject_cast<PathLineEdit *>(scripts.LabeledEdit1->lineEdit());
+        } else {
+            edit = dialog().findChild<PathLineEdit *>(field);
+        }
+        QVERIFY(edit);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(edit->isVisible());
+        // Twice as long as the field, set after the show, which puts its own choice there.
+        QString folders = QStringLiteral("/home/spieler");
+        for (int i = 1; edit->fontMetrics().horizontalAdvance(folders) < 2 * edit->width(); ++i)
+            folders += QStringLiteral("/Ordner%1").arg(i);
+        const QString path = folders + QLatin1Char('/') + fileName;
+        edit->setText(path);
+        // With the focus it is a plain line edit; Tab moves on, as a user leaves the field.
+        edit->setFocus();
+        if (edit->hasFocus()) {
+            QCOMPARE(edit->shownText(), path);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        QVERIFY(!edit->hasFocus());
+        const QString shown = edit->shownText();
+        QVERIFY2(shown.endsWith(QLatin1Char('/') + fileName), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QLatin1String("/home")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("…")), qPrintable(shown));
+        QVERIFY(edit->fontMetrics().horizontalAdvance(shown) < edit->width());
+        QCOMPARE(edit->toolTip(), path);
+        QCOMPARE(edit->text(), path); // the value itself stays whole
+        window->hide();
     }
 
     void twelveTipsPrintSlipBySlip_data()

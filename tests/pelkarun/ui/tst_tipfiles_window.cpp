@@ -3,6 +3,7 @@
 
 #include "pelkarun/core/handover/tipfile.h"
 #include "pelkarun/ui/handover/tabgabeform.h"
+#include "pelkarun/ui/mainwindow/fileopening.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolButton>
 
 using namespace pelkarun;
 
@@ -125,7 +127,7 @@ private slots:
     {
         QTest::addColumn<bool>("confirm");
         QTest::newRow("saved") << true;
-        QTest::newRow("dialog cancelled") << false;
+        QTest::newRow("dialog cancelled, the proposed file is there") << false;
     }
     void doubleClickOnTheListSavesAndOpens()
     {
@@ -134,10 +136,12 @@ private slots:
         w().Gewinnzahlen->addItems({QStringLiteral("3\t14\t25\t36\t47\t\t\t2\t9")});
         const QString chosen = w().Home + QStringLiteral("Tipps/doppel.ztp");
         const QString proposed = w().Home + QStringLiteral("Tipps/20170331.ztp");
-        if (confirm)
+        if (confirm) {
             prompts->answer(chosen);
-        else
+        } else {
+            testsupport::writeBytes(proposed, "1,2,3,4,5,6,7\r\n");
             prompts->cancel();
+        }
         QWidget *viewport = w().Gewinnzahlen->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
         QCOMPARE(prompts->pendingAnswers(), 0);
@@ -150,6 +154,63 @@ private slots:
         QCOMPARE(shell->calls.size(), 1);
         QCOMPARE(shell->calls.first().what, QStringLiteral("openFile"));
         QCOMPARE(shell->calls.first().target, confirm ? chosen : proposed);
+    }
+
+    // A file that is not there, or no program that starts for it: the user is told in German,
+    // and nothing is asked after the failed start.
+    void failedOpeningIsTold_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("programStarts");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("double click, cancelled, no proposed file")
+            << "cancel" << true << QString::fromUtf8(kFileNotThereText) << "Tipps/20170331.ztp";
+        QTest::newRow("double click, saved, no program")
+            << "save" << false << QString::fromUtf8(kNoProgramToOpenText) << "Tipps/doppel.ztp";
+        QTest::newRow("Tipp ausdrucken, no program")
+            << "listing" << false << QString::fromUtf8(kNoProgramToOpenText) << "Tipp.txt";
+        QTest::newRow("Tippliste bearbeiten, no editor")
+            << "edit" << false << QString::fromUtf8(kNoEditorText) << "gewinnzahlen.txt";
+    }
+    void failedOpeningIsTold()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, programStarts);
+        QFETCH(QString, message);
+        QFETCH(QString, file);
+        shell->result = programStarts;
+        const QString path = w().Home + file;
+        w().setListMode(action != QLatin1String("listing"));
+        w().Gewinnzahlen->addItems({QStringLiteral("3\t14\t25\t36\t47\t\t\t2\t9")});
+        setRow(w(), 1, {"3", "14", "25", "36", "47", "2", "9"});
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        auto press = [](QWidget *b) {
+            QVERIFY(b && b->isVisible() && b->isEnabled());
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+        if (action == QLatin1String("cancel") || action == QLatin1String("save")) {
+            if (action == QLatin1String("save"))
+                prompts->answer(path);
+            else
+                prompts->cancel();
+            QWidget *viewport = w().Gewinnzahlen->viewport();
+            QVERIFY(viewport->isVisible());
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (action == QLatin1String("listing")) {
+            press(w().TabSheet1->findChild<QAbstractButton *>(QStringLiteral("BitBtn7")));
+        } else {
+            press(w().SpeedButton28);
+        }
+        const auto &entries = prompts->entries;
+        QVERIFY(!entries.isEmpty());
+        // The last prompt is the error; nothing follows it (no reload question).
+        QCOMPARE(entries.last().title, QStringLiteral("Fehler / Error"));
+        QCOMPARE(entries.last().text, message.arg(path));
+        for (const auto &e : entries)
+            QVERIFY2(e.text != w().messageText(Msg::ReloadTipListQuestion), qPrintable(e.text));
+        QCOMPARE(shell->calls.size(), action == QLatin1String("cancel") ? 0 : 1);
     }
 
     void failedSaveIsReported()
