@@ -132,6 +132,9 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
         const int row = (n - 1) / 7;
         box->setGeometry(n == 48 ? 231 : lefts[column], 16 + 24 * row, 38, 17);
         box->setChecked(true);
+        // The box's colour (pale, or yellow for a chosen number) fills the whole box; a check
+        // box would otherwise fill with the button colour and show its own only at the edges.
+        box->setBackgroundRole(QPalette::Window);
         box->setAutoFillBackground(true);
         m_boxes[n] = box;
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBox49Click(box); });
