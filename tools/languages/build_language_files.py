@@ -10,6 +10,8 @@ are appended there); <code>.txt holds "number<TAB>translation" for each language
 base file, and per language "Pelkarun.txt.<code>" (caption and hint of each entry),
 "Radio.txt.<code>" and "meldungen.txt.<code>". A text the program gained without a translation
 is listed and the run fails, so that it is translated before the files are shipped.
+"Pelkarun.txt.de" holds the base file's own texts, so that German stays whole when a user
+writes the base file over with another language's texts.
 """
 import os
 import re
@@ -102,6 +104,10 @@ def main():
     write_ansi(os.path.join(target, "Pelkarun.txt"), base)
     write_ansi(os.path.join(target, "Radio.txt.de"), options)
     write_ansi(os.path.join(target, "meldungen.txt.de"), messages)
+    german = []
+    for _owner, _name, caption, hint, _charset in entries:
+        german += [caption, hint]
+    write_ansi(os.path.join(target, "Pelkarun.txt.de"), german)
 
     missing = {}
     for code in CODES:

@@ -689,11 +689,41 @@ QString num(long long v) { return QString::number(v); }
 // The chosen number of PairsWith as it takes part in the computation.
 int chosenOf(const StatisticsOptions &o) { return std::clamp(o.chosenNumber, 1, kMaxNumber); }
 
-void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOptions &o)
+// The title of every kind but PairsWith: message texts and the result's figures.
+QString messageTitle(const StatisticsResult &r, const StatisticsOptions &o)
 {
     const QString blanks4(4, QLatin1Char(' '));
     const QString blanks5(5, QLatin1Char(' '));
     const QString blanks8(8, QLatin1Char(' '));
+    switch (r.kind) {
+    case Statistic::Distribution:
+        return msg(o, Msg::DistributionTitle) + blanks5 + msg(o, Msg::DrawsLabel)
+               + num(static_cast<long long>(r.draws)) + blanks4 + msg(o, Msg::CrossSumLabel)
+               + num(r.averageCrossSum);
+    case Statistic::CrossSums:
+        return msg(o, Msg::CrossSumDistributionTitle) + blanks4 + msg(o, Msg::DrawsLabel)
+               + num(static_cast<long long>(r.draws)) + blanks5 + msg(o, Msg::CrossSumLabel)
+               + num(r.averageCrossSum);
+    case Statistic::Pairs:
+    case Statistic::RunsOfThree:
+    case Statistic::RunsOfFour: {
+        const int m = r.kind == Statistic::Pairs         ? Msg::PairsFound
+                      : r.kind == Statistic::RunsOfThree ? Msg::RunsOf3Found
+                                                         : Msg::RunsOf4Found;
+        return msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks8 + msg(o, m)
+               + num(r.total);
+    }
+    case Statistic::Overdue: return msg(o, Msg::OverdueTitle);
+    case Statistic::EuroFrequency: return msg(o, Msg::EuroFrequencyTitle);
+    case Statistic::EuroOverdue: return msg(o, Msg::EuroOverdueTitle);
+    case Statistic::TipDistribution: return msg(o, Msg::TipDistributionTitle);
+    case Statistic::PairsWith: break;
+    }
+    return r.title;
+}
+
+void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOptions &o)
+{
     r.titleSet = true;
     switch (r.kind) {
     case Statistic::Distribution:
@@ -704,32 +734,18 @@ void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOption
             r.titleSet = false;
             return;
         }
-        const long long average = static_cast<long long>(
+        r.averageCrossSum = static_cast<long long>(
             std::nearbyint(double(td.crossSumTotal) / double(td.crossSumDraws)));
-        if (r.kind == Statistic::Distribution)
-            r.title = msg(o, Msg::DistributionTitle) + blanks5 + msg(o, Msg::DrawsLabel)
-                      + num(static_cast<long long>(r.draws)) + blanks4 + msg(o, Msg::CrossSumLabel)
-                      + num(average);
-        else
-            r.title = msg(o, Msg::CrossSumDistributionTitle) + blanks4 + msg(o, Msg::DrawsLabel)
-                      + num(static_cast<long long>(r.draws)) + blanks5 + msg(o, Msg::CrossSumLabel)
-                      + num(average);
+        r.title = messageTitle(r, o);
         return;
     }
     case Statistic::Pairs:
     case Statistic::RunsOfThree:
-    case Statistic::RunsOfFour: {
-        const int m = r.kind == Statistic::Pairs         ? Msg::PairsFound
-                      : r.kind == Statistic::RunsOfThree ? Msg::RunsOf3Found
-                                                         : Msg::RunsOf4Found;
-        r.title = msg(o, Msg::DrawsLabel) + num(static_cast<long long>(r.draws)) + blanks8
-                  + msg(o, m) + num(r.total);
-        return;
-    }
-    case Statistic::Overdue: r.title = msg(o, Msg::OverdueTitle); return;
-    case Statistic::EuroFrequency: r.title = msg(o, Msg::EuroFrequencyTitle); return;
-    case Statistic::EuroOverdue: r.title = msg(o, Msg::EuroOverdueTitle); return;
-    case Statistic::TipDistribution: r.title = msg(o, Msg::TipDistributionTitle); return;
+    case Statistic::RunsOfFour:
+    case Statistic::Overdue:
+    case Statistic::EuroFrequency:
+    case Statistic::EuroOverdue:
+    case Statistic::TipDistribution: r.title = messageTitle(r, o); return;
     case Statistic::PairsWith: {
         // one pass into a buffer: the title is rebuilt on every call
         char text[512]; // 14 numbers of at most 20 digits and the words
@@ -789,6 +805,11 @@ void buildTitle(StatisticsResult &r, const TitleData &td, const StatisticsOption
 } // namespace
 
 // ---- public ------------------------------------------------------------------------------------
+
+QString statisticTitle(const StatisticsResult &r, const StatisticsOptions &o)
+{
+    return r.titleSet ? messageTitle(r, o) : r.title;
+}
 
 bool StatisticsResult::sameData(const StatisticsResult &o) const
 {

@@ -91,8 +91,9 @@ struct StatisticsResult {
     QString title;
     bool titleSet = false;
 
-    int draws = 0;       // draws inside the window
-    long long total = 0; // pairs/runs found, or the grand total of PairsWith
+    long long averageCrossSum = 0; // Distribution, CrossSums: the rounded average in the title
+    int draws = 0;                 // draws inside the window
+    long long total = 0;           // pairs/runs found, or the grand total of PairsWith
 
     // PairsWith only: the chosen number's own maximum and minimum (the axis limits it sets).
     double chosenMaximum = 0.0;
@@ -116,6 +117,10 @@ struct StatisticTraits {
     bool readsDrawFile = true;
 };
 StatisticTraits statisticTraits(Statistic kind);
+
+// A result's title in the message texts of o, as after a language switch (the pairs-with title
+// holds no message texts and stays as it is).
+QString statisticTitle(const StatisticsResult &r, const StatisticsOptions &o);
 
 // A draw file (cached, see above) or a fixed set of records held in memory.
 class DrawSource {

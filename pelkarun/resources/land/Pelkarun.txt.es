@@ -398,6 +398,8 @@ Cancelar
 
 ¿Qué números para el cálculo?
 
+
+El número %s entra en el cálculo con la ponderación %s
 Cancelar
 
 

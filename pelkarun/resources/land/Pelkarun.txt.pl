@@ -398,6 +398,8 @@ Anuluj
 
 Które liczby do obliczeń
 
+
+Liczba %s wchodzi do obliczeń z wagą %s
 Anuluj
 
 

@@ -196,11 +196,32 @@ bool StatisticsChart::show(const StatisticsResult &r)
     if (complete && r.titleSet) {
         m_title = r.title;
         m_pendingTitle = true;
+        StatisticsResult source;
+        source.kind = r.kind;
+        source.title = r.title;
+        source.titleSet = r.titleSet;
+        source.draws = r.draws;
+        source.total = r.total;
+        source.averageCrossSum = r.averageCrossSum;
+        m_titleSource = source;
     }
     if (onDisplay())
         updateItems();
     emit drawn();
     return complete && r.titleSet;
+}
+
+void StatisticsChart::retitle(const StatisticsOptions &o)
+{
+    if (!m_titleSource)
+        return;
+    const QString title = statisticTitle(*m_titleSource, o);
+    if (title == m_title)
+        return;
+    m_title = title;
+    m_pendingTitle = true;
+    if (onDisplay())
+        updateItems();
 }
 
 void StatisticsChart::clearBars()

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <optional>
 
 class QBarSeries;
 class QBarSet;
@@ -58,6 +59,10 @@ public:
     // Draws the bars, sets the value axis and the category axis title. Returns false where the
     // handler ends before its title (the title and the status text then stay as they were).
     bool show(const StatisticsResult &result);
+
+    // The title of the statistic last shown, again in the messages of o (after a language
+    // switch); the bars and the axis stay. Nothing changes while no title was shown.
+    void retitle(const StatisticsOptions &o);
 
     // Series2 active and empty, Series1 off; the axis and the title stay (the database rules).
     void clearBars();
@@ -108,6 +113,7 @@ private:
     QPointer<CachingChartView> m_pictureView; // the view, when it keeps its picture
     ValueAxisModel m_axis;
     QString m_title;
+    std::optional<StatisticsResult> m_titleSource; // the figures of the title, without bars
     qreal m_titlePointSize = 0; // the axis title's designed size (long titles shrink)
 
     // What the chart items still have to take over.

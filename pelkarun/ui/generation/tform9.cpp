@@ -129,6 +129,11 @@ TForm9::TForm9(QWidget *parent) : QDialog(parent)
     // cut
     StatusPanel[0]->setMinimumWidth(170);
     StatusPanel[1]->setMinimumWidth(50);
+    // Sums and status texts are written at run time: no language text, no base-file entry.
+    for (QLabel *l : {StatusPanel[0], StatusPanel[1], Label20})
+        l->setProperty("Tag", 1);
+    for (QLabel *l : sumLabel)
+        l->setProperty("Tag", 1);
     StatusBar1->addWidget(StatusPanel[0]);
     StatusBar1->addWidget(StatusPanel[1], 1);
     outer->addWidget(StatusBar1);

@@ -1,6 +1,9 @@
 // The language menu: nineteen languages switched at run time from the files in "land", and the
 // writer of the base file a translator starts from.
 #include "pelkarun/core/common/languagefiles.h"
+#include "pelkarun/core/draws/drawfile.h"
+#include "pelkarun/core/generation/statistics.h"
+#include "pelkarun/ui/generation/statisticschart.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
@@ -8,10 +11,13 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <QRadioButton>
 #include <algorithm>
@@ -156,16 +162,46 @@ void TForm1::DateiLaden1Click(const QString &Dateiname, const QString &Sprache)
         if (running)
             BitBtn4->setText(messageText(Msg::Stop));
     }
+    redrawLiveTexts();
 }
+
+void TForm1::redrawLiveTexts()
+{
+    // Redrawn once now, so that the window never shows two languages side by side; the cross
+    // sum only while it shows the shown draw's.
+    const QString sum = QString::number(crossSum(Zahl));
+    if (Label13 && Label13->text().endsWith(QLatin1Char(' ') + sum))
+        Label13->setText(messageText(Msg::CrossSumLabel) + QLatin1Char(' ') + sum);
+    if (statisticsChart) {
+        StatisticsOptions o;
+        o.message = [this](int index) { return messageText(index); };
+        statisticsChart->retitle(o);
+    }
+}
+
+namespace {
+// A new file in the user's documents folder: a base file the program uses is overwritten only
+// when the user picks it.
+platform::FileDialogRequest baseFileRequest()
+{
+    platform::FileDialogRequest request;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = QStringLiteral("Pelkarun.txt");
+    for (int n = 2; QFileInfo::exists(folder + QLatin1Char('/') + name); ++n)
+        name = QStringLiteral("Pelkarun%1.txt").arg(n);
+    request.directory = folder;
+    request.fileName = name;
+    request.filter = QStringLiteral("Textdatei (*.txt)");
+    request.defaultSuffix = QStringLiteral("txt");
+    return request;
+}
+} // namespace
 
 void TForm1::Dateispeichern1Click(QObject *)
 {
-    platform::FileDialogRequest request;
-    request.directory = languageFolder(Home);
-    request.fileName = QStringLiteral("Pelkarun.txt");
-    request.filter = QStringLiteral("Textdatei (*.txt)");
-    request.defaultSuffix = QStringLiteral("txt");
-    const QString path = platform::prompter().saveFile(request);
+    const QString path = platform::prompter().saveFile(baseFileRequest());
     if (path.isEmpty())
         return;
     // A base file that cannot be created gives no message; the translator's file is still written.

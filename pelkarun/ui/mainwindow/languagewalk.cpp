@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -127,6 +128,31 @@ void walkChildren(const QObject *parent, const QString &owner, QList<Translatabl
 
 int tagOf(const QObject *o) { return o->property(kTagProperty).toInt(); }
 
+// The components of a form in its children's order of the moment.
+QList<TranslatableComponent> liveComponents(QWidget *form)
+{
+    QList<TranslatableComponent> out;
+    const QString name = form->objectName();
+    out.append({form, ComponentKind::Form, name, name});
+    walkChildren(form, name, out);
+    return out;
+}
+
+// Held by the form as a child, so that the order lives and dies with it.
+class ComponentOrder : public QObject {
+public:
+    explicit ComponentOrder(QWidget *form) : QObject(form), components(liveComponents(form)) {}
+    const QList<TranslatableComponent> components;
+};
+
+constexpr const char *kComponentOrderProperty = "pkComponentOrder";
+
+const ComponentOrder *fixedOrder(const QWidget *form)
+{
+    return static_cast<const ComponentOrder *>(
+        form->property(kComponentOrderProperty).value<QObject *>());
+}
+
 QString charsetOf(const TranslatableComponent &c)
 {
     if (c.kind == ComponentKind::MenuItem)
@@ -197,15 +223,34 @@ bool written(const TranslatableComponent &c)
 
 } // namespace
 
+void fixComponentOrder(QWidget *form)
+{
+    if (!form || fixedOrder(form))
+        return;
+    form->setProperty(kComponentOrderProperty,
+                      QVariant::fromValue<QObject *>(new ComponentOrder(form)));
+}
+
 QList<TranslatableComponent> translatableComponents(const QList<QWidget *> &forms)
 {
     QList<TranslatableComponent> out;
     for (QWidget *form : forms) {
         if (!form)
             continue;
-        const QString name = form->objectName();
-        out.append({form, ComponentKind::Form, name, name});
-        walkChildren(form, name, out);
+        const ComponentOrder *order = fixedOrder(form);
+        if (!order) {
+            out += liveComponents(form);
+            continue;
+        }
+        QSet<const QObject *> fixed;
+        for (const TranslatableComponent &c : order->components)
+            if (c.object) { // a component deleted since (an option item) drops out
+                out.append(c);
+                fixed.insert(c.object);
+            }
+        for (const TranslatableComponent &c : liveComponents(form))
+            if (!fixed.contains(c.object))
+                out.append(c);
     }
     return out;
 }

@@ -42,7 +42,15 @@ inline constexpr const char *kTagProperty = "Tag";
 inline constexpr const char *kCharsetProperty = "Charset";
 inline constexpr const char *kOptionFileItemsProperty = "OptionFileItems";
 
-// Every component the files know, form by form: the form itself first, then what it holds.
+// Fixes the order in which a window's components are walked, once, right after the window was
+// built. Qt moves a child to the end of its parent's list when it is raised (a tab page shown),
+// so the live order depends on what the user looked at; the loader's forward search must meet
+// the components in the order in which the base file was written. A second call keeps the
+// first order.
+void fixComponentOrder(QWidget *form);
+
+// Every component the files know, form by form: the form itself first, then what it holds, in
+// the order fixed when the form was built (components made later follow in their live order).
 QList<TranslatableComponent> translatableComponents(const QList<QWidget *> &forms);
 
 QString componentCaption(const TranslatableComponent &c); // the caption line as written

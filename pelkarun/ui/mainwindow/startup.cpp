@@ -6,6 +6,7 @@
 #include "pelkarun/ui/handover/tform8.h"
 #include "pelkarun/ui/handover/tzcrform.h"
 #include "pelkarun/ui/mainwindow/forms.h"
+#include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
@@ -23,7 +24,7 @@ void createMainWindow()
     QApplication::setApplicationName(QStringLiteral("Pelkarun"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvelins EuroJackpot"));
     platform::preparePrivateSettingsFile(QStringLiteral("Pelkarun"));
-    Form1 = new TForm1;
+    Form1 = new TForm1; // fixes its component order itself
 }
 
 void createDialogs()
@@ -35,6 +36,10 @@ void createDialogs()
     Form9 = new TForm9;
     ZCRForm = new TZCRForm;
     AbgabeForm = new TAbgabeForm;
+    // The language files meet each dialog's components in the order in which it was built.
+    for (QWidget *form :
+         std::initializer_list<QWidget *>{Form3, Form5, Form6, Form8, Form9, ZCRForm, AbgabeForm})
+        fixComponentOrder(form);
     Form1->runDeferredStartup();
 }
 

@@ -1,5 +1,7 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 
+#include "pelkarun/ui/mainwindow/languagewalk.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -178,6 +180,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     StatusPanel[1]->setMinimumWidth(50); // a long hint must not widen the window
     StatusBar1->addWidget(StatusPanel[0]);
     StatusBar1->addWidget(StatusPanel[1], 1);
+    for (QLabel *panel : StatusPanel)
+        panel->setProperty("Tag", 1); // live texts, like the shown draw below
 
     resize(kDesignWidth, kDesignHeight);
     replaceMessageTable(builtInMessages());
@@ -189,6 +193,9 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     wireChartView();
     wireBrokerCart();
 
+    // The language files follow the order of construction, fixed before anything is raised
+    // (the stored list view raises its list).
+    fixComponentOrder(this);
     FormCreate(this);
 }
 
@@ -282,8 +289,9 @@ void TForm1::buildTipPage()
         resultLabel[row] = label(p, kResultLabels[r], QString(), 344, top, 78);
         sumLabel[row] = label(p, kSumLabels[r], QString(), 424, top, 40);
     }
-    // Captions the program writes at run time: a language gives them no text.
-    for (QLabel *l : {Label13, Losnummer})
+    // Captions the program writes at run time: a language gives them no text, and the base
+    // file's writer leaves them out, whatever they show when it runs.
+    for (QLabel *l : {Label13, Losnummer, Label35})
         l->setProperty("Tag", 1);
     for (int row = 1; row <= 12; ++row) {
         resultLabel[row]->setProperty("Tag", 1);
@@ -571,6 +579,7 @@ void TForm1::buildDatabasePage()
                    QStringLiteral("Bewertung des Tipps für die Ziehung des gewählten Datums"), 136,
                    20, 26, 24);
     Label29 = label(p, "Label29", QString(), 20, 56, 640, 20);
+    Label29->setProperty("Tag", 1); // the shown draw
     button(p, "BitBtn1", QStringLiteral("&Datenbank aktualisieren"), QString(), 20, 92, 180, 28);
     speedButton(p, "SpeedButton8", QStringLiteral("Stopp"), QStringLiteral("Stoppt das Einlesen"),
                 210, 92, 60, 28)

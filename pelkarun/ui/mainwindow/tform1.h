@@ -457,6 +457,8 @@ public:
     QAction *Dateispeichern1 = nullptr;
     // Sentences built of several controls (the cross-sum window, the runs link) follow their words.
     void placeSentenceParts();
+    // The shown draw's cross sum and the chart's title in the messages just loaded.
+    void redrawLiveTexts();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,6 +133,9 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
         const int row = (n - 1) / 7;
         box->setGeometry(n == 48 ? 231 : lefts[column], 16 + 24 * row, 38, 17);
         box->setChecked(true);
+        // The box's colour (pale, or yellow for a chosen number) fills the whole box; a check
+        // box would otherwise fill with the button colour and show its own only at the edges.
+        box->setBackgroundRole(QPalette::Window);
         box->setAutoFillBackground(true);
         m_boxes[n] = box;
         connect(box, &QCheckBox::toggled, this, [this, box] { CheckBox49Click(box); });
@@ -143,9 +147,10 @@ TForm6::TForm6(QWidget *parent) : QDialog(parent)
     StatusBar1->setGeometry(0, 265, 334, 19);
     auto *panelText = new FittingLabel(StatusBar1);
     panelText->setObjectName(QStringLiteral("StatusPanel0"));
+    panelText->setProperty("Tag", 1); // shows a live weight: no language text
     StatusBar1->addWidget(panelText, 1);
 
-    Panel1 = new QWidget(this);
+    Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 228, 334, 37);
     Panel1->setToolTip(

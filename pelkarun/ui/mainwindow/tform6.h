@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 
+class QFrame;
 class QPushButton;
 class QStatusBar;
 class QTimer;
@@ -98,7 +99,7 @@ private:
     bool Minus = false;
     NumberCheckBox *m_rightPressing = nullptr; // the box whose right-button press runs the rule
 
-    QWidget *Panel1 = nullptr;
+    QFrame *Panel1 = nullptr; // a panel, so that a language file may replace its hint
     QPushButton *BitBtn1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QPushButton *BitBtn3 = nullptr;

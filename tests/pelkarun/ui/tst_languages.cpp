@@ -3,21 +3,30 @@
 #include "tests/pelkarun/support.h"
 
 #include "pelkarun/core/common/languagefiles.h"
+#include "pelkarun/ui/generation/statisticschart.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform3.h"
+#include "pelkarun/ui/mainwindow/tform6.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
+#include "support/waiting.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace pelkarun;
 
@@ -49,6 +58,121 @@ QStringList entryLines(const QString &owner, const QString &name, const QString 
 {
     return {owner, name, caption, hint, charset};
 }
+
+// The language files as the program ships them.
+QString shippedLand() { return QStringLiteral(TARVELIN_SOURCE_DIR "/pelkarun/resources/land/"); }
+
+// "owner/name" of every entry of a base file, in its order.
+QStringList entryNames(const QStringList &base)
+{
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < base.size(); i += 5)
+        out << base.at(i).trimmed() + QLatin1Char('/') + base.at(i + 1).trimmed();
+    return out;
+}
+
+// Every control that a shipped language's files name, compared with what it shows: one line per
+// control whose caption or hint differs from the files (its translation, else the base file).
+QStringList differencesFromShippedFiles(const QString &code)
+{
+    const auto base = readLanguageFile(shippedLand() + QStringLiteral("Pelkarun.txt"));
+    if (!base)
+        return {QStringLiteral("no shipped base file")};
+    const auto translation =
+        readLanguageFile(shippedLand() + QStringLiteral("Pelkarun.txt.") + code);
+    QHash<QString, TranslatableComponent> byName;
+    for (const TranslatableComponent &c : translatableComponents(Form1->applicationForms()))
+        byName.insert(c.owner + QLatin1Char('/') + c.name, c);
+    QStringList out;
+    const QStringList names = entryNames(*base);
+    for (int i = 0; i < names.size(); ++i) {
+        const auto found = byName.constFind(names.at(i));
+        if (found == byName.constEnd()) {
+            out << names.at(i) + QStringLiteral(": no such control");
+            continue;
+        }
+        const TranslatableComponent &c = *found;
+        const QString caption =
+            unescapeLine(translation ? translation->value(2 * i) : base->value(5 * i + 2));
+        const QString hint =
+            unescapeLine(translation ? translation->value(2 * i + 1) : base->value(5 * i + 3));
+        const int tag = c.object->property(kTagProperty).toInt();
+        if (tag == 8)
+            continue;
+        const bool takesCaption = c.kind != ComponentKind::Edit && c.kind != ComponentKind::Panel
+                                  && !(c.kind == ComponentKind::Label && tag != 0);
+        if (takesCaption && componentCaption(c) != caption)
+            out << names.at(i)
+                       + QStringLiteral(" shows \"%1\", not \"%2\"")
+                             .arg(componentCaption(c), caption);
+        const QString shownHint =
+            c.kind == ComponentKind::MenuItem
+                ? (hint.isEmpty() ? hint : static_cast<QAction *>(c.object.data())->toolTip())
+                : componentHint(c);
+        if (shownHint != hint)
+            out << names.at(i) + QStringLiteral(" hints \"%1\", not \"%2\"").arg(shownHint, hint);
+    }
+    return out;
+}
+
+QString code(int number) { return QString::fromLatin1(languageByNumber(number)->code); }
+
+QStringList shippedMessages(int number)
+{
+    return readLanguageFile(shippedLand() + QStringLiteral("meldungen.txt.") + code(number))
+        .value_or(QStringList());
+}
+
+// Clicks a tab as a user does: on the tab bar, which must be visible and enabled.
+void clickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QVERIFY(bar->isVisible() && bar->isEnabled());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCOMPARE(tabs->currentIndex(), index);
+}
+
+void clickButton(QAbstractButton *b)
+{
+    QVERIFY(b);
+    QVERIFY(b->isVisible() && b->isEnabled());
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+// Chooses an item of the language menu as the user does.
+void chooseLanguage(int number)
+{
+    QAction *item = Form1->languageItem[number];
+    QVERIFY(item->isVisible() && item->isEnabled());
+    QVERIFY(Form1->SpracheLanguage1->menuAction()->isVisible());
+    item->trigger();
+}
+
+// Opens the number-choice dialog through the first row's editor button; while it is open,
+// inside runs, then the dialog is closed with its abort button.
+void withNumberChoiceDialog(const std::function<void(TForm6 *)> &inside)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *dialog = qobject_cast<TForm6 *>(QApplication::activeModalWidget());
+        if (!dialog || seen || !dialog->isVisible())
+            return;
+        seen = true;
+        poll.stop();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        inside(dialog);
+        clickButton(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2")));
+        if (dialog->isVisible())
+            dialog->reject(); // a failed check above must not leave the dialog open
+    });
+    poll.start();
+    QWidget *editor = Form1->editorButton[1];
+    QVERIFY(editor->isVisible() && editor->isEnabled());
+    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    QVERIFY(seen);
+}
 } // namespace
 
 class TestLanguages : public QObject {
@@ -56,6 +180,46 @@ class TestLanguages : public QObject {
     platform::ScriptedPrompter *prompts = nullptr;
 
     QString tabText(int i) const { return Form1->PageControl1->tabText(i); }
+
+    // The main window on screen with three draws, the newest one shown; the missing weeks are
+    // asked of a server that does not answer.
+    void showWithDraws()
+    {
+        testsupport::writeBytes(testsupport::home() + QStringLiteral("ZahlenPN.dat"),
+                                testsupport::recordsBytes(testsupport::threeFridayDraws()));
+        QSettings(testsupport::settingsFile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("DrawDataServer"), testsupport::closedServer());
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        auto *download = Form1->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        WAIT_VERIFY(!Form1->Label35->text().isEmpty() && download->isEnabled()
+                        && !Form1->downloadRunning(),
+                    20000);
+        QVERIFY(Form1->Label35->text().contains(QStringLiteral("10  20  30  40  50")));
+    }
+
+    // Looks at a page of the main window (or the number-choice dialog) and goes back.
+    void view(const QString &what)
+    {
+        QTabWidget *pages = Form1->PageControl1;
+        if (what == QStringLiteral("number choice")) {
+            withNumberChoiceDialog([](TForm6 *) {});
+            return;
+        }
+        if (what == QStringLiteral("list view")) {
+            clickButton(Form1->Listenansicht); // the transfer question is answered No
+            clickButton(Form1->Standardansicht);
+            return;
+        }
+        if (what.startsWith(QStringLiteral("Parameter/"))) {
+            clickTab(pages, pages->indexOf(Form1->TabSheetParameter));
+            const int sub = what.section(QLatin1Char('/'), 1).toInt();
+            clickTab(Form1->ParameterTabs, sub);
+        } else {
+            clickTab(pages, what.toInt());
+        }
+        clickTab(pages, 0);
+    }
     // Writes the base file through the menu item, as a translator would.
     void writeBaseFile(const QString &path)
     {
@@ -75,6 +239,157 @@ private slots:
         destroyWindows();
         delete prompts;
         prompts = nullptr;
+    }
+
+    // After the user looked at any page, a switch reaches every control of every window, and
+    // "Deutsch" afterwards gives back every German text; the base file the writer writes then
+    // has the entries of the shipped one, in the same order.
+    void switchReachesEveryControlWhateverWasViewed_data()
+    {
+        QTest::addColumn<QString>("viewed");
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("page %1").arg(i))) << QString::number(i);
+        for (int i = 0; i < 5; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("parameter page %1").arg(i)))
+                << QStringLiteral("Parameter/%1").arg(i);
+        QTest::newRow("number-choice dialog") << QStringLiteral("number choice");
+        QTest::newRow("list view") << QStringLiteral("list view");
+    }
+    void switchReachesEveryControlWhateverWasViewed()
+    {
+        QFETCH(QString, viewed);
+        showWithDraws();
+        view(viewed); // before the first switch
+        chooseLanguage(3);
+        QCOMPARE(differencesFromShippedFiles(code(3)), QStringList());
+        view(viewed);
+        chooseLanguage(2);
+        QCOMPARE(differencesFromShippedFiles(code(2)), QStringList());
+        view(viewed);
+        chooseLanguage(1);
+        QCOMPARE(differencesFromShippedFiles(code(1)), QStringList());
+
+        const QString written = land() + QStringLiteral("written.txt");
+        writeBaseFile(written);
+        QCOMPARE(entryNames(*readLanguageFile(written)),
+                 entryNames(*readLanguageFile(shippedLand() + QStringLiteral("Pelkarun.txt"))));
+    }
+
+    // "Datei speichern" with a draw on screen, over the base file in use: the file keeps the
+    // shipped entries, and every shipped language is still right afterwards.
+    void savingOverTheBaseFileKeepsEveryLanguage_data()
+    {
+        QTest::addColumn<int>("shown");        // the language on screen while saving
+        QTest::addColumn<bool>("earlierFile"); // a "Pelkarun.txt" in the documents already
+        QTest::newRow("German") << 1 << false;
+        QTest::newRow("English, a file saved before") << 2 << true;
+    }
+    void savingOverTheBaseFileKeepsEveryLanguage()
+    {
+        QFETCH(int, shown);
+        QFETCH(bool, earlierFile);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        QFile::remove(documents + QStringLiteral("/Pelkarun.txt"));
+        if (earlierFile)
+            testsupport::writeBytes(documents + QStringLiteral("/Pelkarun.txt"), "mine\r\n");
+        showWithDraws();
+        const QString drawLine = Form1->Label35->text();
+        chooseLanguage(shown);
+        Form1->setStatusText(1, QStringLiteral("Ein Hinweis"));
+
+        const QString inUse = land() + QStringLiteral("Pelkarun.txt");
+        prompts->answer(inUse); // the user picks the file in use
+        Form1->Dateispeichern1->trigger();
+        const auto &dialog = prompts->entries.last();
+        QCOMPARE(dialog.kind, platform::ScriptedPrompter::Kind::SaveFile);
+        // the proposal: a new file in the documents folder, not the base file in use
+        const QFileInfo proposal(dialog.proposal);
+        QCOMPARE(proposal.absolutePath(),
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(!proposal.exists());
+        QCOMPARE(proposal.suffix(), QStringLiteral("txt"));
+
+        const QStringList shipped =
+            *readLanguageFile(shippedLand() + QStringLiteral("Pelkarun.txt"));
+        QCOMPARE(entryNames(*readLanguageFile(inUse)), entryNames(shipped));
+
+        for (const Language &l : languages()) {
+            chooseLanguage(l.number);
+            QCOMPARE(differencesFromShippedFiles(QString::fromLatin1(l.code)), QStringList());
+            QCOMPARE(Form1->Label35->text(), drawLine);
+        }
+    }
+
+    // The weight sentence of the number-choice dialog is the panel's hint, which each shipped
+    // language translates; pointing at a number shows it in the chosen language.
+    void weightTextOfTheNumberChoice_data()
+    {
+        QTest::addColumn<int>("number");
+        for (const Language &l : languages())
+            QTest::newRow(l.code) << l.number;
+    }
+    void weightTextOfTheNumberChoice()
+    {
+        QFETCH(int, number);
+        const QStringList base = *readLanguageFile(shippedLand() + QStringLiteral("Pelkarun.txt"));
+        const int entry = int(entryNames(base).indexOf(QStringLiteral("Form6/Panel1")));
+        QVERIFY(entry >= 0);
+        const QString german = base.at(5 * entry + 3);
+        QCOMPARE(german,
+                 QStringLiteral("Die Zahl %s geht mit der Gewichtung %s in die Berechnung ein"));
+        const auto translation =
+            readLanguageFile(shippedLand() + QStringLiteral("Pelkarun.txt.") + code(number));
+        const QString format = translation ? translation->value(2 * entry + 1) : german;
+        QCOMPARE(format.count(QStringLiteral("%s")), 2);
+        if (number != 1)
+            QVERIFY(format != german);
+
+        showWithDraws();
+        chooseLanguage(number);
+        const QString expected =
+            fillPlaceholders(format, {QStringLiteral("7"), QStringLiteral("3")});
+        QString shown;
+        withNumberChoiceDialog([&](TForm6 *dialog) {
+            QCheckBox *seven = dialog->checkBox(7);
+            QVERIFY(seven->isVisible() && seven->isEnabled() && !seven->isChecked());
+            dialog->setHint(7, QStringLiteral("2"));
+            QTest::mouseClick(seven, Qt::LeftButton, {}, QPoint(6, seven->height() / 2));
+            shown = dialog->weightDisplay(); // the tick raised the weight to 3
+        });
+        QCOMPARE(shown, expected);
+    }
+
+    // The shown draw's cross sum and the chart's title take the new language with the switch.
+    void liveTextsFollowTheSwitch_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("English") << 2;
+        QTest::newRow("French") << 3;
+        QTest::newRow("Chinese") << 19;
+    }
+    void liveTextsFollowTheSwitch()
+    {
+        QFETCH(int, number);
+        showWithDraws();
+        WAIT_VERIFY(
+            Form1->statisticsChart->title().startsWith(builtInMessage(Msg::DistributionTitle)),
+            5000);
+        chooseLanguage(number);
+        const QStringList m = shippedMessages(number);
+        QVERIFY(m.size() > Msg::CrossSumLabel);
+        QCOMPARE(Form1->Label13->text(), m.at(Msg::CrossSumLabel) + QStringLiteral(" 150"));
+        const QString title = Form1->statisticsChart->title();
+        QVERIFY2(title.startsWith(m.at(Msg::DistributionTitle))
+                     && title.contains(m.at(Msg::DrawsLabel) + QStringLiteral("3"))
+                     && title.contains(m.at(Msg::CrossSumLabel)),
+                 qPrintable(title));
+        chooseLanguage(1);
+        QCOMPARE(Form1->Label13->text(),
+                 builtInMessage(Msg::CrossSumLabel) + QStringLiteral(" 150"));
+        QVERIFY2(Form1->statisticsChart->title().startsWith(builtInMessage(Msg::DistributionTitle)),
+                 qPrintable(Form1->statisticsChart->title()));
     }
 
     void menuHoldsTheLanguagesAndTheWriter()

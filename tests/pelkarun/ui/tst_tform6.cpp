@@ -5,10 +5,12 @@
 #include "platform/prompter.h"
 #include "support/filebytes.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -42,6 +44,21 @@ void rightPress(QWidget *w)
     QTest::mouseRelease(w, Qt::RightButton, {}, onIndicator(w));
 }
 
+// The share of a widget's painted pixels that are plainly yellow.
+double yellowShare(QWidget *w)
+{
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull() || image.width() * image.height() == 0)
+        return 0.0;
+    int yellow = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            yellow += c.red() >= 200 && c.green() >= 200 && c.blue() <= 80 ? 1 : 0;
+        }
+    return double(yellow) / (image.width() * image.height());
+}
+
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zwl");
@@ -58,6 +75,8 @@ private slots:
     void weightRule();
     void weightDisplay();
     void randomPick();
+    void markingIsPlainlyVisible_data();
+    void markingIsPlainlyVisible();
     void closeStopsAnimation();
     void modalResults_data();
     void modalResults();
@@ -236,6 +255,42 @@ void TestTForm6::randomPick()
     QCOMPARE(button->text(), QStringLiteral("Zufall"));
     QCOMPARE(f.losgeht(), 1);
     QCOMPARE(tickedNumbers(f).size(), 5);
+}
+
+void TestTForm6::markingIsPlainlyVisible_data()
+{
+    QTest::addColumn<bool>("animation"); // the random pick, else the row's numbers
+    QTest::newRow("row's numbers") << false;
+    QTest::newRow("random pick") << true;
+}
+
+// The chosen numbers stand out in yellow on screen, the others show none.
+void TestTForm6::markingIsPlainlyVisible()
+{
+    QFETCH(bool, animation);
+    TForm6 f;
+    prepareForTipEditing(f, QStringLiteral("Zufall"), QStringLiteral("Stopp"), {5, 12, 23, 34, 45});
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (animation) {
+        auto *button = f.findChild<QPushButton *>("BitBtn4");
+        QVERIFY(button->isVisible() && button->isEnabled());
+        for (int click = 0; click < 6; ++click) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (click == 0)
+                WAIT_VERIFY(button->text() == QStringLiteral("1 Stopp"), 5000);
+        }
+        QVERIFY(!f.animationRunning());
+    }
+    const QList<int> marked = tickedNumbers(f);
+    QCOMPARE(marked.size(), 5);
+    for (int n = 1; n <= 50; ++n) {
+        const double share = yellowShare(f.checkBox(n));
+        if (marked.contains(n))
+            QVERIFY2(share >= 0.5, qPrintable(QStringLiteral("box %1: %2").arg(n).arg(share)));
+        else
+            QVERIFY2(share < 0.02, qPrintable(QStringLiteral("box %1: %2").arg(n).arg(share)));
+    }
 }
 
 void TestTForm6::closeStopsAnimation()
