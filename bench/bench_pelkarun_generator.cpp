@@ -2,11 +2,14 @@
 // window steps it, and prints the time per run: the median of several runs with min and max, for
 // the worst case (every attempt checked to the last rule, all 50,000 attempt units used) and the
 // window's default settings. The tips of every lucky number are printed and must repeat on
-// every run. bench_pelkarun_generator_window measures the run started from the window's button.
+// every run. The game is today's (euro numbers 1..12 since 25 March 2022), as in the window, so the
+// tips equal the window's for the same lucky number and settings. bench_pelkarun_generator_window
+// measures the run started from the window's button.
 //
 //   bench_pelkarun_generator [history.csv | folder]
 #include "bench/benchsupport.h"
 #include "pelkarun/core/common/random.h"
+#include "pelkarun/core/draws/gamerules.h"
 #include "pelkarun/core/generation/generator.h"
 #include "pelkarun/core/generation/statistics.h"
 #include "tests/pelkarun/drawcsv.h"
@@ -78,6 +81,7 @@ int main(int argc, char **argv)
     base.windowStart = QDate(2012, 3, 23);
     base.windowEnd = platform::dayNumberToDate(draws.last().Ziehungsdatum);
     base.lastDraws = lastThreeDraws(draws, base.windowEnd);
+    base.euroMax = sternenzahlMaxOn(QDate::currentDate()); // today's game, as the window plays it
 
     struct Setting {
         const char *name;
@@ -126,6 +130,9 @@ int main(int argc, char **argv)
     std::printf("draws: %d (%s), window %s .. %s, %d runs per figure\n", int(draws.size()),
                 qPrintable(csv), qPrintable(base.windowStart.toString(Qt::ISODate)),
                 qPrintable(base.windowEnd.toString(Qt::ISODate)), runs);
+    std::printf("today's game: euro numbers 1..%d; the tips equal the window's for the same lucky "
+                "number and settings\n",
+                base.euroMax);
     bool repeatable = true;
     bool goalsMet = true;
     for (const Setting &s : settings) {

@@ -3,14 +3,14 @@
 // click: the median of several runs with min and max. Each click is timed until the run has
 // ended and the event pass after it has painted what the click changed.
 //
-// The goal holds for what a user waits for, in a shown window: the pool phase brings the chart
+// The goals hold for what a user waits for, in a shown window: the pool phase brings the chart
 // page to the front with the statistic it drew and paints the window, then the run paints the
 // tip page again. Clicked again, the chart is as the last click left it and its page is painted
 // from the chart's kept picture. The second line clicks after each look at another chart, so
 // that every click lays the chart out and draws it anew; the first click of a window (in the max
 // of the first line) builds the chart's items as well. The hidden window, where nothing is
-// painted, and the worst case follow without a goal. bench_pelkarun_generator measures the
-// generator alone.
+// painted, follows without a goal; the worst case runs hidden too. bench_pelkarun_generator
+// measures the generator alone.
 //
 //   bench_pelkarun_generator_window [history.csv | folder]
 #include "bench/benchsupport.h"
@@ -105,9 +105,9 @@ int main(int argc, char **argv)
     bool goalsMet = true;
     const Case cases[] = {
         {"default, window shown and painted", false, true, false, 25},
-        {"  the same after a look at another chart", false, true, true, 0},
+        {"  the same after a look at another chart", false, true, true, 50},
         {"default, window hidden (nothing painted)", false, false, false, 0},
-        {"worst case (12 tips, every rule checked)", true, false, false, 0},
+        {"worst case (12 tips, every rule checked)", true, false, false, 100},
     };
     for (const Case &setup : cases) {
         if (!prepareWindow(draws, end, setup)) {

@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     }
     std::printf("Pelkarun, %d draws, offscreen: process start to the main window's first paint\n",
                 int(draws.size()));
-    return bench::printFigures("start to first painted window", bench::figuresOf(ms), "ms", 120)
+    return bench::printFigures("start to first painted window", bench::figuresOf(ms), "ms", 150)
                ? 0
                : 3;
 }

@@ -1,5 +1,6 @@
 // Draw file bytes of any kind: the record reader, the migration of the older records, the choice
-// of the shown draw and every statistic, whose cached result must equal a plain walk.
+// of the shown draw and every statistic, which must give the same from the file as from its
+// records.
 #include "fuzz/fuzzinput.h"
 #include "pelkarun/core/draws/drawfile.h"
 #include "pelkarun/core/generation/statistics.h"
@@ -63,38 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 "shown position inside the file");
     (void)recordAtOrLast(records, startOffset - 3000);
 
-    // Every statistic: the cached result equals the plain walk, bars in range.
+    // Every statistic: bars in range, and the file as read gives what its records give.
     const QDate first(2012, 3, 23);
     const DateWindow window{first.addDays(startOffset), first.addDays(startOffset + length)};
     StatisticsOptions options;
     options.sternenzahlMax = euroMax;
     options.chosenNumber = chosen;
     const auto statistic = static_cast<Statistic>(kind);
-    const StatisticsResult cached =
-        computeStatistic(statistic, DrawSource::fromRecords(records), window, options);
-    const StatisticsResult again =
-        computeStatistic(statistic, DrawSource::fromRecords(records), window, options);
-    const StatisticsResult plain = computeStatisticUncached(statistic, records, window, options);
-    fuzz::check(cached.sameData(plain), "cached statistic equals the plain walk");
-    fuzz::check(again.sameData(plain), "a second cached call equals the plain walk");
+    const StatisticsResult plain = computeStatistic(statistic, records, window, options);
     for (int i = 1; i < plain.bars.size(); ++i)
         fuzz::check(plain.bars[i].x == plain.bars[i - 1].x + 1, "bars ascend without gaps");
     for (const StatisticBar &b : plain.bars)
         fuzz::check(std::isfinite(b.y) && b.y >= 0 && b.y == std::floor(b.y),
                     "bar counts are whole");
-    // The draw file as the statistics read it: opened, then read again through the open file
-    // after it was written where it lies.
-    const auto writeInPlace = [&](const QByteArray &content) {
-        QFile f(path);
-        fuzz::check(f.open(QIODevice::WriteOnly | QIODevice::Truncate), "temporary file");
-        f.write(content);
-    };
-    writeInPlace(bytes.left(bytes.size() / 2));
-    (void)computeStatistic(statistic, DrawSource(path), window, options);
-    writeInPlace(bytes);
     const StatisticsResult fromFile =
         computeStatistic(statistic, DrawSource(path), window, options);
-    fuzz::check(fromFile.sameData(plain), "the file read again equals the plain walk");
-    clearStatisticsCache(); // the cache keeps every source: it would grow with each input
+    fuzz::check(fromFile.sameData(plain), "the file as read gives what its records give");
     return 0;
 }

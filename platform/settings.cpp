@@ -103,7 +103,7 @@ std::optional<bool> SettingsStore::readBool(const QString &name) const
         return true;
     if (t == QLatin1String("false"))
         return false;
-    // Like a registry DWORD: any whole number other than 0 reads as true.
+    // A flag stored as a number: any whole number other than 0 reads as true.
     bool ok = false;
     const qlonglong n = t.toLongLong(&ok);
     if (ok)

@@ -7,7 +7,6 @@
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/repaintpacer.h"
 #include "kelvoro/ui/tmainform.h"
-#include "platform/wakeup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,17 +99,10 @@ bool TMainForm::stepTimerActive() const { return Timer1->isActive(); }
 
 void TMainForm::setStepTimerActive(bool active)
 {
-    if (!m_stepWakeUp)
-        m_stepWakeUp = new platform::WakeUp(this);
-    if (active) {
+    if (active)
         Timer1->start();
-        // At a short step interval the event loop's whole-millisecond waits would add up to a
-        // millisecond to every step.
-        m_stepWakeUp->in(Timer1->interval());
-    } else {
+    else
         Timer1->stop();
-        m_stepWakeUp->cancel();
-    }
 }
 
 void TMainForm::setStepInterval(int ms) { Timer1->setInterval(ms); }

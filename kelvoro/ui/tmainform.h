@@ -30,10 +30,6 @@ class QWebEngineView;
 class QListWidget;
 class QMenu;
 
-namespace platform {
-class WakeUp;
-}
-
 namespace kelvoro {
 
 class RemoteBrowserWindow;
@@ -278,8 +274,7 @@ private:
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
     QTimer *m_statusTimer = nullptr;
-    platform::WakeUp *m_stepWakeUp = nullptr; // ends the event loop's wait when Timer1 is due
-    RepaintPacer *m_editorPacer = nullptr;    // the editor's repaints while a script runs
+    RepaintPacer *m_editorPacer = nullptr; // the editor's repaints while a script runs
     ScriptEngine *m_engine = nullptr;
     QPointer<RemoteBrowserWindow> m_remote;
     std::unique_ptr<PageCommandHost> m_pageHost;

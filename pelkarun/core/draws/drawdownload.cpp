@@ -1,4 +1,5 @@
 #include "pelkarun/core/draws/drawdownload.h"
+#include "pelkarun/core/common/useragents.h"
 #include "pelkarun/core/draws/gamerules.h"
 
 #include "platform/httpclient.h"
@@ -128,7 +129,7 @@ QString shortenedReplyText(const QString &text, int maxChars)
 DrawDownload::DrawDownload(QObject *parent)
     : QObject(parent), m_client(new platform::HttpClient(this))
 {
-    m_client->options().userAgent = QStringLiteral("Zifferon");
+    m_client->options().userAgent = QString::fromLatin1(kMainUserAgent);
 }
 
 DrawDownload::~DrawDownload()

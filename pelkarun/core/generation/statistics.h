@@ -3,12 +3,7 @@
 // result (bars by index, minimum, maximum), never the chart's axis: Qt's axis widens instead of
 // refusing a limit, so it cannot carry the values.
 //
-// Every statistic reads the draw file through a process-wide cache keyed by the file's path,
-// which keeps the records and their number sets (one bit set per number over the records) while
-// the file is unchanged: the file is looked at again when its folder reports a change, or, where
-// changes are not all reported, when its size, times or inode differ. Every call computes its
-// statistic anew from those sets, so the generator may ask on every attempt. Results equal a
-// plain walk of the records (computeStatisticUncached).
+// Every statistic reads the draw file anew and walks its records; nothing is kept between calls.
 // Number bytes outside 1..50 (main) or 1..sternenzahlMax (euro) are skipped by every statistic.
 // No statistic touches the shown draw: the pair and run counts look at each record directly.
 #include "pelkarun/core/common/messages.h"
@@ -20,11 +15,8 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
-#include <memory>
 
 namespace pelkarun {
-
-class DrawBits;
 
 enum class Statistic {
     Distribution,   // how often each number 1..50 was drawn
@@ -122,48 +114,21 @@ StatisticTraits statisticTraits(Statistic kind);
 // holds no message texts and stays as it is).
 QString statisticTitle(const StatisticsResult &r, const StatisticsOptions &o);
 
-// A draw file (cached, see above) or a fixed set of records held in memory.
+// A draw file, read on every call, or a fixed set of records held in memory.
 class DrawSource {
 public:
     DrawSource() = default;
-    explicit DrawSource(const QString &path);
+    explicit DrawSource(const QString &path) : m_path(path) {}
     static DrawSource fromRecords(const QVector<TZiehung> &records);
 
-    QString path() const { return m_path; }
-    const QByteArray &encodedPath() const { return m_encodedPath; }
-    // The records; nullptr when the file cannot be read (errorText says why).
-    std::shared_ptr<const QVector<TZiehung>> records(QString *errorText = nullptr) const;
-    // In-memory sources: the records and their cache id (nullptr and 0 for a file).
-    std::shared_ptr<const QVector<TZiehung>> fixedRecords() const { return m_fixed; }
-    quint64 fixedId() const { return m_fixedId; }
-    std::shared_ptr<const DrawBits> fixedBits() const { return m_fixedBits; }
+    // The records; ok false when the file cannot be read (errorText says why).
+    QVector<TZiehung> records(bool *ok, QString *errorText = nullptr) const;
 
 private:
     QString m_path;
-    QByteArray m_encodedPath;
-    std::shared_ptr<const QVector<TZiehung>> m_fixed;
-    std::shared_ptr<const DrawBits> m_fixedBits;
-    quint64 m_fixedId = 0;
+    QVector<TZiehung> m_records;
+    bool m_fixed = false;
 };
-
-StatisticsResult numberDistribution(const DrawSource &src, const DateWindow &w,
-                                    const StatisticsOptions &o = {});
-StatisticsResult neighbourPairs(const DrawSource &src, const DateWindow &w,
-                                const StatisticsOptions &o = {});
-StatisticsResult runsOfThree(const DrawSource &src, const DateWindow &w,
-                             const StatisticsOptions &o = {});
-StatisticsResult runsOfFour(const DrawSource &src, const DateWindow &w,
-                            const StatisticsOptions &o = {});
-StatisticsResult crossSums(const DrawSource &src, const DateWindow &w,
-                           const StatisticsOptions &o = {});
-StatisticsResult overdueNumbers(const DrawSource &src, const DateWindow &w,
-                                const StatisticsOptions &o = {});
-StatisticsResult euroFrequency(const DrawSource &src, const DateWindow &w,
-                               const StatisticsOptions &o = {});
-StatisticsResult overdueEuroNumbers(const DrawSource &src, const DateWindow &w,
-                                    const StatisticsOptions &o = {});
-StatisticsResult pairsWithNumber(const DrawSource &src, const DateWindow &w,
-                                 const StatisticsOptions &o = {});
 
 // Any draw-file statistic by kind (TipDistribution gives an empty result: use tipDistribution).
 StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const DateWindow &w,
@@ -174,11 +139,8 @@ StatisticsResult computeStatistic(Statistic kind, const DrawSource &src, const D
 StatisticsResult tipDistribution(const QStringList &mainNumberTexts,
                                  const StatisticsOptions &o = {});
 
-// The same statistics by a plain walk of the records, without any cache (for checks).
-StatisticsResult computeStatisticUncached(Statistic kind, const QVector<TZiehung> &records,
-                                          const DateWindow &w, const StatisticsOptions &o = {});
-
-// Drops every cached file and result (tests, benchmarks).
-void clearStatisticsCache();
+// Any draw-file statistic over the given records.
+StatisticsResult computeStatistic(Statistic kind, const QVector<TZiehung> &records,
+                                  const DateWindow &w, const StatisticsOptions &o = {});
 
 } // namespace pelkarun

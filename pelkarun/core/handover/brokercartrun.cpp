@@ -1,4 +1,5 @@
 #include "pelkarun/core/handover/brokercartrun.h"
+#include "pelkarun/core/common/useragents.h"
 
 #include "pelkarun/core/draws/drawdownload.h"
 #include "platform/httpclient.h"
@@ -38,7 +39,7 @@ bool BrokerCartRun::start(const Request &request)
         return true;
     }
     platform::HttpOptions &o = m_client->options();
-    o.userAgent = QStringLiteral("Zifferon");
+    o.userAgent = QString::fromLatin1(kMainUserAgent);
     o.accept = QStringLiteral("text/html, */*");
     o.proxyHost = request.proxyHost;
     o.proxyPort = quint16(port);

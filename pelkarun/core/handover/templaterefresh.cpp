@@ -1,4 +1,5 @@
 #include "pelkarun/core/handover/templaterefresh.h"
+#include "pelkarun/core/common/useragents.h"
 
 #include "platform/httpclient.h"
 #include "platform/settings.h"
@@ -67,7 +68,7 @@ HttpAnswer httpGet(const QUrl &url, int timeoutMs, RefreshAbort *abort)
     platform::HttpClient client;
     if (abort)
         QObject::connect(abort, &RefreshAbort::aborted, &client, &platform::HttpClient::abort);
-    client.options().userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    client.options().userAgent = QString::fromLatin1(kRefreshUserAgent);
     client.options().accept = QStringLiteral("text/html, */*");
     client.options().connectTimeoutMs = timeoutMs;
     client.options().readTimeoutMs = timeoutMs;

@@ -1,4 +1,5 @@
 #include "pelkarun/ui/generation/tform9.h"
+#include "pelkarun/core/common/useragents.h"
 
 #include "pelkarun/core/draws/drawdownload.h"
 #include "pelkarun/core/generation/prizetable.h"
@@ -257,7 +258,7 @@ bool TForm9::SpeedButton2Click()
     }
     platform::HttpClient client;
     platform::HttpOptions &o = client.options();
-    o.userAgent = QStringLiteral("Mozilla/3.0 (compatible; Indy Library)");
+    o.userAgent = QString::fromLatin1(kRefreshUserAgent);
     o.accept = QStringLiteral("text/html, */*");
     o.proxyHost = proxy;
     o.proxyPort = quint16(port);

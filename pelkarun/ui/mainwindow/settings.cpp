@@ -47,6 +47,20 @@ QList<int> persistedCheckBoxes()
     return out;
 }
 
+// The settings that are an edit's text: read when present, always written back.
+QList<std::pair<QString, QLineEdit *>> textSettings(const TForm1 &w)
+{
+    QList<std::pair<QString, QLineEdit *>> out;
+    for (auto it = w.tipEdits.cbegin(); it != w.tipEdits.cend(); ++it)
+        out.append({QStringLiteral("Edit%1").arg(it.key()), it.value()});
+    out.append({{QStringLiteral("ZWEIPREIS"), w.Edit81},
+                {QStringLiteral("EINPREIS"), w.Edit82},
+                {QStringLiteral("URLEdit"), w.URLEdit},
+                {QStringLiteral("ProxyHostEdit"), w.ProxyHostEdit},
+                {QStringLiteral("ProxyPortEdit"), w.ProxyPortEdit}});
+    return out;
+}
+
 bool setItemIndex(QButtonGroup *group, int index)
 {
     if (QAbstractButton *b = group->button(index)) {
@@ -172,17 +186,13 @@ void TForm1::readSettings()
             UpDown[n]->setValue(*v); // out-of-range positions are clamped, as the spinner does
     if (const auto v = s.readString(QStringLiteral("Lottoportal")))
         Lottoportal->setCurrentText(*v);
-    for (auto it = tipEdits.cbegin(); it != tipEdits.cend(); ++it)
-        if (const auto v = s.readString(QStringLiteral("Edit%1").arg(it.key())))
-            it.value()->setText(*v);
+    URLEdit->setText(makerSiteAddress());
+    for (const auto &[name, edit] : textSettings(*this))
+        if (const auto v = s.readString(name))
+            edit->setText(*v);
 
     for (int n = 1; n <= 6; ++n)
         m_form8Values[n] = s.readString(QStringLiteral("Edit%1F8").arg(n));
-
-    if (const auto v = s.readString(QStringLiteral("ZWEIPREIS")))
-        Edit81->setText(*v);
-    if (const auto v = s.readString(QStringLiteral("EINPREIS")))
-        Edit82->setText(*v);
 
     if (const auto v = s.readBool(QStringLiteral("Browser")))
         CheckBox[21]->setChecked(*v);
@@ -190,12 +200,6 @@ void TForm1::readSettings()
         CheckBox[21]->setChecked(false);
 
     sortieren = true;
-
-    URLEdit->setText(s.readString(QStringLiteral("URLEdit")).value_or(makerSiteAddress()));
-    if (const auto v = s.readString(QStringLiteral("ProxyHostEdit")))
-        ProxyHostEdit->setText(*v);
-    if (const auto v = s.readString(QStringLiteral("ProxyPortEdit")))
-        ProxyPortEdit->setText(*v);
 
     const auto start = s.readDouble(QStringLiteral("DateTimePicker2"));
     setPickerDate(DateTimePicker2, start.value_or(platform::dateToDayNumber(minimumPickerDate())));
@@ -307,14 +311,9 @@ void TForm1::writeSettings()
     for (int n = 1; n <= 20; ++n)
         s.writeInt(QStringLiteral("UpDown%1").arg(n), UpDown[n]->value());
     s.writeString(QStringLiteral("Lottoportal"), Lottoportal->currentText());
-    for (auto it = tipEdits.cbegin(); it != tipEdits.cend(); ++it)
-        s.writeString(QStringLiteral("Edit%1").arg(it.key()), it.value()->text());
-    s.writeString(QStringLiteral("ZWEIPREIS"), Edit81->text());
-    s.writeString(QStringLiteral("EINPREIS"), Edit82->text());
+    for (const auto &[name, edit] : textSettings(*this))
+        s.writeString(name, edit->text());
     s.writeBool(QStringLiteral("Browser"), CheckBox[21]->isChecked());
-    s.writeString(QStringLiteral("URLEdit"), URLEdit->text());
-    s.writeString(QStringLiteral("ProxyHostEdit"), ProxyHostEdit->text());
-    s.writeString(QStringLiteral("ProxyPortEdit"), ProxyPortEdit->text());
     s.writeDouble(QStringLiteral("DateTimePicker2"), pickerDayNumber(DateTimePicker2));
     s.writeInt(QStringLiteral("Land"), Land);
     if (Form8) {

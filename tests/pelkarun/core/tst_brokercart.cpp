@@ -163,7 +163,8 @@ private slots:
                  QStringLiteral("1,2,3,4,5,,6,7"));
     }
 
-    // The Part's batches: each case gives the tips, the broker and the expected addresses.
+    // Tips in batches of at most six per address: each case gives the tips, the broker and the
+    // expected addresses.
     void plan_data()
     {
         QTest::addColumn<bool>("listView");
@@ -398,7 +399,7 @@ private slots:
         QCOMPARE(valueOf(q, "kasten2"), QStringLiteral(",,,,,,"));
 
         // Encoded form: the outer address keeps the template's keys, the broker's address inside
-        // "diurl" keeps the Part's keys.
+        // "diurl" carries the cart's own keys (ticket number, games, boxes).
         in.broker = in.statePortalBroker;
         in.partnerCode = QStringLiteral("P&C#");
         in.templateText = QStringLiteral(

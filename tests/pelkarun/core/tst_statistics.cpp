@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,20 +57,6 @@ QString describe(const StatisticsResult &r)
            + nonZero.join(QLatin1Char(' '));
 }
 
-// count weekly draws from 2 January 2015 with numbers spread over 1..50 and euro 1..12.
-QVector<TZiehung> weeklyDraws(int count)
-{
-    QVector<TZiehung> out;
-    for (int i = 0; i < count; ++i) {
-        const int a = 1 + (i * 7) % 50;
-        out.append(draw(
-            QDate(2015, 1, 2).addDays(7 * i),
-            {a, 1 + (a + 9) % 50, 1 + (a + 21) % 50, 1 + (a * 3 + 30) % 50, 1 + (i * 11 + 40) % 50},
-            1 + i % 12, 1 + (i * 5 + 3) % 12));
-    }
-    return out;
-}
-
 QString ones(const QList<int> &xs, int y)
 {
     QStringList out;
@@ -86,8 +71,6 @@ class TestStatistics : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { clearStatisticsCache(); }
-
     void fixtureTable_data();
     void fixtureTable();
     void barsAreContiguousAndColoured();
@@ -95,18 +78,13 @@ private slots:
     void pairsWithSingleDraw();
     void tipDistribution();
     void messagesFromLanguageFile();
-    void cacheNoticesChangedFileAndWindow();
+    void readsTheFileOnEveryCall();
     void unreadableFile();
     void notARegularFile_data();
     void notARegularFile();
     void realHistory_data();
     void realHistory();
     void damagedFile();
-    void windowsAcrossRecordBlocks();
-    void cacheNoticesEveryKindOfChange_data();
-    void cacheNoticesEveryKindOfChange();
-    void changedFileKeepsOnlyWhatStayedTheSame_data();
-    void changedFileKeepsOnlyWhatStayedTheSame();
 };
 
 void TestStatistics::fixtureTable_data()
@@ -179,16 +157,12 @@ void TestStatistics::fixtureTable()
     QTEST(r.limitsFixed, "fixed");
     QTEST(r.title, "title");
     QVERIFY(r.titleSet);
-
-    // the cached answer and a plain walk agree
-    QVERIFY(computeStatistic(kind, src, kWindow, o).sameData(r));
-    QVERIFY(computeStatisticUncached(kind, fixture(), kWindow, o).sameData(r));
 }
 
 void TestStatistics::barsAreContiguousAndColoured()
 {
     const DrawSource src = DrawSource::fromRecords(fixture());
-    const StatisticsResult dist = numberDistribution(src, kWindow);
+    const StatisticsResult dist = computeStatistic(Statistic::Distribution, src, kWindow);
     QCOMPARE(dist.count(), 50);
     for (int i = 0; i < dist.count(); ++i) {
         QCOMPARE(dist.bars[i].x, i + 1);
@@ -199,11 +173,13 @@ void TestStatistics::barsAreContiguousAndColoured()
     QCOMPARE(dist.value(2), 3.0);  // number 3
     QCOMPARE(dist.value(50), 0.0); // outside: 0, no crash
     QCOMPARE(dist.value(-1), 0.0);
-    QCOMPARE(neighbourPairs(src, kWindow).bars.first().colour, BarColour::Series);
-    QCOMPARE(overdueNumbers(src, kWindow).bars[46].colour, BarColour::Red);
-    QCOMPARE(pairsWithNumber(src, kWindow).bars.first().colour, BarColour::Blue);
-    QCOMPARE(euroFrequency(src, kWindow).axisFloor, -100.0);
-    QCOMPARE(pairsWithNumber(src, kWindow).axisFloor, 1.0);
+    QCOMPARE(computeStatistic(Statistic::Pairs, src, kWindow).bars.first().colour,
+             BarColour::Series);
+    QCOMPARE(computeStatistic(Statistic::Overdue, src, kWindow).bars[46].colour, BarColour::Red);
+    QCOMPARE(computeStatistic(Statistic::PairsWith, src, kWindow).bars.first().colour,
+             BarColour::Blue);
+    QCOMPARE(computeStatistic(Statistic::EuroFrequency, src, kWindow).axisFloor, -100.0);
+    QCOMPARE(computeStatistic(Statistic::PairsWith, src, kWindow).axisFloor, 1.0);
 
     QVERIFY(statisticTraits(Statistic::Distribution).startInclusive);
     QVERIFY(!statisticTraits(Statistic::Pairs).startInclusive);
@@ -215,30 +191,30 @@ void TestStatistics::emptyWindow()
     const DrawSource src = DrawSource::fromRecords(fixture());
     const DateWindow none{QDate(2021, 1, 1), QDate(2021, 2, 1)};
 
-    const StatisticsResult dist = numberDistribution(src, none);
+    const StatisticsResult dist = computeStatistic(Statistic::Distribution, src, none);
     QCOMPARE(dist.count(), 50);
     QCOMPARE(dist.minimum, 0.0);
     QCOMPARE(dist.maximum, 0.0);
     QVERIFY(!dist.titleSet); // the average cannot be formed: title left as it was
 
-    const StatisticsResult cross = crossSums(src, none);
+    const StatisticsResult cross = computeStatistic(Statistic::CrossSums, src, none);
     QCOMPARE(cross.count(), 0);
     QVERIFY(!cross.titleSet);
 
-    const StatisticsResult overdue = overdueNumbers(src, none);
+    const StatisticsResult overdue = computeStatistic(Statistic::Overdue, src, none);
     QCOMPARE(overdue.minimum, 1.0);
     QCOMPARE(overdue.maximum, 1.0);
     QVERIFY(overdue.titleSet);
 
-    const StatisticsResult euro = overdueEuroNumbers(src, none);
+    const StatisticsResult euro = computeStatistic(Statistic::EuroOverdue, src, none);
     QCOMPARE(euro.count(), 10);
     QCOMPARE(euro.maximum, 0.0);
 
-    const StatisticsResult pw = pairsWithNumber(src, none);
+    const StatisticsResult pw = computeStatistic(Statistic::PairsWith, src, none);
     QCOMPARE(pw.count(), 50);
     QVERIFY(!pw.titleSet); // a chosen maximum of 0 is refused by the axis floor of 1
 
-    QCOMPARE(neighbourPairs(src, none).title,
+    QCOMPARE(computeStatistic(Statistic::Pairs, src, none).title,
              QStringLiteral("Ziehungen : 0        Paare gefunden :  0"));
 }
 
@@ -248,7 +224,7 @@ void TestStatistics::pairsWithSingleDraw()
     const DateWindow one{QDate(2020, 1, 3), QDate(2020, 1, 3)};
     StatisticsOptions o;
     o.chosenNumber = 1;
-    const StatisticsResult r = pairsWithNumber(src, one, o);
+    const StatisticsResult r = computeStatistic(Statistic::PairsWith, src, one, o);
     QCOMPARE(describe(r), QStringLiteral("1..50|") + ones({2, 3, 4, 5}, 1));
     QCOMPARE(r.title, QStringLiteral("Max (2,1): 1   Min (6,1): 0   Paare gesamt:20  Max (1,2): 1  "
                                      "Min (1,6): 0  Paare mit 1: 4"));
@@ -277,14 +253,15 @@ void TestStatistics::messagesFromLanguageFile()
                : i == 15 ? QStringLiteral("Pairs % ")
                          : QString();
     };
-    const StatisticsResult r = neighbourPairs(DrawSource::fromRecords(fixture()), kWindow, o);
+    const StatisticsResult r =
+        computeStatistic(Statistic::Pairs, DrawSource::fromRecords(fixture()), kWindow, o);
     QCOMPARE(r.title, QStringLiteral("Draws %s%d : 4        Pairs % 6"));
-    // the cache holds no title: built-in texts come back afterwards
-    QCOMPARE(neighbourPairs(DrawSource::fromRecords(fixture()), kWindow).title,
+    // the texts are the call's own: built-in texts come back afterwards
+    QCOMPARE(computeStatistic(Statistic::Pairs, DrawSource::fromRecords(fixture()), kWindow).title,
              QStringLiteral("Ziehungen : 4        Paare gefunden :  6"));
 }
 
-void TestStatistics::cacheNoticesChangedFileAndWindow()
+void TestStatistics::readsTheFileOnEveryCall()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -296,12 +273,12 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
         f.write(testsupport::recordsBytes(records));
     }
     const DrawSource src(path);
-    QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, kWindow).value(0), 1.0);
 
     // another window
     const DateWindow wider{QDate(2019, 12, 1), QDate(2020, 2, 28)};
-    QCOMPARE(numberDistribution(src, wider).value(0), 2.0);
-    QCOMPARE(numberDistribution(src, wider).value(10), 1.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, wider).value(0), 2.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, wider).value(10), 1.0);
 
     // the same size rewritten in place, with a new modification time
     records[1].Ziehungszahlen[0] = 7; // the draw on the start date loses its 1
@@ -314,8 +291,8 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5),
                               QFileDevice::FileModificationTime));
     }
-    QCOMPARE(numberDistribution(src, kWindow).value(0), 0.0);
-    QCOMPARE(numberDistribution(src, kWindow).value(6), 1.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, kWindow).value(0), 0.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, kWindow).value(6), 1.0);
 
     // replaced as the program replaces it (a new file renamed over the old one), same size
     records[1].Ziehungszahlen[0] = 1;
@@ -325,7 +302,7 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
         f.write(testsupport::recordsBytes(records));
         QVERIFY(f.commit());
     }
-    QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, kWindow).value(0), 1.0);
 
     // a record appended
     records.append(draw(QDate(2020, 1, 30), {1, 11, 21, 31, 41}, 1, 2));
@@ -334,22 +311,22 @@ void TestStatistics::cacheNoticesChangedFileAndWindow()
         QVERIFY(f.open(QIODevice::Append));
         f.write(records.last().toBytes());
     }
-    QCOMPARE(numberDistribution(src, kWindow).value(0), 2.0);
-    QCOMPARE(numberDistribution(src, kWindow).draws, 6);
-    QVERIFY(numberDistribution(src, kWindow)
-                .sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, kWindow).value(0), 2.0);
+    QCOMPARE(computeStatistic(Statistic::Distribution, src, kWindow).draws, 6);
+    QVERIFY(computeStatistic(Statistic::Distribution, src, kWindow)
+                .sameData(computeStatistic(Statistic::Distribution, records, kWindow)));
 }
 
 void TestStatistics::unreadableFile()
 {
     QTemporaryDir dir;
     const DrawSource src(dir.filePath(QStringLiteral("missing.dat")));
-    const StatisticsResult r = numberDistribution(src, kWindow);
+    const StatisticsResult r = computeStatistic(Statistic::Distribution, src, kWindow);
     QVERIFY(r.fileError);
     QVERIFY(!r.errorText.isEmpty());
     QVERIFY(r.bars.isEmpty());
     // the overdue euro numbers alone draw from an empty history
-    const StatisticsResult e = overdueEuroNumbers(src, kWindow);
+    const StatisticsResult e = computeStatistic(Statistic::EuroOverdue, src, kWindow);
     QVERIFY(!e.fileError);
     QCOMPARE(e.count(), 10);
     QCOMPARE(e.maximum, 0.0);
@@ -372,8 +349,9 @@ void TestStatistics::notARegularFile()
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("ZahlenPN.dat")));
-    auto result = std::async(std::launch::async,
-                             [path] { return numberDistribution(DrawSource(path), kWindow); });
+    auto result = std::async(std::launch::async, [path] {
+        return computeStatistic(Statistic::Distribution, DrawSource(path), kWindow);
+    });
     if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         // let the reader go before failing
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
@@ -435,7 +413,7 @@ void TestStatistics::realHistory()
         for (Statistic kind : kinds) {
             o.chosenNumber = 7;
             QVERIFY(computeStatistic(kind, src, win, o)
-                        .sameData(computeStatisticUncached(kind, records, win, o)));
+                        .sameData(computeStatistic(kind, records, win, o)));
         }
     for (Statistic kind : kinds) {
         for (int chosen : {1, 25, 50}) {
@@ -443,7 +421,7 @@ void TestStatistics::realHistory()
             const StatisticsResult r = computeStatistic(kind, src, all, o);
             QVERIFY(!r.fileError);
             QVERIFY(r.titleSet);
-            QVERIFY(r.sameData(computeStatisticUncached(kind, records, all, o)));
+            QVERIFY(r.sameData(computeStatistic(kind, records, all, o)));
             for (int i = 1; i < r.count(); ++i)
                 QCOMPARE(r.bars[i].x, r.bars[i - 1].x + 1);
             for (const StatisticBar &b : r.bars)
@@ -459,20 +437,20 @@ void TestStatistics::realHistory()
             }
         }
     }
-    const StatisticsResult euro = euroFrequency(src, all, o);
+    const StatisticsResult euro = computeStatistic(Statistic::EuroFrequency, src, all, o);
     QCOMPARE(euro.count(), euroMax);
     double sum = 0;
     for (const StatisticBar &b : euro.bars)
         sum += b.y;
     QCOMPARE(int(sum), euroInRange);
 
-    const StatisticsResult dist = numberDistribution(src, all, o);
+    const StatisticsResult dist = computeStatistic(Statistic::Distribution, src, all, o);
     double mainSum = 0;
     for (const StatisticBar &b : dist.bars)
         mainSum += b.y;
     QCOMPARE(int(mainSum), 5 * int(records.size()));
     QCOMPARE(dist.draws, int(records.size()));
-    QCOMPARE(runsOfFour(src, all, o).value(47), 0.0);
+    QCOMPARE(computeStatistic(Statistic::RunsOfFour, src, all, o).value(47), 0.0);
 }
 
 void TestStatistics::damagedFile()
@@ -522,273 +500,11 @@ void TestStatistics::damagedFile()
             const StatisticsResult r = computeStatistic(Statistic(kind), src, window, o);
             QVERIFY(!r.fileError);
             QVERIFY(r.draws > 0);
-            QVERIFY(r.sameData(computeStatisticUncached(Statistic(kind), records, window, o)));
+            QVERIFY(r.sameData(computeStatistic(Statistic(kind), records, window, o)));
             for (const StatisticBar &b : r.bars)
                 QVERIFY(b.y >= 0);
         }
     }
-}
-
-void TestStatistics::windowsAcrossRecordBlocks()
-{
-    // Counts over consecutive records come from running totals at every 64th record plus the
-    // records at both ends: windows that start and end on, just before and just after such a
-    // boundary, and inside one block, must give what a walk gives.
-    const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
-    if (!QFile::exists(csv))
-        QSKIP("the real draw history is not available");
-    const QVector<TZiehung> records = testdata::drawsFromCsv(csv);
-    QVERIFY(records.size() > 300);
-    const DrawSource src = DrawSource::fromRecords(records);
-    StatisticsOptions o;
-    o.sternenzahlMax = 12;
-    const QList<int> edges{0, 1, 62, 63, 64, 65, 127, 128, 129, 200, int(records.size()) - 1};
-    int windows = 0;
-    for (int from : edges)
-        for (int to : edges) {
-            if (to < from)
-                continue;
-            const DateWindow w{records[from].date(), records[to].date()};
-            for (Statistic kind :
-                 {Statistic::Distribution, Statistic::CrossSums, Statistic::PairsWith}) {
-                o.chosenNumber = 1 + (from + to) % 50;
-                const StatisticsResult fast = computeStatistic(kind, src, w, o);
-                const StatisticsResult walk = computeStatisticUncached(kind, records, w, o);
-                if (!fast.sameData(walk))
-                    QFAIL(qPrintable(QStringLiteral("kind %1, records %2..%3")
-                                         .arg(int(kind))
-                                         .arg(from)
-                                         .arg(to)));
-            }
-            ++windows;
-        }
-    QVERIFY(windows > 60);
-}
-
-void TestStatistics::cacheNoticesEveryKindOfChange_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("throughLinkedFolder");
-    QTest::addColumn<bool>("linkedFile");
-    for (const char *change :
-         {"in place, same size and time", "in place, shorter", "appended", "renamed over",
-          "moved away, another moved in", "deleted, written again",
-          "folder renamed, a new one in its place"}) {
-        QTest::addRow("%s", change) << QString::fromLatin1(change) << false << false;
-        QTest::addRow("%s, through a linked folder", change)
-            << QString::fromLatin1(change) << true << false;
-    }
-    QTest::addRow("a linked file changed in place")
-        << QStringLiteral("in place, same size and time") << false << true;
-}
-
-void TestStatistics::cacheNoticesEveryKindOfChange()
-{
-    // The cache may skip looking at the file while its folder reports no change: every way the
-    // file can change must be seen, also where a folder or the file is a link (no reports).
-    QFETCH(QString, change);
-    QFETCH(bool, throughLinkedFolder);
-    QFETCH(bool, linkedFile);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
-    const QString real = dir.filePath(QStringLiteral("data/ZahlenPN.dat"));
-    QString path = real;
-    if (throughLinkedFolder) {
-        QVERIFY(
-            QFile::link(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("via"))));
-        path = dir.filePath(QStringLiteral("via/ZahlenPN.dat"));
-    }
-    if (linkedFile) {
-        path = dir.filePath(QStringLiteral("ZahlenLink.dat"));
-        QVERIFY(QFile::link(real, path));
-    }
-    const auto write = [](const QString &file, const QVector<TZiehung> &r) {
-        QFile f(file);
-        return f.open(QIODevice::WriteOnly) && f.write(testsupport::recordsBytes(r)) > 0;
-    };
-    QVector<TZiehung> records = fixture();
-    QVERIFY(write(real, records));
-    const DrawSource src(path);
-    QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0);
-    QCOMPARE(numberDistribution(src, kWindow).value(0), 1.0); // from the cache
-
-    records[1].Ziehungszahlen[0] = 7; // the draw on the start date loses its 1
-    if (change == QLatin1String("in place, shorter"))
-        records.removeLast();
-    const QByteArray bytes = testsupport::recordsBytes(records);
-    if (change == QLatin1String("appended")) {
-        // as a download adds draws: the file grows where it is, by one draw and by a whole
-        // history, and is looked at after each
-        records = fixture();
-        for (int added : {1, 300}) {
-            QVector<TZiehung> more;
-            for (int i = 0; i < added; ++i)
-                more.append(draw(QDate(2020, 1, 31), {1, 7 + i % 10, 20, 30, 40}, 1, 2));
-            records += more;
-            QFile f(real);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
-            QCOMPARE(f.write(testsupport::recordsBytes(more)), qint64(added) * TZiehung::kSize);
-            f.close();
-            const StatisticsResult now = numberDistribution(src, kWindow);
-            QVERIFY(
-                now.sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
-        }
-        QCOMPARE(numberDistribution(src, kWindow).value(0), 302.0);
-        return;
-    }
-    if (change == QLatin1String("in place, same size and time")) {
-        const QDateTime modified = QFileInfo(real).lastModified();
-        QFile f(real);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QCOMPARE(f.write(bytes), bytes.size());
-        f.close();
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
-    } else if (change == QLatin1String("in place, shorter")) {
-        QVERIFY(write(real, records));
-    } else if (change == QLatin1String("renamed over")) {
-        QSaveFile f(real);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        QVERIFY(f.commit());
-    } else if (change == QLatin1String("moved away, another moved in")) {
-        QVERIFY(QFile::rename(real, real + QStringLiteral(".old")));
-        QVERIFY(write(dir.filePath(QStringLiteral("new.dat")), records));
-        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("new.dat")), real));
-    } else if (change == QLatin1String("deleted, written again")) {
-        QVERIFY(QFile::remove(real));
-        QVERIFY(write(real, records));
-    } else {
-        QVERIFY(QDir(dir.path()).rename(QStringLiteral("data"), QStringLiteral("data.old")));
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("data")));
-        QVERIFY(write(real, records));
-    }
-    const StatisticsResult after = numberDistribution(src, kWindow);
-    QCOMPARE(after.value(0), 0.0);
-    QCOMPARE(after.value(6), 1.0);
-    QVERIFY(after.sameData(computeStatisticUncached(Statistic::Distribution, records, kWindow)));
-}
-
-void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame_data()
-{
-    // Records are looked at in blocks of 64; blocks a new read shares with the one before are
-    // taken over, with the counts built for them. Changes at, before and after block edges;
-    // "rename" replaces the file, otherwise it is written in place.
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("record");
-    QTest::addColumn<bool>("rename");
-    for (bool rename : {false, true}) {
-        const char *how = rename ? "renamed over" : "in place";
-        QTest::addRow("one draw appended, %s", how) << QStringLiteral("append") << 200 << rename;
-        QTest::addRow("a draw appended to whole blocks, %s", how)
-            << QStringLiteral("append") << 192 << rename;
-        for (int record : {0, 63, 64, 127, 130, 199})
-            QTest::addRow("draw %d changed, %s", record, how)
-                << QStringLiteral("numbers") << record << rename;
-        QTest::addRow("draw 70 with a number twice, %s", how)
-            << QStringLiteral("twice") << 70 << rename;
-        QTest::addRow("draw 199 with euro byte 40, %s", how)
-            << QStringLiteral("euro") << 199 << rename;
-        for (int record : {128, 150})
-            QTest::addRow("draw %d dated before the one ahead, %s", record, how)
-                << QStringLiteral("date") << record << rename;
-        for (int keep : {64, 100, 20})
-            QTest::addRow("shortened to %d, %s", keep, how)
-                << QStringLiteral("shorten") << keep << rename;
-    }
-    QTest::addRow("damaged draws in a kept block, one appended")
-        << QStringLiteral("damaged, append") << 200 << false;
-    QTest::addRow("out of order in a kept block, one appended")
-        << QStringLiteral("unordered, append") << 200 << false;
-}
-
-void TestStatistics::changedFileKeepsOnlyWhatStayedTheSame()
-{
-    QFETCH(QString, change);
-    QFETCH(int, record);
-    QFETCH(bool, rename);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("ZahlenPN.dat"));
-    QVector<TZiehung> records = weeklyDraws(change == QLatin1String("append") ? record : 200);
-    if (change.startsWith(QLatin1String("damaged"))) {
-        records[3].Ziehungszahlen[1] = records[3].Ziehungszahlen[0]; // a number twice
-        records[65].Ziehungszahlen[2] = 0;                           // a byte outside 1..50
-    }
-    if (change.startsWith(QLatin1String("unordered")))
-        std::swap(records[10].Ziehungsdatum, records[11].Ziehungsdatum);
-    const auto write = [&] {
-        const QByteArray bytes = testsupport::recordsBytes(records);
-        if (rename) {
-            QSaveFile f(path);
-            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-        }
-        QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    };
-    QVERIFY(write());
-    const DrawSource src(path);
-    StatisticsOptions o;
-    o.sternenzahlMax = 12;
-    o.chosenNumber = 8;
-    const QList<DateWindow> windows{
-        {records.first().date(), records.last().date()},
-        {records[60].date(), records[140].date()},
-        {records[130].date(), QDate(2030, 1, 1)},
-        // their starts fall where a draw out of date order makes the window no longer one range
-        {records[10].date(), records[70].date()},
-        {records[127].date(), records[135].date()},
-    };
-    const auto check = [&](const char *when) {
-        for (const DateWindow &w : windows)
-            for (int k = 0; k <= int(Statistic::PairsWith); ++k) {
-                const auto kind = Statistic(k);
-                // twice: pairs are counted from running totals only on the second request
-                for (int pass = 0; pass < 2; ++pass) {
-                    const StatisticsResult cached = computeStatistic(kind, src, w, o);
-                    if (!cached.sameData(computeStatisticUncached(kind, records, w, o)))
-                        QFAIL(qPrintable(
-                            QStringLiteral("%1: kind %2, window %3..%4, pass %5")
-                                .arg(QLatin1String(when))
-                                .arg(k)
-                                .arg(w.start.toString(Qt::ISODate), w.end.toString(Qt::ISODate))
-                                .arg(pass)));
-                }
-            }
-    };
-    check("before");
-    if (change.endsWith(QLatin1String("append"))) {
-        records.append(draw(records.last().date().addDays(7), {7, 8, 9, 10, 11}, 3, 4));
-    } else if (change == QLatin1String("numbers")) {
-        records[record].Ziehungszahlen = {8, 18, 28, 38, 48, 0, 12, 1};
-    } else if (change == QLatin1String("euro")) {
-        records[record].Ziehungszahlen[6] = 40; // more euro values than before
-    } else if (change == QLatin1String("twice")) {
-        records[record].Ziehungszahlen[3] = records[record].Ziehungszahlen[1];
-    } else if (change == QLatin1String("date")) {
-        records[record].Ziehungsdatum = records[record - 1].Ziehungsdatum - 1;
-    } else {
-        records.resize(record);
-    }
-    QVERIFY(write());
-    check("after");
-    // what the last read took over from the one before is taken over again
-    records.append(draw(QDate(2030, 1, 4), {1, 2, 3, 4, 5}, 1, 2));
-    QVERIFY(write());
-    check("after another draw");
-    // a read that is asked for one statistic only passes on what it took over as far as the
-    // reads before and after it agree: here not beyond an early draw changed in between
-    TZiehung &between = records[std::min<qsizetype>(70, records.size() - 2)];
-    between.Ziehungszahlen[7] = std::uint8_t(between.Ziehungszahlen[7] % 12 + 1);
-    between.Ziehungszahlen[0] = std::uint8_t(between.Ziehungszahlen[0] % 50 + 1);
-    QVERIFY(write());
-    QVERIFY(
-        numberDistribution(src, windows.first())
-            .sameData(computeStatisticUncached(Statistic::Distribution, records, windows.first())));
-    records.append(draw(QDate(2030, 1, 11), {6, 7, 8, 9, 10}, 3, 4));
-    QVERIFY(write());
-    check("after a change that one statistic saw");
 }
 
 QTEST_GUILESS_MAIN(TestStatistics)

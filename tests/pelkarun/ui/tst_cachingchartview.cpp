@@ -92,8 +92,11 @@ struct Page {
     }
 };
 
-StatisticsResult overdue() { return overdueNumbers(source(), kAll); }
-StatisticsResult distribution() { return numberDistribution(source(), kAll); }
+StatisticsResult overdue() { return computeStatistic(Statistic::Overdue, source(), kAll); }
+StatisticsResult distribution()
+{
+    return computeStatistic(Statistic::Distribution, source(), kAll);
+}
 
 } // namespace
 

@@ -44,7 +44,7 @@ private slots:
     void distribution()
     {
         StatisticsChart c;
-        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::Distribution, source(), kAll)));
         QCOMPARE(c.barCount(), 50);
         QCOMPARE(c.barValue(2), 3.0);
         QCOMPARE(c.barColour(1), StatisticsChart::red());   // 2
@@ -63,9 +63,9 @@ private slots:
     void emptyDistributionKeepsTitle()
     {
         StatisticsChart c;
-        QVERIFY(c.show(neighbourPairs(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::Pairs, source(), kAll)));
         const QString before = c.title();
-        QVERIFY(!c.show(numberDistribution(source(), kNone)));
+        QVERIFY(!c.show(computeStatistic(Statistic::Distribution, source(), kNone)));
         QCOMPARE(c.title(), before);
         QCOMPARE(c.barCount(), 50);
         QCOMPARE(c.axis().minimum, 0.0);
@@ -75,7 +75,7 @@ private slots:
     void runsOfFourScaleThemselves()
     {
         StatisticsChart c;
-        QVERIFY(c.show(runsOfFour(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::RunsOfFour, source(), kAll)));
         QVERIFY(c.axis().automatic);
         QCOMPARE(c.leftAxis()->min(), 0.0);
         QCOMPARE(c.leftAxis()->max(), 1.0);
@@ -85,10 +85,10 @@ private slots:
     void pairsWith()
     {
         StatisticsChart c;
-        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::Distribution, source(), kAll)));
         StatisticsOptions o;
         o.chosenNumber = 3;
-        QVERIFY(c.show(pairsWithNumber(source(), kAll, o)));
+        QVERIFY(c.show(computeStatistic(Statistic::PairsWith, source(), kAll, o)));
         QCOMPARE(c.barColour(0), StatisticsChart::blue());
         QCOMPARE(c.axis().minimum, 0.0); // the chosen minimum (number 6 never with 3)
         QCOMPARE(c.axis().maximum, 2.0); // 3 was drawn twice with 2, 4, 47 and 48
@@ -110,7 +110,7 @@ private slots:
                 return i == Msg::DrawsLabel ? message7 : builtInMessage(i);
             };
         StatisticsChart c;
-        const StatisticsResult r = neighbourPairs(source(), kAll, o);
+        const StatisticsResult r = computeStatistic(Statistic::Pairs, source(), kAll, o);
         QVERIFY(c.show(r));
         QCOMPARE(c.title(), r.title);
         // the axis renders its title as rich text: what the user sees must be the title itself
@@ -136,7 +136,8 @@ private slots:
         view.resize(680, 380);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        for (const StatisticsResult &r : {crossSums(many, all), numberDistribution(many, all)}) {
+        for (const StatisticsResult &r : {computeStatistic(Statistic::CrossSums, many, all),
+                                          computeStatistic(Statistic::Distribution, many, all)}) {
             QVERIFY(c.show(r));
             QCoreApplication::processEvents();
             QStringList texts;
@@ -172,13 +173,13 @@ private slots:
     {
         // after a chart whose axis ends at 0, the floor of 1 is refused: bars shown, nothing else
         StatisticsChart c;
-        QVERIFY(!c.show(numberDistribution(source(), kNone)));
-        QVERIFY(c.show(overdueEuroNumbers(source(), kNone)));
+        QVERIFY(!c.show(computeStatistic(Statistic::Distribution, source(), kNone)));
+        QVERIFY(c.show(computeStatistic(Statistic::EuroOverdue, source(), kNone)));
         const QString before = c.title();
         QCOMPARE(c.axis().maximum, 0.0);
         StatisticsOptions o;
         o.chosenNumber = 3;
-        QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
+        QVERIFY(!c.show(computeStatistic(Statistic::PairsWith, source(), kAll, o)));
         QCOMPARE(c.barCount(), 50);
         QCOMPARE(c.barValue(1), 2.0);
         QCOMPARE(c.title(), before);
@@ -186,9 +187,9 @@ private slots:
         QCOMPARE(c.axis().maximum, 0.0);
 
         // a chosen number never drawn: its maximum 0 lies below the floor
-        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::Distribution, source(), kAll)));
         o.chosenNumber = 30;
-        QVERIFY(!c.show(pairsWithNumber(source(), kAll, o)));
+        QVERIFY(!c.show(computeStatistic(Statistic::PairsWith, source(), kAll, o)));
         QCOMPARE(c.axis().minimum, 1.0);
     }
 
@@ -251,9 +252,9 @@ private slots:
         StatisticsChart c;
         QChartView view(c.chart());
         c.setView(&view);
-        QVERIFY(c.show(numberDistribution(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::Distribution, source(), kAll)));
         c.clearBars();
-        QVERIFY(c.show(overdueNumbers(source(), kAll)));
+        QVERIFY(c.show(computeStatistic(Statistic::Overdue, source(), kAll)));
         const QString title = c.title();
         QVERIFY(c.pending());
         QCOMPARE(view.chart()->axes(Qt::Horizontal).value(0)->property("count").toInt(), 0);
@@ -263,7 +264,7 @@ private slots:
         auto *series2 = qobject_cast<QBarSeries *>(view.chart()->series().value(1));
         QVERIFY(series2 && series2->isVisible());
         QCOMPARE(series2->count(), 1);
-        const StatisticsResult overdue = overdueNumbers(source(), kAll);
+        const StatisticsResult overdue = computeStatistic(Statistic::Overdue, source(), kAll);
         QCOMPARE(series2->barSets().first()->count(), overdue.count());
         for (int i = 0; i < overdue.count(); ++i)
             QCOMPARE(series2->barSets().first()->at(i), overdue.value(i));

@@ -62,7 +62,6 @@ private slots:
     {
         setUp();
         testsupport::writeBytes(w().drawFilePath(), testsupport::recordsBytes(draws()));
-        clearStatisticsCache();
         prompts->clear();
     }
     void cleanup() { tearDown(); }
