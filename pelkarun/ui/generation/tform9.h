@@ -19,7 +19,7 @@ class QFrame;
 namespace pelkarun {
 
 // The caption while the quota edits hold the average quotas, not a draw's own.
-inline constexpr const char *kAverageQuotasCaption = "Auswertung mit Durchschnittsquoten";
+inline constexpr const char *kAverageQuotasCaption = "Durchschnittsquoten";
 
 class TForm9 : public QDialog {
     Q_OBJECT

@@ -298,7 +298,7 @@ private slots:
         QVERIFY2(f.statusText(0).startsWith(panel0), qPrintable(f.statusText(0)));
         QCOMPARE(f.statusText(1), QStringLiteral("konnte Quote nicht laden"));
         QCOMPARE(f.Label20->text(), QStringLiteral("23,00"));
-        QCOMPARE(f.windowTitle(), QStringLiteral("Auswertung mit Durchschnittsquoten"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Durchschnittsquoten"));
         QVERIFY(f.SpeedButton2->isEnabled());
 
         // Quotas typed by hand stay when the user's repeat of the request fails.
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 10),
                           oneIn({{2, 1}})));
         QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8"));
-        QCOMPARE(f.windowTitle(), QStringLiteral("Auswertung mit Durchschnittsquoten"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Durchschnittsquoten"));
 
         // A quota typed by hand: no longer the averages alone.
         f.show();
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(f.SpeedButton1->isVisible() && f.SpeedButton1->isEnabled());
         QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
         QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8"));
-        QCOMPARE(f.windowTitle(), QStringLiteral("Auswertung mit Durchschnittsquoten"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Durchschnittsquoten"));
         f.hide();
     }
 
