@@ -7,8 +7,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BUILD_DIR:-$here/build}"
 
+# qt6-translations-l10n: Qt's own buttons and dialogs in German (or the chosen language).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-charts-dev qt6-webengine-dev
-  qt6-multimedia-dev qtkeychain-qt6-dev libsodium-dev dbus dbus-x11 fonts-dejavu-core poppler-utils)
+  qt6-multimedia-dev qtkeychain-qt6-dev libsodium-dev dbus dbus-x11 fonts-dejavu-core poppler-utils
+  qt6-translations-l10n)
 test_packages=(gnome-keyring xvfb xauth xdotool)
 
 install_missing() {

@@ -15,7 +15,7 @@ HttpClient::HttpClient(QObject *parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_connectTimer(new QTimer(this)),
       m_readTimer(new QTimer(this)), m_overallTimer(new QTimer(this))
 {
-    auto onTimeout = [this] { finish(true); };
+    auto onTimeout = [this] { finish(End::TimedOut); };
     for (QTimer *t : {m_connectTimer, m_readTimer, m_overallTimer}) {
         t->setSingleShot(true);
         connect(t, &QTimer::timeout, this, onTimeout);
@@ -67,12 +67,13 @@ void HttpClient::get(const QUrl &url, std::function<void(const HttpResult &)> do
         m_headersSeen = true;
         m_connectTimer->stop();
         m_readTimer->start(qMax(1, m_options.readTimeoutMs));
+        checkSize();
     };
     connect(m_reply, &QNetworkReply::requestSent, this, progress);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, progress);
     connect(m_reply, &QNetworkReply::readyRead, this, progress);
     connect(m_reply, &QNetworkReply::downloadProgress, this, progress);
-    connect(m_reply, &QNetworkReply::finished, this, [this] { finish(false); });
+    connect(m_reply, &QNetworkReply::finished, this, [this] { finish(End::Finished); });
     m_connectTimer->start(qMax(1, m_options.connectTimeoutMs));
     // The read time-out restarts with every byte; this one does not.
     m_overallTimer->start(qMax(1, m_options.overallTimeoutMs));
@@ -90,7 +91,8 @@ void HttpClient::abort()
     m_readTimer->stop();
     m_overallTimer->stop();
     HttpResult r;
-    r.errorText = tr("Request aborted");
+    r.failure = HttpFailure::Stopped;
+    r.errorText = tr(httptext::kStopped).arg(serverName(reply->url()));
     r.finalUrl = reply->url();
     m_reply = nullptr;
     reply->deleteLater();
@@ -100,23 +102,35 @@ void HttpClient::abort()
         done(r);
 }
 
-void HttpClient::finish(bool timedOut)
+void HttpClient::checkSize()
+{
+    const qint64 limit = m_options.maxBodyBytes;
+    if (!m_reply || limit <= 0)
+        return;
+    // An announced length over the limit ends the request before the body comes at all.
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if ((announced.isValid() && announced.toLongLong() > limit)
+        || m_reply->bytesAvailable() > limit)
+        finish(End::TooLarge);
+}
+
+void HttpClient::finish(End how)
 {
     if (!m_reply)
         return;
     // The deadline's timer is the one that fired when it no longer runs.
-    const bool overall = timedOut && !m_overallTimer->isActive();
+    const bool overall = how == End::TimedOut && !m_overallTimer->isActive();
     m_connectTimer->stop();
     m_readTimer->stop();
     m_overallTimer->stop();
     QNetworkReply *reply = m_reply;
     reply->disconnect(this);
     m_reply = nullptr;
-    if (timedOut)
+    if (how != End::Finished)
         reply->abort();
 
     HttpResult r;
-    r.timedOut = timedOut;
+    r.timedOut = how == End::TimedOut;
     r.finalUrl = reply->url();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
@@ -132,17 +146,37 @@ void HttpClient::finish(bool timedOut)
     if (reply->hasRawHeader("Last-Modified"))
         r.lastModified = parseHttpDate(reply->rawHeader("Last-Modified"));
 
-    if (timedOut) {
-        r.errorText = overall         ? tr("Time-out of the whole request")
-                      : m_headersSeen ? tr("Read time-out")
-                                      : tr("Connect time-out");
-    } else if (reply->error() != QNetworkReply::NoError && !(status.isValid() && r.status >= 400)) {
-        r.errorText = reply->errorString();
-    } else if (status.isValid() && r.status >= 400) {
-        r.errorText = r.statusLine;
+    const QString server = serverName(reply->url());
+    auto fail = [&](HttpFailure failure, const char *text) {
+        r.failure = failure;
+        r.errorText = tr(text).arg(server);
+    };
+    const bool errorStatus = status.isValid() && r.status >= 400;
+    if (how == End::TimedOut) {
+        if (overall)
+            fail(HttpFailure::NoAnswerInTime, httptext::kAnswerTooSlow);
+        else if (status.isValid())
+            fail(HttpFailure::NoAnswerInTime, httptext::kAnswerStalled);
+        else if (m_headersSeen)
+            fail(HttpFailure::NoAnswerInTime, httptext::kNoAnswerInTime);
+        else
+            fail(HttpFailure::Unreachable, httptext::kNoConnectionInTime);
+        const int ms = overall                             ? m_options.overallTimeoutMs
+                       : status.isValid() || m_headersSeen ? m_options.readTimeoutMs
+                                                           : m_options.connectTimeoutMs;
+        r.errorText = r.errorText.arg(QLocale(QLocale::German).toString(ms / 1000.0));
+    } else if (how == End::TooLarge) {
+        fail(HttpFailure::TooLarge, httptext::kTooLarge);
+        r.errorText = r.errorText.arg((m_options.maxBodyBytes + 1023) / 1024);
+    } else if (reply->error() != QNetworkReply::NoError && !errorStatus) {
+        describeNetworkError(reply->error(), status.isValid(), server, &r);
+    } else if (errorStatus) {
+        fail(HttpFailure::ErrorStatus, httptext::kErrorStatus);
+        r.errorText =
+            r.errorText.arg(QStringLiteral("%1 %2").arg(r.status).arg(r.reason).trimmed());
         r.errorBody = reply->readAll();
     } else if (!status.isValid() && reply->url().scheme().startsWith(QLatin1String("http"))) {
-        r.errorText = tr("No HTTP response");
+        fail(HttpFailure::Other, httptext::kNoHttpAnswer);
     } else {
         r.ok = true;
         r.body = reply->readAll();
@@ -153,6 +187,66 @@ void HttpClient::finish(bool timedOut)
     m_done = nullptr;
     if (done)
         done(r);
+}
+
+void HttpClient::describeNetworkError(int error, bool answered, const QString &server,
+                                      HttpResult *r) const
+{
+    const char *text = httptext::kFailed;
+    HttpFailure failure = HttpFailure::Other;
+    QString name = server;
+    switch (QNetworkReply::NetworkError(error)) {
+    case QNetworkReply::ConnectionRefusedError:
+        failure = HttpFailure::Unreachable;
+        text = httptext::kRefused;
+        break;
+    case QNetworkReply::HostNotFoundError:
+        failure = HttpFailure::Unreachable;
+        text = httptext::kUnknownHost;
+        break;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        failure = HttpFailure::Unreachable;
+        text = httptext::kNoNetwork;
+        break;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        failure = HttpFailure::Unreachable;
+        text = httptext::kProxyUnreachable;
+        name = QStringLiteral("%1:%2").arg(m_options.proxyHost.trimmed()).arg(m_options.proxyPort);
+        break;
+    case QNetworkReply::RemoteHostClosedError:
+        failure = HttpFailure::CutOff;
+        text = answered ? httptext::kCutOff : httptext::kClosedWithoutAnswer;
+        break;
+    case QNetworkReply::TimeoutError:
+        failure = HttpFailure::NoAnswerInTime;
+        text = httptext::kNoAnswerInTime;
+        break;
+    case QNetworkReply::OperationCanceledError:
+        failure = HttpFailure::Stopped;
+        text = httptext::kStopped;
+        break;
+    case QNetworkReply::SslHandshakeFailedError: text = httptext::kSecureFailed; break;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: text = httptext::kTooManyRedirects; break;
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: text = httptext::kNoHttpAnswer; break;
+    default: break;
+    }
+    r->failure = failure;
+    r->errorText = tr(text).arg(name);
+    if (text == httptext::kNoAnswerInTime)
+        r->errorText =
+            r->errorText.arg(QLocale(QLocale::German).toString(m_options.readTimeoutMs / 1000.0));
+    else if (text == httptext::kFailed)
+        r->errorText = r->errorText.arg(error);
 }
 
 HttpResult HttpClient::getAndWait(const QUrl &url)
@@ -169,6 +263,12 @@ HttpResult HttpClient::getAndWait(const QUrl &url)
     if (!finished)
         loop.exec(QEventLoop::AllEvents);
     return result;
+}
+
+QString serverName(const QUrl &url)
+{
+    const QString host = url.host();
+    return url.port() >= 0 ? QStringLiteral("%1:%2").arg(host).arg(url.port()) : host;
 }
 
 QDateTime HttpClient::parseHttpDate(const QByteArray &value)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -151,6 +152,26 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
     }
     syncFolderOf(path);
     return true;
+}
+
+int removeLeftoverWrites(const QString &folder, const QStringList &knownNames)
+{
+    // The temporary name of an atomic write is the file's name and six random letters; the
+    // file that was to be written names it, so another file of the user is never taken for one.
+    static const QRegularExpression leftover(QStringLiteral("^(.+)\\.[A-Za-z]{6}$"));
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = leftover.match(info.fileName());
+        if (!m.hasMatch())
+            continue;
+        const QString target = m.captured(1);
+        if (!knownNames.contains(target) && !QFileInfo::exists(dir.filePath(target)))
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 void syncFolderOf(const QString &path)

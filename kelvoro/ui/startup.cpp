@@ -3,6 +3,7 @@
 #include "kelvoro/core/commandline.h"
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/ui/tmsgbox.h"
+#include "platform/ui/qttranslations.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -45,6 +46,8 @@ int runKelvoro(int argc, char *argv[])
     int qtArgc = 1;
     QApplication app(qtArgc, qtArgv);
     setKelvoroIdentity();
+    // Qt's own buttons and dialogs in the language of the program's texts.
+    platform::useQtTranslations(platform::defaultInterfaceLanguage());
     std::unique_ptr<TMainForm> w(createKelvoroWindows(commandLine.form != CommandLine::Form::None));
     w->setCommandLine(commandLine);
     w->startDdeServer();

@@ -1,5 +1,6 @@
 #include "platform/httpclient.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,6 +78,20 @@ private:
             drip->start(50);
         } else if (path == "/silent") {
             // Accepts the connection and never answers.
+        } else if (path == "/cut") {
+            // Headers and part of the body, then the connection is closed.
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npart");
+            s->disconnectFromHost();
+        } else if (path == "/closed") {
+            s->disconnectFromHost();
+        } else if (path == "/announced-large") {
+            s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000\r\n\r\nxxxx");
+        } else if (path == "/endless") {
+            // No length at all: a body that never ends, 64 KB every 20 ms.
+            s->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            auto *pump = new QTimer(s);
+            connect(pump, &QTimer::timeout, s, [s] { s->write(QByteArray(64 * 1024, 'x')); });
+            pump->start(20);
         }
     }
     QTcpServer server;
@@ -245,6 +260,106 @@ private slots:
         QCOMPARE(calls, 1);
         QVERIFY(!ok);
         QVERIFY(!c.isBusy());
+    }
+
+    // What the user reads of a failure: German, naming the server and what happened.
+    void failuresAreToldInWords_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("text"); // %1 the server
+        using F = platform::HttpFailure;
+        QTest::newRow("hung") << "/silent" << int(F::NoAnswerInTime)
+                              << "Der Server %1 hat nicht rechtzeitig geantwortet: 0,3 Sekunden "
+                                 "lang kam keine Antwort.";
+        QTest::newRow("stalled") << "/stall" << int(F::NoAnswerInTime)
+                                 << "Der Server %1 hat nicht rechtzeitig geantwortet: Seine "
+                                    "Antwort stockte 0,3 Sekunden lang.";
+        QTest::newRow("trickling") << "/trickle" << int(F::NoAnswerInTime)
+                                   << "Der Server %1 hat nicht rechtzeitig geantwortet: Seine "
+                                      "Antwort war nach 0,8 Sekunden noch nicht vollständig.";
+        QTest::newRow("cut off") << "/cut" << int(F::CutOff)
+                                 << "Die Antwort des Servers %1 wurde abgeschnitten: Die "
+                                    "Verbindung brach vor ihrem Ende ab.";
+        QTest::newRow("closed") << "/closed" << int(F::CutOff)
+                                << "Der Server %1 hat die Verbindung geschlossen, ohne zu "
+                                   "antworten.";
+        QTest::newRow("announced too large")
+            << "/announced-large" << int(F::TooLarge)
+            << "Die Antwort des Servers %1 wurde abgebrochen: Sie ist länger als 256 KB.";
+        QTest::newRow("endless") << "/endless" << int(F::TooLarge)
+                                 << "Die Antwort des Servers %1 wurde abgebrochen: Sie ist länger "
+                                    "als 256 KB.";
+        QTest::newRow("error status") << "/missing" << int(F::ErrorStatus)
+                                      << "Der Server %1 meldet einen Fehler: 404 Not Found";
+        QTest::newRow("refused") << "refused" << int(F::Unreachable)
+                                 << "Der Server %1 ist nicht erreichbar: Er nimmt keine "
+                                    "Verbindung an.";
+        QTest::newRow("stopped") << "stop" << int(F::Stopped)
+                                 << "Die Anfrage an den Server %1 wurde vom Benutzer abgebrochen.";
+    }
+    void failuresAreToldInWords()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, failure);
+        QFETCH(QString, text);
+        FixtureServer srv;
+        const bool stop = path == QLatin1String("stop");
+        QUrl url = srv.url(stop ? QStringLiteral("/silent") : path);
+        if (path == QLatin1String("refused")) {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            url = QUrl(QStringLiteral("http://127.0.0.1:%1/ok").arg(gone.serverPort()));
+        }
+        platform::HttpClient c;
+        c.options().readTimeoutMs = 300;
+        c.options().overallTimeoutMs = 800;
+        platform::HttpResult r;
+        bool done = false;
+        c.get(url, [&](const platform::HttpResult &got) {
+            r = got;
+            done = true;
+        });
+        if (stop)
+            c.abort();
+        QVERIFY(testsupport::waitUntil([&] { return done; }, 5000));
+        QVERIFY(!r.ok);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(int(r.failure), failure);
+        QCOMPARE(r.errorText, text.arg(QStringLiteral("127.0.0.1:%1").arg(url.port())));
+    }
+
+    void largestBody_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("exactly the limit") << qint64(5) << true;
+        QTest::newRow("one byte over") << qint64(4) << false;
+    }
+    void largestBody()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(bool, ok);
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().maxBodyBytes = limit;
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/ok")));
+        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.body, ok ? QByteArray("hello") : QByteArray());
+        QCOMPARE(r.failure, ok ? platform::HttpFailure::None : platform::HttpFailure::TooLarge);
+    }
+
+    void endlessBodyEndsLongBeforeTheDeadline()
+    {
+        FixtureServer srv;
+        platform::HttpClient c;
+        c.options().overallTimeoutMs = 20000;
+        QElapsedTimer t;
+        t.start();
+        const platform::HttpResult r = c.getAndWait(srv.url(QStringLiteral("/endless")));
+        QCOMPARE(r.failure, platform::HttpFailure::TooLarge);
+        // 256 KB come in about 80 ms; the deadline would take 20 s.
+        QVERIFY(t.elapsed() < 10000);
     }
 
     void httpDates_data()

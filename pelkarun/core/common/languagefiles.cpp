@@ -33,6 +33,40 @@ const Language *languageByNumber(int number)
     return nullptr;
 }
 
+QLocale languageLocale(const Language &language)
+{
+    // The file suffixes are the maker's own; a few differ from the language codes.
+    static const struct {
+        const char *code;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    } table[] = {
+        {"de", QLocale::German, QLocale::Germany},
+        {"en", QLocale::English, QLocale::UnitedKingdom},
+        {"fr", QLocale::French, QLocale::France},
+        {"es", QLocale::Spanish, QLocale::Spain},
+        {"it", QLocale::Italian, QLocale::Italy},
+        {"ru", QLocale::Russian, QLocale::Russia},
+        {"tr", QLocale::Turkish, QLocale::Turkey},
+        {"nl", QLocale::Dutch, QLocale::Netherlands},
+        {"pl", QLocale::Polish, QLocale::Poland},
+        {"cz", QLocale::Czech, QLocale::CzechRepublic},
+        {"hu", QLocale::Hungarian, QLocale::Hungary},
+        {"gr", QLocale::Greek, QLocale::Greece},
+        {"se", QLocale::Swedish, QLocale::Sweden},
+        {"nor", QLocale::NorwegianBokmal, QLocale::Norway},
+        {"dae", QLocale::Danish, QLocale::Denmark},
+        {"sk", QLocale::Slovak, QLocale::Slovakia},
+        {"fi", QLocale::Finnish, QLocale::Finland},
+        {"pt", QLocale::Portuguese, QLocale::Portugal},
+        {"cn", QLocale::Chinese, QLocale::China},
+    };
+    for (const auto &entry : table)
+        if (qstrcmp(entry.code, language.code) == 0)
+            return QLocale(entry.language, entry.territory);
+    return QLocale(QLocale::German, QLocale::Germany);
+}
+
 QString languageFolder(const QString &home)
 {
     QString h = home;

@@ -4,6 +4,7 @@
 // euro strategies, one a line) and the message files (line i = message i). The windows walk
 // their controls; everything about the files and the matching lives here.
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -20,6 +21,8 @@ struct Language {
 const std::array<Language, 19> &languages();
 // nullptr outside 1..19.
 const Language *languageByNumber(int number);
+// The language and country a language of the menu stands for.
+QLocale languageLocale(const Language &language);
 
 // Names of the files, relative to the program folder.
 QString languageFolder(const QString &home); // home + "land/"

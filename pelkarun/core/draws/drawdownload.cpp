@@ -83,39 +83,61 @@ QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pick
     return nextDrawDay(pickerDate);
 }
 
-std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested)
+namespace {
+// One line of a reply; nullopt when it cannot be read or is no draw of the game on that day.
+std::optional<TZiehung> parseDrawLine(const QString &line, double day, int euroMax)
 {
-    QVector<TZiehung> out;
+    qsizetype comma = line.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return std::nullopt;
+    QString rest = line.mid(comma + 1);
+    TZiehung z;
+    z.Ziehungsdatum = day;
+    std::array<bool, 51> mainSeen{};
+    for (int i = 0; i < 6; ++i) {
+        comma = rest.indexOf(QLatin1Char(','));
+        if (comma < 0)
+            return std::nullopt;
+        const std::optional<int> v = readNumber(rest.left(comma), 1, i < 5 ? 50 : euroMax);
+        if (!v)
+            return std::nullopt;
+        // A draw never holds a number twice: such a reply is as wrong as one out of range.
+        if (i < 5 && std::exchange(mainSeen[std::size_t(*v)], true))
+            return std::nullopt;
+        z.Ziehungszahlen[i < 5 ? i : 6] = std::uint8_t(*v);
+        rest = rest.mid(comma + 1);
+    }
+    const std::optional<int> e2 = readNumber(rest, 1, euroMax);
+    if (!e2 || *e2 == z.Ziehungszahlen[6])
+        return std::nullopt;
+    z.Ziehungszahlen[7] = std::uint8_t(*e2);
+    return z;
+}
+} // namespace
+
+DrawReply parseDrawReply(const QString &text, const QDate &requested)
+{
+    DrawReply out;
     if (text.trimmed().isEmpty())
         return out; // no draw on that date
     const double day = platform::dateToDayNumber(requested);
+    // The euro numbers the game drew on that day, as the rows and the entry dialog use them.
+    const int euroMax = sternenzahlMaxOn(requested);
+    std::optional<TZiehung> first;
+    bool differing = false;
     for (const QString &line : platform::splitLines(text)) {
-        qsizetype comma = line.indexOf(QLatin1Char(','));
-        if (comma < 0)
-            return std::nullopt;
-        QString rest = line.mid(comma + 1);
-        TZiehung z;
-        z.Ziehungsdatum = day;
-        std::array<bool, 51> mainSeen{};
-        for (int i = 0; i < 6; ++i) {
-            comma = rest.indexOf(QLatin1Char(','));
-            if (comma < 0)
-                return std::nullopt;
-            const std::optional<int> v = readNumber(rest.left(comma), 1, i < 5 ? 50 : 12);
-            if (!v)
-                return std::nullopt;
-            // A draw never holds a number twice: such a reply is as wrong as one out of range.
-            if (i < 5 && std::exchange(mainSeen[std::size_t(*v)], true))
-                return std::nullopt;
-            z.Ziehungszahlen[i < 5 ? i : 6] = std::uint8_t(*v);
-            rest = rest.mid(comma + 1);
-        }
-        const std::optional<int> e2 = readNumber(rest, 1, 12);
-        if (!e2 || *e2 == z.Ziehungszahlen[6])
-            return std::nullopt;
-        z.Ziehungszahlen[7] = std::uint8_t(*e2);
-        out.append(z);
+        const std::optional<TZiehung> z = parseDrawLine(line, day, euroMax);
+        if (!z)
+            return {DrawReply::Verdict::Unreadable, {}};
+        if (!first)
+            first = z;
+        else if (z->toBytes() != first->toBytes())
+            differing = true; // read on: an unreadable line later still counts as unreadable
     }
+    if (differing)
+        return {DrawReply::Verdict::DifferingDraws, {}};
+    out.verdict = DrawReply::Verdict::Draw;
+    out.draw = *first;
     return out;
 }
 
@@ -220,6 +242,7 @@ void DrawDownload::next()
     o.overallTimeoutMs = 2 * m_options.timeoutMs;
     o.followRedirects = true;
     o.maxRedirects = 15;
+    o.maxBodyBytes = kDrawReplyMaxBytes;
     ++m_requests;
     emit requesting(m_date);
     m_client->get(drawRequestUrl(m_options.server, m_date),
@@ -228,7 +251,9 @@ void DrawDownload::next()
 
 void DrawDownload::onReply(const platform::HttpResult &result)
 {
-    emit replied(result.statusLine.isEmpty() ? result.errorText : result.statusLine);
+    // A server's error status is its own answer; any other failure is told in words.
+    const bool answered = result.ok || result.failure == platform::HttpFailure::ErrorStatus;
+    emit replied(answered ? result.statusLine : result.errorText);
     if (result.status == 0 || result.status >= 500)
         ++m_unanswered;
     if (!result.ok && m_stopRequested) {
@@ -237,31 +262,37 @@ void DrawDownload::onReply(const platform::HttpResult &result)
         end();
         return;
     }
-    if (!result.ok && (result.status == 0 || result.timedOut)) {
-        // No server to talk to: every further week would fail the same way, each after its
-        // time-outs. An error status for one date (a 404) is no such failure.
-        endWithFailure(tr(kServerUnreachableText).arg(m_options.server, result.errorText));
+    if (!answered) {
+        // No server to talk to, or no whole answer: every further week would fail the same way,
+        // each after its time-outs, and a week passed over would never be fetched again. An
+        // error status for one date (a 404) is no such failure.
+        endWithFailure(result.errorText);
         return;
     }
     if (result.ok) {
         const QString text = platform::decodeText(result.body);
-        const std::optional<QVector<TZiehung>> records = parseDrawReply(text, m_date);
-        if (!records) {
-            emit unreadableReply(shortenedReplyText(text));
+        const DrawReply reply = parseDrawReply(text, m_date);
+        if (reply.verdict == DrawReply::Verdict::Unreadable
+            || reply.verdict == DrawReply::Verdict::DifferingDraws) {
+            const char *status = reply.verdict == DrawReply::Verdict::Unreadable
+                                     ? kUnreadableReplyStatus
+                                     : kDifferingDrawsStatus;
+            emit unreadableReply(shortenedReplyText(text),
+                                 tr(status).arg(m_date.toString(QStringLiteral("dd.MM.yyyy"))));
             m_endedEarly = true;
             end();
             return;
         }
-        for (const TZiehung &z : *records) {
+        if (reply.verdict == DrawReply::Verdict::Draw) {
             QString error;
-            if (!appendRecord(z, &error)) {
+            if (!appendRecord(reply.draw, &error)) {
                 endWithFailure(
                     tr("Die Ziehungsdatei kann nicht geschrieben werden: %1").arg(error));
                 return;
             }
             m_appended = true;
             m_lastAppended = m_date;
-            emit recordAppended(z);
+            emit recordAppended(reply.draw);
         }
     }
     m_date = nextDrawDay(m_date);

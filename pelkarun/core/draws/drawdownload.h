@@ -41,16 +41,34 @@ QVector<QDate> downloadDates(const std::optional<QDate> &lastStored, const QDate
                              const QDate &today);
 QDate firstRequestDate(const std::optional<QDate> &lastStored, const QDate &pickerDate);
 
-// One reply: every line a draw of the requested date ("ignored,n1,n2,n3,n4,n5,e1,e2", blanks
-// around fields allowed). nullopt when any line cannot be read, holds a number out of range or
-// holds a main number or a euro number twice.
-std::optional<QVector<TZiehung>> parseDrawReply(const QString &text, const QDate &requested);
+// One reply: the draw of the requested date, a line "ignored,n1,n2,n3,n4,n5,e1,e2" (blanks
+// around fields allowed), with the euro numbers the game had on that date. A draw day has one
+// draw: a line repeating the same numbers adds nothing, a line with other numbers makes the whole
+// reply doubtful. An empty reply: no draw that day.
+struct DrawReply {
+    enum class Verdict {
+        NoDraw,
+        Draw,
+        Unreadable,     // a line that cannot be read, a number out of range or twice
+        DifferingDraws, // readable lines that name different draws for the one day
+    };
+    Verdict verdict = Verdict::NoDraw;
+    TZiehung draw; // with Draw
+};
+DrawReply parseDrawReply(const QString &text, const QDate &requested);
 // The reply text as a message shows it: cut when long.
 QString shortenedReplyText(const QString &text, int maxChars = 1500);
 
-// The message when the server cannot be reached at all (%1 the server, %2 the failure); the
-// download ends with it.
-inline constexpr const char *kServerUnreachableText = "Der Server %1 ist nicht erreichbar: %2";
+// The longest reply taken: a draw is one short line, so this is far more than any server of
+// draws sends; a longer reply ends the download with a message.
+inline constexpr qint64 kDrawReplyMaxBytes = 256 * 1024;
+
+// The status line after a refused reply (%1 the requested date); the reply itself is shown in a
+// message.
+inline constexpr const char *kUnreadableReplyStatus =
+    "Antwort für den %1 nicht lesbar, nichts übernommen";
+inline constexpr const char *kDifferingDrawsStatus =
+    "Antwort für den %1 abgelehnt: verschiedene Ziehungen für einen Tag";
 
 // True while a download holds the draw file open; other writers of the draw file must wait.
 bool drawFileBusy();
@@ -91,7 +109,9 @@ signals:
     void requesting(const QDate &date);      // a request goes out ("Loading")
     void replied(const QString &statusLine); // its status line, or the failure's text
     void recordAppended(const pelkarun::TZiehung &record);
-    void unreadableReply(const QString &shownText); // the download ends after it
+    // A refused reply: its text to show, and the status line that says why; the download ends
+    // after it.
+    void unreadableReply(const QString &shownText, const QString &statusText);
     void failed(const QString &message); // a failure that ended the download; after finished()
     void finished(bool appended);
 

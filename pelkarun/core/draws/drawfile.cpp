@@ -24,6 +24,35 @@ QByteArray migrateOldDrawBytes(const QByteArray &oldBytes)
     return out;
 }
 
+namespace {
+QString quoted(const QString &path)
+{
+    return QStringLiteral("„%1“").arg(QFileInfo(path).fileName());
+}
+
+QString cannotRead(const QString &path)
+{
+    const QFileInfo info(path);
+    QString why;
+    if (info.isDir())
+        why = QStringLiteral(" (das ist ein Ordner)");
+    else if (!info.isReadable())
+        why = QStringLiteral(" (keine Leserechte)");
+    return QStringLiteral("%1 lässt sich nicht lesen%2").arg(quoted(path), why);
+}
+
+QString cannotWrite(const QString &path)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    QString why;
+    if (!folder.isDir())
+        why = QStringLiteral(" (kein Ordner dafür da)");
+    else if (!folder.isWritable())
+        why = QStringLiteral(" (keine Schreibrechte im Ordner)");
+    return QStringLiteral("%1 lässt sich nicht anlegen%2").arg(quoted(path), why);
+}
+} // namespace
+
 MigrationResult migrateOldDrawFile(const QString &oldPath, const QString &newPath, QString *error)
 {
     if (QFileInfo::exists(newPath) || !QFileInfo::exists(oldPath))
@@ -31,19 +60,22 @@ MigrationResult migrateOldDrawFile(const QString &oldPath, const QString &newPat
     QFile old(oldPath);
     if (!old.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = old.errorString();
+            *error = cannotRead(oldPath);
         return MigrationResult::Failed;
     }
     const QByteArray bytes = old.readAll();
     if (old.error() != QFileDevice::NoError) {
         if (error)
-            *error = old.errorString();
+            *error = cannotRead(oldPath);
         return MigrationResult::Failed;
     }
     // Written whole under a temporary name and renamed: a failure leaves no half draw file
     // behind, so the next start tries again.
-    if (!platform::writeFileAtomic(newPath, migrateOldDrawBytes(bytes), error))
+    if (!platform::writeFileAtomic(newPath, migrateOldDrawBytes(bytes))) {
+        if (error)
+            *error = cannotWrite(newPath);
         return MigrationResult::Failed;
+    }
     return MigrationResult::Migrated;
 }
 

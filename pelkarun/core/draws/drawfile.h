@@ -11,7 +11,8 @@ namespace pelkarun {
 
 // Builds newPath from oldPath when only the old file exists: every 16-byte record becomes a
 // 32-byte record with the same date and number bytes and zero digits, in the same order.
-// The new file appears only when complete. false (error set) on a read or write failure.
+// The new file appears only when complete. Failed (error set to a German sentence naming the
+// file that failed) on a read or write failure.
 enum class MigrationResult {
     NotNeeded,
     Migrated,
@@ -20,6 +21,10 @@ enum class MigrationResult {
 MigrationResult migrateOldDrawFile(const QString &oldPath, const QString &newPath,
                                    QString *error = nullptr);
 QByteArray migrateOldDrawBytes(const QByteArray &oldBytes);
+// The message of a failed migration (%1 what failed): it is tried again at the next start.
+inline constexpr const char *kMigrationFailedText =
+    "Die alte Ziehungsdatei „Zahlen.dat“ konnte nicht in „ZahlenPN.dat“ umgewandelt werden: %1. "
+    "Die Umwandlung wird beim nächsten Start von Pelkarun erneut versucht.";
 
 // The draw of a chosen day: the first record dated on or after that day, else the last one.
 struct ChosenDraw {

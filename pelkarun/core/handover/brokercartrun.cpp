@@ -45,6 +45,7 @@ bool BrokerCartRun::start(const Request &request)
     o.proxyPort = quint16(port);
     o.connectTimeoutMs = request.timeoutMs;
     o.readTimeoutMs = request.timeoutMs;
+    o.maxBodyBytes = kCartTemplateMaxBytes;
     m_client->get(
         cartTemplateRequestUrl(request.settings.productServer, request.broker, request.tipCount),
         [this](const platform::HttpResult &r) { onReply(r); });
@@ -57,7 +58,7 @@ void BrokerCartRun::onReply(const platform::HttpResult &r)
     if (r.ok) {
         // A line break after the address would end it before the appended keys.
         templateText = platform::decodeText(r.body).trimmed();
-    } else if (r.status >= 400) {
+    } else if (r.failure == platform::HttpFailure::ErrorStatus) {
         const QString body = platform::decodeText(r.errorBody);
         if (isMakerMessage(body)) {
             emit serverMessage(body);
@@ -73,7 +74,7 @@ void BrokerCartRun::onReply(const platform::HttpResult &r)
         }
         templateText = builtInCartTemplate(s);
     } else {
-        fail(r.errorText.isEmpty() ? r.statusLine : r.errorText);
+        fail(r.errorText);
         return;
     }
 

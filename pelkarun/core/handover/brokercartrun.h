@@ -16,6 +16,9 @@ struct HttpResult;
 
 namespace pelkarun {
 
+// The cart template is one address; a longer answer ends the run with a message.
+inline constexpr qint64 kCartTemplateMaxBytes = 256 * 1024;
+
 // The run's own texts.
 inline constexpr const char *kCartNotConfiguredText =
     "Die Adressen für den Warenkorb sind noch nicht eingerichtet (Einstellung %1 in Pelkarun.ini). "

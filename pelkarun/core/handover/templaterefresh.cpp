@@ -72,6 +72,7 @@ HttpAnswer httpGet(const QUrl &url, int timeoutMs, RefreshAbort *abort)
     client.options().accept = QStringLiteral("text/html, */*");
     client.options().connectTimeoutMs = timeoutMs;
     client.options().readTimeoutMs = timeoutMs;
+    client.options().maxBodyBytes = kTemplateMaxBytes;
     const platform::HttpResult r = client.getAndWait(url);
     HttpAnswer answer;
     answer.status = r.status;

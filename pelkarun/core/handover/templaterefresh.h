@@ -33,6 +33,8 @@ struct HttpAnswer {
     QDateTime lastModified; // invalid when the header is missing
 };
 HttpAnswer httpGet(const QUrl &url, int timeoutMs, RefreshAbort *abort = nullptr);
+// A template, or its signature, longer than this is no answer (templates are a few KB).
+inline constexpr qint64 kTemplateMaxBytes = 256 * 1024;
 
 enum class RefreshResult {
     Replaced,

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace pelkarun {
 
@@ -82,6 +83,11 @@ TForm9::TForm9(QWidget *parent) : QDialog(parent)
         grid->addWidget(sumLabel[r], r + 1, 3);
         connect(countEdit[r], &QLineEdit::textChanged, this, [this] { Edit9Change(); });
         connect(quotaEdit[r], &QLineEdit::textChanged, this, [this] { Edit9Change(); });
+        connect(quotaEdit[r], &QLineEdit::textEdited, this, [this] {
+            // A quota typed by hand: the quotas are no longer the averages alone.
+            if (std::exchange(m_averagesShown, false))
+                setWindowTitle(QStringLiteral("Auswertung und Gewinnberechnung"));
+        });
     }
     Label20 = new QLabel(QStringLiteral("Summe"), this);
     Label20->setObjectName(QStringLiteral("Label20"));
@@ -244,6 +250,9 @@ void TForm9::SpeedButton1Click()
 {
     for (int r = 0; r < kRows; ++r)
         quotaEdit[r]->setText(QString::fromLatin1(kAverageQuota[std::size_t(r)]));
+    // The caption of an earlier request named its stake; these quotas belong to no draw.
+    setWindowTitle(tr(kAverageQuotasCaption));
+    m_averagesShown = true;
 }
 
 bool TForm9::SpeedButton2Click()
@@ -264,6 +273,7 @@ bool TForm9::SpeedButton2Click()
     o.proxyPort = quint16(port);
     o.connectTimeoutMs = quotaTimeoutMs;
     o.readTimeoutMs = quotaTimeoutMs;
+    o.maxBodyBytes = kQuotaReplyMaxBytes;
 
     SpeedButton2->setEnabled(false);
     setStatus(0, QStringLiteral("Loading"));
@@ -277,15 +287,17 @@ bool TForm9::SpeedButton2Click()
         setStatus(1, hintOf(countEdit[0]));
     } else {
         code = r.status;
-        setStatus(
-            0,
-            QStringLiteral("Failed : %1 %2").arg(r.status).arg(r.status ? r.reason : r.errorText));
+        // A server's error status as it sent it; any other failure in words.
+        setStatus(0, r.failure == platform::HttpFailure::ErrorStatus
+                         ? QStringLiteral("Failed : %1 %2").arg(r.status).arg(r.reason)
+                         : QStringLiteral("Failed : %1").arg(r.errorText));
         setStatus(1, hintOf(countEdit[1]));
     }
     bool parsed = false;
     if (r.ok && code < 400) {
         if (const std::optional<QuotaReply> reply = parseQuotaReply(platform::decodeText(r.body))) {
             parsed = true;
+            m_averagesShown = false;
             diezahlen = reply->numbers;
             if (reply->stake)
                 setWindowTitle(hintOf(countEdit[3])

@@ -18,12 +18,17 @@ class QFrame;
 
 namespace pelkarun {
 
+// The caption while the quota edits hold the average quotas, not a draw's own.
+inline constexpr const char *kAverageQuotasCaption = "Durchschnittsquoten";
+
 class TForm9 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm9(QWidget *parent = nullptr);
 
     static constexpr int kRows = 12;
+    // A quota reply is one line; a longer one is no answer.
+    static constexpr qint64 kQuotaReplyMaxBytes = 256 * 1024;
 
     // Set by the main window before the dialog is shown.
     QString Port;  // proxy port (text of ProxyPortEdit)
@@ -81,6 +86,7 @@ private:
     std::array<double, kRows> m_rowSums{};
     double m_total = 0.0;
     bool m_recomputing = false;
+    bool m_averagesShown = false; // the caption says so until a quota is loaded or typed
 };
 
 } // namespace pelkarun

@@ -103,7 +103,10 @@ void TForm1::ZifferonClick(QObject *Sender)
                              + QStringLiteral("   "));
         });
         connect(m_drawDownload, &DrawDownload::unreadableReply, this,
-                [](const QString &text) { platform::prompter().message(text); });
+                [this](const QString &text, const QString &status) {
+                    setStatusText(0, status);
+                    platform::prompter().message(text);
+                });
         connect(m_drawDownload, &DrawDownload::failed, this, [](const QString &text) {
             platform::prompter().ask(QString(), text, platform::Ok, platform::Icon::Critical);
         });

@@ -40,8 +40,13 @@ bool TForm1::prepareDrawFile()
     QString error;
     if (migrateDrawFile(&error))
         return true;
-    platform::prompter().error(error);
+    reportMigrationFailure(error);
     return false;
+}
+
+void TForm1::reportMigrationFailure(const QString &what)
+{
+    platform::prompter().error(tr(kMigrationFailedText).arg(what));
 }
 
 void TForm1::setPickerDate(QDateEdit *picker, double dayNumber)

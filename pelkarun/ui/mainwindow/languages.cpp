@@ -8,6 +8,7 @@
 #include "pelkarun/ui/mainwindow/languagewalk.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
+#include "platform/ui/qttranslations.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -81,6 +82,9 @@ void TForm1::languageMenuClick(int number)
         languageItem[n]->setChecked(n == number);
     DateiLaden1Click(baseFilePath(Home), QString::fromLatin1(language->code));
     sprache = number; // even when the language has no files
+    // Qt's own dialogs follow where Qt speaks the language, else they stay German.
+    if (!platform::useQtTranslations(languageLocale(*language)))
+        platform::useQtTranslations(platform::defaultInterfaceLanguage());
 }
 
 void TForm1::Deutsch1Click(QObject *) { languageMenuClick(1); }

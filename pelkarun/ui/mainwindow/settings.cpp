@@ -1,5 +1,6 @@
 // Start-up, the settings file "Pelkarun", shut-down and the proportional scaling.
 #include "platform/settings.h"
+#include "pelkarun/core/common/languagefiles.h"
 #include "pelkarun/core/common/random.h"
 #include "pelkarun/core/draws/gamerules.h"
 #include "pelkarun/core/tips/tiplist.h"
@@ -102,6 +103,18 @@ int copyMissingFiles(const QString &sourceFolder, const QString &targetFolder)
 
 void TForm1::copyShippedFiles() { copyMissingFiles(QStringLiteral(":/pelkarun"), Home); }
 
+void TForm1::removeLeftoverWrites()
+{
+    // A write killed half-way leaves its temporary file beside the file it was to replace; the
+    // file itself is whole, old or new.
+    platform::removeLeftoverWrites(Home, {QStringLiteral("ZahlenPN.dat"), kTipListFile,
+                                          kTipListTipFile, QStringLiteral("Test.txt")});
+    for (const char *sub : {"Tipps", "Script", "land"})
+        platform::removeLeftoverWrites(Home + QLatin1String(sub));
+    const QFileInfo settingsFile(platform::SettingsStore(kApplication).fileName());
+    platform::removeLeftoverWrites(settingsFile.absolutePath(), {settingsFile.fileName()});
+}
+
 void TForm1::FormCreate(QObject *Sender)
 {
     FormatSettings = platform::germanLocale();
@@ -114,6 +127,7 @@ void TForm1::FormCreate(QObject *Sender)
     if (!Home.endsWith(QLatin1Char('/')))
         Home += QLatin1Char('/');
     QDir().mkpath(Home);
+    removeLeftoverWrites();
     copyShippedFiles();
     SoundName = QStringLiteral("yippee.wav");
     LaufMax = 100000;
@@ -128,7 +142,8 @@ void TForm1::FormCreate(QObject *Sender)
     // Seeded on every way out of start-up: the generator never starts from a fixed state.
     Random::seedFromClock();
     if (!migrated) {
-        platform::prompter().error(error);
+        m_migrationFailed = true;
+        reportMigrationFailure(error);
         return;
     }
 
@@ -162,10 +177,11 @@ void TForm1::readSettings()
     Groesse = height();
     const auto storedHeight = s.readInt(QStringLiteral("height"));
     const auto storedWidth = s.readInt(QStringLiteral("width"));
-    auto sane = [](const std::optional<int> &v) { return v && *v >= 100 && *v <= 20000; };
+    auto sane = [](const std::optional<int> &v) { return v && *v >= 100; };
     QSize size(sane(storedWidth) ? *storedWidth : width(),
                sane(storedHeight) ? *storedHeight : height());
-    // Never larger than the screen can show: a huge stored size would scale every control up to it.
+    // Never larger than the screen can show, in either direction: a huge stored size would scale
+    // every control up to it.
     if (const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(shown->availableGeometry().size());
     resize(size);
@@ -234,6 +250,13 @@ void TForm1::runDeferredStartup()
 
 void TForm1::FormShow(QObject *)
 {
+    if (m_migrationFailed) {
+        // The draws still wait in the old file and the one message has said so: no draw to show,
+        // no chart to draw and no download that would fail the same way.
+        if (languageByNumber(sprache))
+            languageMenuClick(sprache);
+        return;
+    }
     SpracheSetzen();
     ZifferonClick(this);
 }

@@ -11,6 +11,7 @@
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
 #include "platform/settings.h"
+#include "platform/ui/qttranslations.h"
 
 #include <QApplication>
 
@@ -24,6 +25,9 @@ void createMainWindow()
     QApplication::setApplicationName(QStringLiteral("Pelkarun"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvelins EuroJackpot"));
     platform::preparePrivateSettingsFile(QStringLiteral("Pelkarun"));
+    // Qt's own buttons and dialogs speak the interface language; a chosen language follows when
+    // the window applies it, where Qt has that language.
+    platform::useQtTranslations(platform::defaultInterfaceLanguage());
     Form1 = new TForm1; // fixes its component order itself
 }
 

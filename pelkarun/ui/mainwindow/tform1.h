@@ -199,6 +199,7 @@ public:
     static QString makerSiteAddress();
     // Copies the shipped files into Home where the user has none.
     void copyShippedFiles();
+    void removeLeftoverWrites(); // of atomic writes killed half-way
 
     // ---- message table ----
     QString messageText(int index) const;
@@ -215,6 +216,7 @@ public:
     bool migrationPending() const;
     // Migrates again when the old draw file still waits; false, reported, when that fails.
     bool prepareDrawFile();
+    void reportMigrationFailure(const QString &what);
     // Sets a date picker, falling back to its minimum when it refuses the date.
     static void setPickerDate(QDateEdit *picker, double dayNumber);
     static double pickerDayNumber(const QDateEdit *picker);
@@ -488,6 +490,7 @@ private:
     bool m_dialogsMissedResize = false;    // resized before the dialogs existed
     int m_messageCount = 0;
     bool m_closing = false;
+    bool m_migrationFailed = false; // at start-up: the draws still wait in the old file
     int m_upDown7Before = 0;
     // "Edit1F8".."Edit6F8" read at start-up, put into TForm8 once it exists.
     std::array<std::optional<QString>, 7> m_form8Values{};

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -35,6 +36,37 @@ QStringList names(const QString &prefix, int from, int to)
         out.append(prefix + QString::number(n));
     return out;
 }
+// The menu's short cuts come before an edit's own use of the same keys (Ctrl+A is "select all"
+// in every edit and spin box, where the focus is most of the time).
+class MenuShortcutsFirst : public QObject {
+public:
+    MenuShortcutsFirst(QWidget *window, QList<QAction *> actions)
+        : QObject(window), m_window(window), m_actions(std::move(actions))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (QAction *a : m_actions)
+            if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                event->ignore(); // not claimed by the edit: the short cut runs
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QList<QAction *> m_actions;
+};
+
 QStringList editorButtonNames()
 {
     QStringList out;
@@ -55,6 +87,8 @@ void TForm1::wireHandlers()
     connect(Berechnen1, &QAction::triggered, this, [this] { Berechnen1Click(Berechnen1); });
     connect(Abgeben1, &QAction::triggered, this, [this] { Abgeben1Click(Abgeben1); });
     connect(Schlieen1, &QAction::triggered, this, [this] { Schlieen1Click(Schlieen1); });
+    qApp->installEventFilter(
+        new MenuShortcutsFirst(this, {Aktualisieren1, Berechnen1, Abgeben1, Schlieen1}));
     connect(SpeedButton5, &QAbstractButton::clicked, this,
             [this] { SpeedButton5Click(SpeedButton5); });
     connect(SpeedButton6, &QAbstractButton::clicked, this,

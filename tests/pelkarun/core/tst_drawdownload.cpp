@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include "support/holdingserver.h"
 #include "support/replyserver.h"
 #include "support/standindrawserver.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 
 using pelkarun::DrawDownload;
 using pelkarun::TZiehung;
@@ -104,6 +106,7 @@ private:
     struct Run {
         QStringList requested;
         QStringList messages;
+        QStringList statuses; // the status line of each refused reply
         QStringList failures;
         int finishedBeforeFailure = -1; // finished() calls seen when the failure came
         bool appended = false;
@@ -122,7 +125,10 @@ private:
                 d.stop();
         });
         connect(&d, &DrawDownload::unreadableReply, &d,
-                [&](const QString &t) { run.messages << t; });
+                [&](const QString &t, const QString &status) {
+                    run.messages << t;
+                    run.statuses << status;
+                });
         connect(&d, &DrawDownload::failed, &d, [&](const QString &t) {
             run.failures << t;
             run.finishedBeforeFailure = run.finishedCount;
@@ -225,7 +231,7 @@ private slots:
         QTest::addColumn<int>("stopAfter");
         QTest::addColumn<QStringList>("requests");
         QTest::addColumn<QStringList>("appended"); // new records
-        QTest::addColumn<bool>("message");
+        QTest::addColumn<QString>("refused");      // "", "unreadable" or "differing"
 
         const QStringList friday{QStringLiteral("2019-12-27:1,2,3,4,5,0,1,2")};
         const QString good = QStringLiteral("20200103|200|Fr 03.01.2020,3,15,22,34,49,2,8");
@@ -233,72 +239,113 @@ private slots:
 
         QTest::newRow("today before next draw day")
             << friday << QDate() << QDate(2020, 1, 2) << QStringList{good} << -1 << QStringList{}
-            << QStringList{} << false;
+            << QStringList{} << "";
         QTest::newRow("exactly one request")
             << friday << QDate() << QDate(2020, 1, 3) << QStringList{good} << -1
-            << QStringList{"20200103"} << QStringList{rec} << false;
+            << QStringList{"20200103"} << QStringList{rec} << "";
         QTest::newRow("empty draw file")
             << QStringList{} << QDate(2012, 3, 23) << QDate(2012, 4, 12)
             << QStringList{"20120330|200|30.03.2012,5,7,12,19,26,1,5\r\n",
                            "20120406|200|x,7,8,34,36,38,4,5"}
             << -1 << QStringList{"20120323", "20120330", "20120406"}
-            << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"}
-            << false;
+            << QStringList{"2012-03-30:5,7,12,19,26,0,1,5", "2012-04-06:7,8,34,36,38,0,4,5"} << "";
         QTest::newRow("blanks around fields")
             << friday << QDate() << QDate(2020, 1, 3)
             << QStringList{"20200103|200|  x ,  3 , 15,22 ,\t34 , 49 ,2 ,  8  \r\n"} << -1
-            << QStringList{"20200103"} << QStringList{rec} << false;
+            << QStringList{"20200103"} << QStringList{rec} << "";
         QTest::newRow("line one field short")
             << friday << QDate() << QDate(2020, 1, 10)
             << QStringList{"20200103|200|x,3,15,22,34,49,2", "20200110|200|x,1,2,3,4,5,1,2"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
+            << QStringList{"20200103"} << QStringList{} << "unreadable";
         QTest::newRow("good line then short line appends nothing")
             << friday << QDate() << QDate(2020, 1, 3)
             << QStringList{"20200103|200|x,3,15,22,34,49,2,8\r\nx,3,15,22,34,49,2\r\n"} << -1
-            << QStringList{"20200103"} << QStringList{} << true;
+            << QStringList{"20200103"} << QStringList{} << "unreadable";
         QTest::newRow("main number out of range")
             << friday << QDate() << QDate(2020, 1, 3)
             << QStringList{"20200103|200|x,3,15,22,34,51,2,8"} << -1 << QStringList{"20200103"}
-            << QStringList{} << true;
+            << QStringList{} << "unreadable";
         QTest::newRow("euro number out of range")
             << friday << QDate() << QDate(2020, 1, 3)
             << QStringList{"20200103|200|x,3,15,22,34,49,2,13"} << -1 << QStringList{"20200103"}
-            << QStringList{} << true;
-        QTest::newRow("euro numbers 11 and 12 accepted")
+            << QStringList{} << "unreadable";
+        // Euro numbers as the game drew them on the requested day: 1-8 until 3 October 2014,
+        // 1-10 from 10 October 2014, 1-12 from 25 March 2022.
+        QTest::newRow("euro numbers 11 and 12 before 25.03.2022")
             << friday << QDate() << QDate(2020, 1, 3)
             << QStringList{"20200103|200|x,3,15,22,34,49,11,12"} << -1 << QStringList{"20200103"}
-            << QStringList{"2020-01-03:3,15,22,34,49,0,11,12"} << false;
+            << QStringList{} << "unreadable";
+        QTest::newRow("euro number 11 the Friday before 25.03.2022")
+            << QStringList{"2022-03-11:1,2,3,4,5,0,1,2"} << QDate() << QDate(2022, 3, 18)
+            << QStringList{"20220318|200|x,3,15,22,34,49,2,11"} << -1 << QStringList{"20220318"}
+            << QStringList{} << "unreadable";
+        QTest::newRow("euro numbers 11 and 12 on 25.03.2022")
+            << QStringList{"2022-03-18:1,2,3,4,5,0,1,2"} << QDate() << QDate(2022, 3, 25)
+            << QStringList{"20220325|200|x,3,15,22,34,49,11,12"} << -1 << QStringList{"20220325"}
+            << QStringList{"2022-03-25:3,15,22,34,49,0,11,12"} << "";
+        QTest::newRow("euro number 9 on 03.10.2014")
+            << QStringList{"2014-09-26:1,2,3,4,5,0,1,2"} << QDate() << QDate(2014, 10, 3)
+            << QStringList{"20141003|200|x,3,15,22,34,49,9,2"} << -1 << QStringList{"20141003"}
+            << QStringList{} << "unreadable";
+        QTest::newRow("euro numbers 9 and 10 on 10.10.2014")
+            << QStringList{"2014-10-03:1,2,3,4,5,0,1,2"} << QDate() << QDate(2014, 10, 10)
+            << QStringList{"20141010|200|x,3,15,22,34,49,10,9"} << -1 << QStringList{"20141010"}
+            << QStringList{"2014-10-10:3,15,22,34,49,0,10,9"} << "";
         // Repeated numbers are as wrong as numbers out of range: a tip holding 7 would win falsely.
         QTest::newRow("main number repeated")
             << friday << QDate() << QDate(2020, 1, 3) << QStringList{"20200103|200|1,7,7,7,7,7,1,1"}
-            << -1 << QStringList{"20200103"} << QStringList{} << true;
+            << -1 << QStringList{"20200103"} << QStringList{} << "unreadable";
         QTest::newRow("two main numbers equal")
             << friday << QDate() << QDate(2020, 1, 3)
             << QStringList{"20200103|200|x,3,15,22,34,3,2,8"} << -1 << QStringList{"20200103"}
-            << QStringList{} << true;
-        QTest::newRow("euro numbers equal") << friday << QDate() << QDate(2020, 1, 3)
-                                            << QStringList{"20200103|200|x,3,15,22,34,49,8,8"} << -1
-                                            << QStringList{"20200103"} << QStringList{} << true;
+            << QStringList{} << "unreadable";
+        QTest::newRow("euro numbers equal")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,49,8,8"} << -1 << QStringList{"20200103"}
+            << QStringList{} << "unreadable";
         QTest::newRow("not a number") << friday << QDate() << QDate(2020, 1, 3)
                                       << QStringList{"20200103|200|x,3,15,22,3x,49,2,8"} << -1
-                                      << QStringList{"20200103"} << QStringList{} << true;
+                                      << QStringList{"20200103"} << QStringList{} << "unreadable";
         QTest::newRow("a 404 skips the week")
             << friday << QDate() << QDate(2020, 1, 10)
             << QStringList{"20200103|404|x,3,15,22,34,49,2,8", "20200110|200|x,1,2,3,4,5,6,7"} << -1
             << QStringList{"20200103", "20200110"} << QStringList{"2020-01-10:1,2,3,4,5,0,6,7"}
-            << false;
-        QTest::newRow("two lines two records of one date")
-            << friday << QDate() << QDate(2020, 1, 3)
+            << "";
+        // A draw day has one draw.
+        QTest::newRow("two different draws for one date")
+            << friday << QDate() << QDate(2020, 1, 10)
             << QStringList{"20200103|200|a,1,2,3,4,5,1,2\r\nb,6,7,8,9,10,3,4\r\n"} << -1
-            << QStringList{"20200103"}
-            << QStringList{"2020-01-03:1,2,3,4,5,0,1,2", "2020-01-03:6,7,8,9,10,0,3,4"} << false;
+            << QStringList{"20200103"} << QStringList{} << "differing";
+        QTest::newRow("many copies, one of them different")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|" + QString("x,1,2,3,4,5,6,7\n").repeated(3000)
+                           + "x,1,2,3,4,5,6,8\n" + QString("x,1,2,3,4,5,6,7\n").repeated(3000)}
+            << -1 << QStringList{"20200103"} << QStringList{} << "differing";
+        QTest::newRow("a line repeated is one draw")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,49,2,8\r\nx,3,15,22,34,49,2,8\r\n"} << -1
+            << QStringList{"20200103"} << QStringList{rec} << "";
+        QTest::newRow("many copies are one draw")
+            << friday << QDate() << QDate(2020, 1, 10)
+            << QStringList{"20200103|200|" + QString("x,3,15,22,34,49,2,8\n").repeated(10000)} << -1
+            << QStringList{"20200103", "20200110"} << QStringList{rec} << "";
+        QTest::newRow("the same draw written otherwise")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|Fr 03.01.2020,3,15,22,34,49,2,8\r\n x , 3,15 ,22,34,49, 2 "
+                           ", "
+                           "8\r\n"}
+            << -1 << QStringList{"20200103"} << QStringList{rec} << "";
+        QTest::newRow("a copy, then an unreadable line")
+            << friday << QDate() << QDate(2020, 1, 3)
+            << QStringList{"20200103|200|x,3,15,22,34,49,2,8\nx,3,15,22,34,49,2,8\nx,3,15\n"} << -1
+            << QStringList{"20200103"} << QStringList{} << "unreadable";
         QTest::newRow("stop after the first request")
             << friday << QDate() << QDate(2020, 1, 17)
             << QStringList{good, "20200110|200|x,1,2,3,4,5,6,7"} << 1 << QStringList{"20200103"}
-            << QStringList{rec} << false;
+            << QStringList{rec} << "";
         QTest::newRow("empty replies append nothing")
             << friday << QDate() << QDate(2020, 1, 17) << QStringList{"20200110|200|\r\n"} << -1
-            << QStringList{"20200103", "20200110", "20200117"} << QStringList{} << false;
+            << QStringList{"20200103", "20200110", "20200117"} << QStringList{} << "";
     }
     void download()
     {
@@ -309,7 +356,7 @@ private slots:
         QFETCH(int, stopAfter);
         QFETCH(QStringList, requests);
         QFETCH(QStringList, appended);
-        QFETCH(bool, message);
+        QFETCH(QString, refused);
 
         QHash<QString, QPair<int, QByteArray>> table;
         for (const QString &r : replies) {
@@ -325,7 +372,7 @@ private slots:
 
         const Run run = runDownload(&srv, file, picker, today, stopAfter);
         QCOMPARE(run.requested, requests);
-        QCOMPARE(run.messages.size(), message ? 1 : 0);
+        QCOMPARE(run.messages.size(), refused.isEmpty() ? 0 : 1);
         QVERIFY(run.failures.isEmpty());
         QCOMPARE(run.finishedCount, 1);
         QCOMPARE(run.appended, !appended.isEmpty());
@@ -336,8 +383,18 @@ private slots:
         for (const QString &s : appended)
             expected += record(s).toBytes();
         QCOMPARE(fileBytes(file), expected);
-        if (message)
+        if (!refused.isEmpty()) {
             QVERIFY(run.messages.first().contains(QLatin1String(",")));
+            // The status line says why nothing of the reply was taken.
+            const QString day = QDate::fromString(requests.last(), QStringLiteral("yyyyMMdd"))
+                                    .toString("dd.MM.yyyy");
+            QCOMPARE(run.statuses.first(),
+                     (refused == QLatin1String("unreadable")
+                          ? QStringLiteral("Antwort für den %1 nicht lesbar, nichts übernommen")
+                          : QStringLiteral(
+                              "Antwort für den %1 abgelehnt: verschiedene Ziehungen für einen Tag"))
+                         .arg(day));
+        }
     }
 
     void requestCarriesOnlyProgramAndDate()
@@ -407,7 +464,7 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY(!lines.first().isEmpty());
         QCOMPARE(failures.size(), 1);
-        QVERIFY(failures.first().contains(o.server));
+        QVERIFY(failures.first().contains(QUrl(o.server).authority()));
         QVERIFY(!d.appended());
     }
 
@@ -478,6 +535,72 @@ private slots:
         QCOMPARE(fileBytes(file).size(), TZiehung::kSize);
     }
 
+    // Every way a request can fail ends the download with a German message that says what
+    // happened; the status line says the same. Nothing of that week is stored.
+    void failuresAreToldInGerman_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("text"); // %1 the server
+        QTest::newRow("refused") << "refused"
+                                 << "Der Server %1 ist nicht erreichbar: Er nimmt keine "
+                                    "Verbindung an.";
+        QTest::newRow("hung") << "hung"
+                              << "Der Server %1 hat nicht rechtzeitig geantwortet: 0,5 Sekunden "
+                                 "lang kam keine Antwort.";
+        QTest::newRow("trickling") << "trickling"
+                                   << "Der Server %1 hat nicht rechtzeitig geantwortet: Seine "
+                                      "Antwort war nach 1 Sekunden noch nicht vollständig.";
+        QTest::newRow("oversized") << "oversized"
+                                   << "Die Antwort des Servers %1 wurde abgebrochen: Sie ist "
+                                      "länger als 256 KB.";
+        QTest::newRow("stopped") << "stopped"
+                                 << "Die Anfrage an den Server %1 wurde vom Benutzer abgebrochen.";
+    }
+    void failuresAreToldInGerman()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, text);
+        TrickleServer trickle;
+        testsupport::HoldingServer hung;
+        // A reply of the size of 20,000 draws: more than any draw day has.
+        ReplyServer oversized({{QStringLiteral("20200110"),
+                                qMakePair(200, QByteArray("x,1,2,3,4,5,6,7\n").repeated(20000))}});
+        QString address;
+        if (server == QLatin1String("refused")) {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            address = QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort());
+        } else if (server == QLatin1String("hung")) {
+            address = hung.address();
+        } else if (server == QLatin1String("oversized")) {
+            address = oversized.address();
+        } else {
+            address = trickle.address();
+        }
+        const QString file = m_dir.filePath(QStringLiteral("told-%1.dat").arg(server));
+        QVERIFY(writeRecords(file, {record(QDate(2020, 1, 3), {1, 2, 3, 4, 5, 0, 1, 2})}));
+        DrawDownload d;
+        QStringList lines;
+        QStringList failures;
+        connect(&d, &DrawDownload::replied, &d, [&](const QString &l) { lines << l; });
+        connect(&d, &DrawDownload::failed, &d, [&](const QString &t) { failures << t; });
+        QSignalSpy spy(&d, &DrawDownload::finished);
+        DrawDownload::Options o{file, address, {}, QStringLiteral("80"), {}, QDate(2020, 1, 31),
+                                500};
+        QVERIFY(d.start(o));
+        if (server == QLatin1String("stopped")) {
+            QVERIFY(testsupport::waitUntil([&] { return trickle.requests == 1; }, 5000));
+            d.stop();
+        }
+        QVERIFY(spy.count() == 1 || spy.wait(10000));
+        const QString expected = text.arg(QUrl(address).authority());
+        QCOMPARE(lines, QStringList{expected});
+        // A stop is no failure: the user asked for it.
+        QCOMPARE(failures,
+                 server == QLatin1String("stopped") ? QStringList{} : QStringList{expected});
+        QCOMPARE(fileBytes(file).size(), TZiehung::kSize);
+    }
+
     void badProxyPortEndsTheDownload()
     {
         ReplyServer srv({});
@@ -509,7 +632,7 @@ private slots:
             QFile f(csv);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,"
-                    "40,50,11,12\n");
+                    "40,50,9,10\n");
         }
         testsupport::StandInDrawServer server;
         QVERIFY(server.start(csv));
@@ -530,7 +653,7 @@ private slots:
         QCOMPARE(got[1].toBytes(),
                  record(QDate(2020, 1, 3), {3, 15, 22, 34, 49, 0, 2, 8}).toBytes());
         QCOMPARE(got[2].toBytes(),
-                 record(QDate(2020, 1, 10), {10, 20, 30, 40, 50, 0, 11, 12}).toBytes());
+                 record(QDate(2020, 1, 10), {10, 20, 30, 40, 50, 0, 9, 10}).toBytes());
     }
 
     void wholeRealHistory()

@@ -22,6 +22,7 @@
 
 #include "support/holdingserver.h"
 #include "support/replyserver.h"
+#include "support/waiting.h"
 
 using namespace pelkarun;
 using testsupport::draw;
@@ -152,6 +153,88 @@ private slots:
         QCOMPARE(srv.requested, QStringList{"20200110"});
         QVERIFY(prompts->texts().contains(QStringLiteral("<b>Wartung</b>")));
         QCOMPARE(readDrawRecords(window().drawFilePath()).size(), 1);
+        QCOMPARE(window().statusText(0),
+                 QStringLiteral("Antwort für den 10.01.2020 nicht lesbar, nichts übernommen"));
+    }
+
+    void differentDrawsForOneDayAreRefusedAndSaidSo()
+    {
+        ReplyServer srv(
+            {{QStringLiteral("20200110"),
+              qMakePair(200, QByteArray("x,3,15,22,34,49,2,8\r\nx,1,2,3,4,5,6,7\r\n"))}});
+        useServer(srv.address());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        window().downloadToday = QDate(2020, 1, 24);
+        prompts->answer(platform::Ok);
+        window().ZifferonClick(nullptr);
+        QVERIFY(waitForEnd());
+        QCOMPARE(srv.requested, QStringList{"20200110"});
+        QCOMPARE(readDrawRecords(window().drawFilePath()).size(), 1);
+        QCOMPARE(prompts->texts(), QStringList{"x,3,15,22,34,49,2,8\r\nx,1,2,3,4,5,6,7\r\n"});
+        QCOMPARE(window().statusText(0),
+                 QStringLiteral(
+                     "Antwort für den 10.01.2020 abgelehnt: verschiedene Ziehungen für einen Tag"));
+    }
+
+    // The program starts, its download finds no server: one German message says what happened,
+    // and the status line says the same.
+    void failedStartUpDownloadIsToldInGerman()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            port = gone.serverPort();
+        }
+        useServer(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        window().downloadToday = QDate(2020, 1, 10);
+        prompts->answer(platform::Ok);
+        window().show();
+        QVERIFY(testsupport::waitUntil([&] { return !prompts->entries.isEmpty(); }, 10000));
+        QVERIFY(waitForEnd());
+        const QString text =
+            QStringLiteral("Der Server 127.0.0.1:%1 ist nicht erreichbar: Er nimmt keine "
+                           "Verbindung an.")
+                .arg(port);
+        QCOMPARE(prompts->texts(), QStringList{text});
+        QCOMPARE(window().statusText(0), text);
+        window().hide();
+    }
+
+    // Ctrl+A is "Ziehungsdaten laden" also while the cursor is in a tip edit, which would take
+    // it as "select all".
+    void menuShortcutWinsInATipEdit()
+    {
+        ReplyServer srv(
+            {{QStringLiteral("20200110"), qMakePair(200, QByteArray("x,3,15,22,34,49,2,8"))}});
+        useServer(srv.address());
+        testsupport::writeBytes(window().drawFilePath(),
+                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
+        window().downloadToday = QDate(2020, 1, 9); // the start-up download asks for nothing
+        window().show();
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(testsupport::waitUntil(
+            [&] { return !window().Label35->text().isEmpty() && !window().downloadRunning(); },
+            10000));
+        QVERIFY(srv.requested.isEmpty());
+
+        auto *edit = window().findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QVERIFY(edit->isVisible() && edit->isEnabled());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("17"));
+        window().downloadToday = QDate(2020, 1, 10);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(testsupport::waitUntil([&] { return !srv.requested.isEmpty(); }, 5000));
+        QVERIFY(waitForEnd());
+        QCOMPARE(srv.requested, QStringList{"20200110"});
+        QCOMPARE(readDrawRecords(window().drawFilePath()).size(), 2);
+        QVERIFY(!edit->hasSelectedText()); // the key did not select the edit's text
+        window().hide();
     }
 
     void offlineDefaultFailsQuickly()

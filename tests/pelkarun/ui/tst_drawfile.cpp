@@ -1,3 +1,4 @@
+#include "support/waiting.h"
 #include "tests/pelkarun/support.h"
 
 #include "pelkarun/core/draws/drawfile.h"
@@ -124,6 +125,41 @@ private slots:
         showDate(QDate(2024, 1, 1));
         QCOMPARE(window().Zahl[1], 3);
         QCOMPARE(window().Zahl[8], 7);
+    }
+
+    // A start whose conversion fails says so once, in German, and the next start tries again.
+    void failedMigrationAtStartUpIsToldOnce()
+    {
+        destroyWindows();
+        const QString dir = testsupport::home();
+        QFile::remove(dir + "ZahlenPN.dat");
+        // A folder where the old draw file should be: it cannot be read.
+        QVERIFY(QDir().mkpath(dir + "Zahlen.dat"));
+        prompts->clear();
+        for (int i = 0; i < 4; ++i)
+            prompts->answer(platform::Ok);
+        createWindows();
+        window().show();
+        // The start-up has run to its end once the stored language is applied.
+        QVERIFY(testsupport::waitUntil([&] { return !window().isHidden(); }, 5000));
+        testsupport::spin(300);
+        QVERIFY(!window().downloadRunning());
+        QCOMPARE(prompts->texts(),
+                 QStringList{"Die alte Ziehungsdatei „Zahlen.dat“ konnte nicht in „ZahlenPN.dat“ "
+                             "umgewandelt werden: „Zahlen.dat“ lässt sich nicht lesen (das ist ein "
+                             "Ordner). Die Umwandlung wird beim nächsten Start von Pelkarun erneut "
+                             "versucht."});
+        QVERIFY(!QFileInfo::exists(dir + "ZahlenPN.dat"));
+        window().hide();
+
+        // The next start converts the repaired file.
+        destroyWindows();
+        QVERIFY(QDir(dir + "Zahlen.dat").removeRecursively());
+        testsupport::writeBytes(
+            dir + "Zahlen.dat",
+            oldRecord(platform::dateToDayNumber(QDate(2024, 1, 5)), {3, 9, 12, 33, 41, 0, 5, 7}));
+        createWindows();
+        QCOMPARE(QFileInfo(dir + "ZahlenPN.dat").size(), 32);
     }
 
     // ---- the draw of a chosen date ----

@@ -56,7 +56,7 @@ class TestExportRebuild : public QObject {
         QFile f(csv);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write("2020-01-03,3,15,22,34,49,2,8\n2020-01-07,1,2,3,4,5,6,7\n2020-01-10,10,20,30,"
-                    "40,50,11,12\n"
+                    "40,50,9,10\n"
                     "2020-01-17,5,6,7,8,9,1,3\n");
         return csv;
     }
@@ -152,7 +152,7 @@ private slots:
 
         QCOMPARE(fileBytes(w().drawFilePath()),
                  testsupport::recordsBytes({draw(QDate(2020, 1, 3), {3, 15, 22, 34, 49}, 2, 8),
-                                            draw(QDate(2020, 1, 10), {10, 20, 30, 40, 50}, 11, 12),
+                                            draw(QDate(2020, 1, 10), {10, 20, 30, 40, 50}, 9, 10),
                                             draw(QDate(2020, 1, 17), {5, 6, 7, 8, 9}, 1, 3)}));
         QVERIFY(!QFile::exists(newFile()));
         QCOMPARE(prompts->entries.size(), 1); // the question only

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -390,6 +391,37 @@ private slots:
                  builtInMessage(Msg::CrossSumLabel) + QStringLiteral(" 150"));
         QVERIFY2(Form1->statisticsChart->title().startsWith(builtInMessage(Msg::DistributionTitle)),
                  qPrintable(Form1->statisticsChart->title()));
+    }
+
+    // Qt's own buttons speak German, or the chosen language where Qt has it.
+    void qtButtonsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language"); // 0: none chosen
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("no");
+        QTest::newRow("none chosen") << 0 << "&Ja"
+                                     << "&Nein";
+        QTest::newRow("English") << 2 << "&Yes"
+                                 << "&No";
+        QTest::newRow("French") << 3 << "&Oui"
+                                << "&Non";
+        // Qt has no Greek: its buttons stay German.
+        QTest::newRow("Greek") << 12 << "&Ja"
+                               << "&Nein";
+    }
+    void qtButtonsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, yes);
+        QFETCH(QString, no);
+        if (language) {
+            Form1->languageItem[2]->trigger(); // another language first: the choice replaces it
+            Form1->languageItem[language]->trigger();
+        }
+        QMessageBox box(QMessageBox::Question, QString(), QString(),
+                        QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), yes);
+        QCOMPARE(box.button(QMessageBox::No)->text(), no);
     }
 
     void menuHoldsTheLanguagesAndTheWriter()

@@ -14,9 +14,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -238,6 +240,51 @@ private slots:
         QCOMPARE(f.sprache, 0);
         QCOMPARE(f.height(), TForm1::kDesignHeight);
         QCOMPARE(f.ProxyPortEdit->text(), QStringLiteral("3128"));
+    }
+
+    // A stored size larger than the screen shrinks to the screen, in width as in height.
+    void storedSizeFitsTheScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("width far beyond") << 30000 << 500;
+        QTest::newRow("height far beyond") << 700 << 30000;
+        QTest::newRow("both beyond") << 30000 << 30000;
+    }
+    void storedSizeFitsTheScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        store("width", width);
+        store("height", height);
+        createWindows();
+        const QSize screen = w().screen()->availableGeometry().size();
+        QVERIFY(screen.width() < 30000 && screen.height() < 30000);
+        QCOMPARE(w().size(), QSize(width, height).boundedTo(screen));
+    }
+
+    // What an atomic write killed half-way left behind goes at the next start; other files stay.
+    void leftoversOfKilledWritesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name"); // relative to the program folder
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("draw file") << "ZahlenPN.dat.AbCdEf" << true;
+        QTest::newRow("tip list never written") << "gewinnzahlen.txt.QwErTz" << true;
+        QTest::newRow("tip file") << "Tipps/20260911.ztp.mNbVcX" << true;
+        QTest::newRow("user file of six letters") << "notizen.txt.backup" << false;
+        QTest::newRow("seven letters") << "ZahlenPN.dat.AbCdEfG" << false;
+        QTest::newRow("digits") << "ZahlenPN.dat.AbC1Ef" << false;
+    }
+    void leftoversOfKilledWritesAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, removed);
+        const QString home = testsupport::home();
+        testsupport::writeBytes(home + QStringLiteral("Tipps/20260911.ztp"), "1,2,3,4,5,6,7\r\n");
+        testsupport::writeBytes(home + name, "half");
+        createWindows();
+        QCOMPARE(QFileInfo::exists(home + name), !removed);
+        QVERIFY(QFileInfo::exists(home + QStringLiteral("Tipps/20260911.ztp")));
     }
 
     void closingWhileMaximisedKeepsTheStoredSize()

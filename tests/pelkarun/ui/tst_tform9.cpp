@@ -280,7 +280,10 @@ private slots:
                              << "Failed : 404 Not Found";
         QTest::newRow("no semicolon") << 200 << "wartung"
                                       << "Received 7 bytes";
-        QTest::newRow("refused") << 0 << QString() << "Failed : 0 ";
+        QTest::newRow("refused") << 0 << QString()
+                                 << "Failed : Der Server 127.0.0.1:1 ist nicht erreichbar";
+        QTest::newRow("oversized") << 200 << QString(300 * 1024, QLatin1Char(';'))
+                                   << "Failed : Die Antwort des Servers 127.0.0.1:";
     }
     void averageQuotasWhenTheServerFails()
     {
@@ -292,9 +295,10 @@ private slots:
         f.quotaServer = status ? srv.address() : QStringLiteral("http://127.0.0.1:1");
         QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3),
                           oneIn({{2, 1}, {3, 0}})));
-        QVERIFY(f.statusText(0).startsWith(panel0));
+        QVERIFY2(f.statusText(0).startsWith(panel0), qPrintable(f.statusText(0)));
         QCOMPARE(f.statusText(1), QStringLiteral("konnte Quote nicht laden"));
         QCOMPARE(f.Label20->text(), QStringLiteral("23,00"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Durchschnittsquoten"));
         QVERIFY(f.SpeedButton2->isEnabled());
 
         // Quotas typed by hand stay when the user's repeat of the request fails.
@@ -302,6 +306,41 @@ private slots:
         QVERIFY(!f.SpeedButton2Click());
         QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("9,50"));
         QCOMPARE(f.Label20->text(), QStringLiteral("24,50"));
+    }
+
+    // The caption says when the quotas are the averages, never the stake of an earlier draw.
+    void averagesAreSaidInTheCaption()
+    {
+        QStringList quotas;
+        for (int k = 0; k < 12; ++k)
+            quotas << QStringLiteral("%1,00").arg(100 - k);
+        ReplyServer srv({{QStringLiteral("20200103"), qMakePair(200, reply(quotas).toUtf8())},
+                         {QStringLiteral("20200110"), qMakePair(404, QByteArray("missing"))}});
+        TForm9 f;
+        f.quotaServer = srv.address();
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 3),
+                          oneIn({{2, 1}})));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Spieleinsatz: 12345678  EUR"));
+        QVERIFY(f.prepare(QStringLiteral("80"), QString(), QString(), QDate(2020, 1, 10),
+                          oneIn({{2, 1}})));
+        QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Durchschnittsquoten"));
+
+        // A quota typed by hand: no longer the averages alone.
+        f.show();
+        QVERIFY(f.quotaEdit[0]->isVisible() && f.quotaEdit[0]->isEnabled());
+        QTest::mouseClick(f.quotaEdit[0], Qt::LeftButton);
+        QTest::keyClick(f.quotaEdit[0], Qt::Key_End);
+        QTest::keyClicks(f.quotaEdit[0], QStringLiteral("0"));
+        QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("80"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Auswertung und Gewinnberechnung"));
+
+        // The average button says so as well.
+        QVERIFY(f.SpeedButton1->isVisible() && f.SpeedButton1->isEnabled());
+        QTest::mouseClick(f.SpeedButton1, Qt::LeftButton);
+        QCOMPARE(f.quotaEdit[0]->text(), QStringLiteral("8"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Durchschnittsquoten"));
+        f.hide();
     }
 
     void quotaRequestHasATimeout()
