@@ -1,6 +1,7 @@
 // The event loop's precise wake-up: it wakes the loop once per request, is quiet afterwards
 // (a descriptor left readable would spin the loop), and a cancelled request never wakes it.
 #include "platform/wakeup.h"
+#include "support/waiting.h"
 
 #include <QTest>
 
@@ -12,15 +13,15 @@ private slots:
         platform::WakeUp wake;
         QVERIFY(wake.available());
         wake.in(1);
-        QTRY_COMPARE(wake.wakeUps(), 1);
-        QTest::qWait(50);
+        WAIT_COMPARE(wake.wakeUps(), 1, 5000);
+        testsupport::spin(50);
         QCOMPARE(wake.wakeUps(), 1);
         wake.in(0); // due at once
-        QTRY_COMPARE(wake.wakeUps(), 2);
+        WAIT_COMPARE(wake.wakeUps(), 2, 5000);
         wake.in(5);
         wake.in(10); // replaces the earlier request
-        QTRY_COMPARE(wake.wakeUps(), 3);
-        QTest::qWait(50);
+        WAIT_COMPARE(wake.wakeUps(), 3, 5000);
+        testsupport::spin(50);
         QCOMPARE(wake.wakeUps(), 3);
     }
 
@@ -29,7 +30,7 @@ private slots:
         platform::WakeUp wake;
         wake.in(20);
         wake.cancel();
-        QTest::qWait(100);
+        testsupport::spin(100);
         QCOMPARE(wake.wakeUps(), 0);
     }
 };

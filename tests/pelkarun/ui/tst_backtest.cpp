@@ -11,6 +11,7 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
+#include "support/waiting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -282,7 +283,7 @@ private slots:
         backtest(QDate(2024, 1, 5));
         QVERIFY(!QFile::exists(reportPath()));
         expectGivenBack();
-        QTRY_VERIFY_WITH_TIMEOUT(w().isHidden(), 5000);
+        WAIT_VERIFY(w().isHidden(), 5000);
     }
 
     void databaseAnalysis_data()

@@ -5,6 +5,7 @@
 #include "platform/prompter.h"
 #include "support/filebytes.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QDate>
@@ -144,7 +145,7 @@ void TestTForm6::weightRule()
 
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     NumberCheckBox *box = f.checkBox(7);
     box->setChecked(ticked);
     f.setHint(7, hint);
@@ -174,7 +175,7 @@ void TestTForm6::weightDisplay()
 {
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     f.checkBox(7)->setChecked(false);
     f.setHint(7, QStringLiteral("2"));
     leftClick(f.checkBox(7));
@@ -359,7 +360,7 @@ void TestTForm6::loadValueList()
     }
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     f.checkBox(3)->setChecked(false);
     f.setHint(3, QStringLiteral("xyz")); // a hint that is no number must not cost the tick
     f.checkBox(6)->setChecked(false);
@@ -474,7 +475,7 @@ void TestTForm6::programTicksIgnoreRightButtonFlag()
     // after a right-button press the flag stays set; the tip editor's ticks must still hold
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     for (int n = 1; n <= 50; ++n)
         f.setHint(n, QStringLiteral("1"));
     rightPress(f.checkBox(44));
