@@ -87,7 +87,7 @@ private slots:
         if (!QFileInfo(QStringLiteral(KELVORO_EXE)).isExecutable())
             QSKIP("kelvoro is not built");
         if (!QFileInfo::exists(QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv")))
-            QSKIP("the shared draw history is absent");
+            QSKIP("the real draw history is absent");
         platform::SecretStore::setKeyringEnabled(false);
     }
 
