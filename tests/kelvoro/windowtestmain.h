@@ -4,6 +4,7 @@
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -20,7 +21,7 @@ inline bool showKelvoroWindow(kelvoro::TMainForm *&form, int width, int height)
     form = kelvoro::createKelvoroWindows(true);
     form->resize(width, height);
     form->show();
-    if (!QTest::qWaitForWindowExposed(form))
+    if (!testsupport::waitExposed(form))
         return false;
     if (!form->flat(3))
         form->SpeedButton3Click();
@@ -36,8 +37,8 @@ inline QString pageAnswer(QWebEnginePage *page, const QString &code, int timeout
         result = v.toString();
         done = true;
     });
-    return QTest::qWaitFor([&] { return done; }, timeoutMs) ? result
-                                                            : QStringLiteral("<no answer>");
+    return testsupport::waitUntil([&] { return done; }, timeoutMs) ? result
+                                                                   : QStringLiteral("<no answer>");
 }
 
 inline void closeKelvoroWindow(kelvoro::TMainForm *&form)

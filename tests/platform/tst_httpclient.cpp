@@ -188,7 +188,7 @@ private slots:
             r = got;
             done = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+        WAIT_VERIFY(done, 5000);
         QVERIFY(t.elapsed() >= 700);
         QVERIFY(!r.ok);
         QVERIFY(r.timedOut);
@@ -240,9 +240,9 @@ private slots:
             got = r;
         });
         QCOMPARE(calls, 0); // never synchronously
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        WAIT_COMPARE(calls, 1, 5000);
         QVERIFY(got.ok);
-        QTest::qWait(50);
+        testsupport::spin(50);
         QCOMPARE(calls, 1);
     }
 

@@ -1,5 +1,6 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
+#include "support/waiting.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -99,10 +100,9 @@ private slots:
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(readFile(out), secret, 10000);
+        WAIT_COMPARE(readFile(out), secret, 10000);
         // The end of input followed the line.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("sleep"), 10000);
+        WAIT_VERIFY(readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("sleep"), 10000);
         QCOMPARE(readFile(out), secret);
         for (const char *what : {"cmdline", "environ"})
             QVERIFY(!readFile(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(what)))
@@ -120,7 +120,7 @@ private slots:
                        marker};
         r.standardInput = QByteArray(4 * 1024 * 1024, 'x');
         QVERIFY(!platform::DesktopShell().startDetached(r, nullptr));
-        QTest::qWait(300);
+        testsupport::spin(300);
         QVERIFY(!QFile::exists(marker));
     }
 

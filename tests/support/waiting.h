@@ -8,6 +8,12 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+
+#ifdef QT_WIDGETS_LIB
+#include <QWidget>
+#include <QWindow>
+#endif
 
 namespace testsupport {
 
@@ -28,6 +34,24 @@ inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
     return done();
 }
 
+// Calls act once, as soon as ready() holds, from whatever event loop runs then (a modal dialog's
+// own included): for a dialog that blocks the code which opens it. Nothing is called once the
+// returned object is gone or timeoutMs ran out.
+[[nodiscard]] inline std::unique_ptr<QObject>
+whenReady(std::function<bool()> ready, std::function<void()> act, int timeoutMs = 10000)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready, act] {
+        if (!ready())
+            return;
+        poll->stop();
+        act();
+    });
+    QTimer::singleShot(timeoutMs, poll, &QTimer::stop);
+    poll->start(1);
+    return std::unique_ptr<QObject>(poll);
+}
+
 // Lets events run for ms milliseconds without the sleeps of QTest::qWait.
 inline void spin(int ms)
 {
@@ -36,12 +60,28 @@ inline void spin(int ms)
     loop.exec();
 }
 
+#ifdef QT_WIDGETS_LIB
+// QTest::qWaitForWindowExposed / qWaitForWindowActive without their sleeps.
+inline bool waitExposed(QWidget *w, int timeoutMs = 5000)
+{
+    return waitUntil(
+        [w] { return w->window()->windowHandle() && w->window()->windowHandle()->isExposed(); },
+        timeoutMs);
+}
+
+inline bool waitActive(QWidget *w, int timeoutMs = 5000)
+{
+    return waitExposed(w, timeoutMs)
+           && waitUntil([w] { return w->window()->windowHandle()->isActive(); }, timeoutMs);
+}
+#endif
+
 } // namespace testsupport
 
 // QTRY_VERIFY / QTRY_COMPARE without their sleeps; the timeout is in milliseconds.
 #define WAIT_VERIFY(expr, timeoutMs)                                                               \
     do {                                                                                           \
-        testsupport::waitUntil([&] { return bool(expr); }, (timeoutMs));                            \
+        testsupport::waitUntil([&] { return bool(expr); }, (timeoutMs));                           \
         QVERIFY(expr);                                                                             \
     } while (false)
 

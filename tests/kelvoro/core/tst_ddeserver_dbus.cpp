@@ -1,4 +1,5 @@
 #include "kelvoro/core/ddeserver.h"
+#include "support/waiting.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(property(QStringLiteral("TEXT2")), QStringLiteral("********"));
         QCOMPARE(property(QStringLiteral("ZAHL1")), QStringLiteral("1234,5"));
         QCOMPARE(property(QStringLiteral("ZAHL2")), QStringLiteral("3"));
-        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.size(), 1, 5000);
+        WAIT_COMPARE(listener.changes.size(), 1, 5000);
         QCOMPARE(listener.changes.first().value(QStringLiteral("TEXT2")).toString(),
                  QStringLiteral("********"));
         QCOMPARE(listener.changes.first().size(), 4);
@@ -121,7 +122,7 @@ private slots:
         // Only what changed is signalled; the secret itself never goes out.
         m_window.regs.zahl2 = 4;
         m_server->registersChanged();
-        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.size(), 2, 5000);
+        WAIT_COMPARE(listener.changes.size(), 2, 5000);
         QCOMPARE(listener.changes.last().keys(), QStringList{QStringLiteral("ZAHL2")});
 
         const QDBusMessage all =
@@ -157,13 +158,13 @@ private slots:
         m_window.regs.zahl1 = 98765;
         m_window.regs.text1 = QStringLiteral("nur dies");
         m_server->registerChanged(QStringLiteral("TEXT1"));
-        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.size(), 1, 5000);
+        WAIT_COMPARE(listener.changes.size(), 1, 5000);
         QCOMPARE(listener.changes.first(),
                  (QVariantMap{{QStringLiteral("TEXT1"), QStringLiteral("nur dies")}}));
         QCOMPARE(property(QStringLiteral("ZAHL1")), zahl1);
         m_window.regs.text2 = QStringLiteral("anders");
         m_server->registerChanged(QStringLiteral("TEXT2"));
-        QTRY_COMPARE_WITH_TIMEOUT(listener.changes.size(), 2, 5000);
+        WAIT_COMPARE(listener.changes.size(), 2, 5000);
         QCOMPARE(listener.changes.last(),
                  (QVariantMap{{QStringLiteral("TEXT2"), QStringLiteral("********")}}));
     }
@@ -238,8 +239,8 @@ private slots:
         m_window.caption = caption;
         const QDBusMessage r = execute(macro);
         QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
-        QTest::qWait(50);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window.calls, calls, 5000);
+        testsupport::spin(50);
+        WAIT_COMPARE(m_window.calls, calls, 5000);
     }
 
     void anotherUserIsRefused()
@@ -251,7 +252,7 @@ private slots:
         QCOMPARE(r.type(), QDBusMessage::ErrorMessage);
         QCOMPARE(r.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
         QVERIFY(property(QStringLiteral("TEXT1")).startsWith(QLatin1String("<error")));
-        QTest::qWait(50);
+        testsupport::spin(50);
         QVERIFY(m_window.calls.isEmpty());
     }
 
@@ -278,7 +279,7 @@ private slots:
 
         const QDBusMessage r = execute(QStringLiteral("STOPP"), server2.perProcessName());
         QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(second.calls, QStringList{QStringLiteral("toggle")}, 5000);
+        WAIT_COMPARE(second.calls, QStringList{QStringLiteral("toggle")}, 5000);
         QVERIFY(m_window.calls.isEmpty());
         server2.stop();
         QDBusConnection::disconnectFromBus(QStringLiteral("second"));
@@ -295,10 +296,10 @@ private slots:
         QVERIFY(!server2.ownsWellKnownName());
 
         m_server->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(server2.ownsWellKnownName(), 5000);
+        WAIT_VERIFY(server2.ownsWellKnownName(), 5000);
         const QDBusMessage r = execute(QStringLiteral("TEST"));
         QCOMPARE(r.type(), QDBusMessage::ReplyMessage);
-        QTRY_COMPARE_WITH_TIMEOUT(second.calls, QStringList{QStringLiteral("toggle")}, 5000);
+        WAIT_COMPARE(second.calls, QStringList{QStringLiteral("toggle")}, 5000);
         QVERIFY(m_window.calls.isEmpty());
         server2.stop();
         QDBusConnection::disconnectFromBus(QStringLiteral("third"));

@@ -1,6 +1,7 @@
 // The script engine without a window: a fake host records what the engine asks of the window.
 #include "kelvoro/core/scriptengine.h"
 #include "platform/prompter.h"
+#include "support/waiting.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -339,7 +340,7 @@ private slots:
         engine.startRun(1);
         engine.step();
         QVERIFY(engine.busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.busy(), 5000);
+        WAIT_VERIFY(!engine.busy(), 5000);
         QCOMPARE(host.statusBar, QStringLiteral("Fehler in Timerfunktion!"));
         QVERIFY(host.timerActive);
         QCOMPARE(host.script, lines({"SCROLLV:10", "SETTEXT1=b"}));

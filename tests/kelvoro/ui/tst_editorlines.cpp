@@ -4,6 +4,7 @@
 #include "kelvoro/core/scriptlogic.h"
 #include "kelvoro/ui/editorlines.h"
 #include "kelvoro/ui/repaintpacer.h"
+#include "support/waiting.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -138,7 +139,7 @@ private slots:
         quick.aboutToChange();
         quick.aboutToChange();
         QVERIFY(!widget.updatesEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(widget.updatesEnabled(), 5000); // the frame is over
+        WAIT_VERIFY(widget.updatesEnabled(), 5000); // the frame is over
         QVERIFY(!quick.holding());
     }
 };

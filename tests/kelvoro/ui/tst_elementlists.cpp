@@ -7,6 +7,7 @@
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -69,7 +70,7 @@ class TestElementLists : public QObject {
     {
         m_form->Memo1->setPlainText(text);
         m_form->Button5Click();
-        return QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000);
+        return testsupport::waitUntil([this] { return !m_form->isRunning(); }, 20000);
     }
     // Design mode on, the page loaded, the lists filled.
     bool openInspected(const QString &path)
@@ -80,7 +81,8 @@ class TestElementLists : public QObject {
         memo("Memo5")->clear();
         m_form->Address->setEditText(m_server.url(path));
         m_form->GoClick();
-        return QTest::qWaitFor([this] { return !memo("Memo5")->toPlainText().isEmpty(); }, 15000);
+        return testsupport::waitUntil([this] { return !memo("Memo5")->toPlainText().isEmpty(); },
+                                      15000);
     }
     QPoint linePoint(QPlainTextEdit *m, int line)
     {
@@ -107,7 +109,8 @@ class TestElementLists : public QObject {
             value = v.toString();
             done = true;
         });
-        return QTest::qWaitFor([&] { return done; }, 10000) ? value : QStringLiteral("<no answer>");
+        return testsupport::waitUntil([&] { return done; }, 10000) ? value
+                                                                   : QStringLiteral("<no answer>");
     }
     // Answers the option chooser, once it shows, with the line that has this text.
     void answerChooser(const QString &line)
@@ -159,7 +162,7 @@ private slots:
     void listsOfTheLoadedPage()
     {
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
-        QTRY_COMPARE_WITH_TIMEOUT(frames()->count(), 2, 5000);
+        WAIT_COMPARE(frames()->count(), 2, 5000);
         const QString origin = m_server.url(QString());
         QCOMPARE(lines(memo("Memo5")),
                  (QStringList{QStringLiteral("LINK 4;%1/a.htmltop;").arg(origin),
@@ -221,18 +224,18 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QStringList, inserted);
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
-        QTRY_COMPARE_WITH_TIMEOUT(frames()->count(), 2, 5000);
+        WAIT_COMPARE(frames()->count(), 2, 5000);
         if (frameRow >= 0) {
             const QString before = memo("Memo4")->toPlainText();
             QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {},
                               frames()->visualItemRect(frames()->item(frameRow)).center());
-            QTRY_VERIFY_WITH_TIMEOUT(memo("Memo4")->toPlainText() != before, 5000);
+            WAIT_VERIFY(memo("Memo4")->toPlainText() != before, 5000);
             QCOMPARE(m_form->frame(), QStringLiteral("main"));
         }
         if (formLine >= 0) {
             const QString before = memo("Memo4")->toPlainText();
             click(memo("Memo3"), formLine);
-            QTRY_VERIFY_WITH_TIMEOUT(memo("Memo4")->toPlainText() != before, 5000);
+            WAIT_VERIFY(memo("Memo4")->toPlainText() != before, 5000);
         }
         m_form->Memo1->setPlainText(QStringLiteral("eins\nzwei"));
         QTextCursor c(m_form->Memo1->document()->findBlockByNumber(1));
@@ -243,9 +246,8 @@ private slots:
             answerChooser(option);
         doubleClick(memo(list.toLatin1().constData()), line);
         const QStringList expected = QStringList{"eins"} + inserted + QStringList{"zwei"};
-        QTRY_COMPARE_WITH_TIMEOUT(
-            m_form->Memo1->toPlainText().split(QLatin1Char('\n')).mid(0, expected.size()), expected,
-            5000);
+        WAIT_COMPARE(m_form->Memo1->toPlainText().split(QLatin1Char('\n')).mid(0, expected.size()),
+                     expected, 5000);
         QCOMPARE(m_form->Memo1->textCursor().blockNumber(),
                  expected.size() - 1); // the caret stays on "zwei"
         QVERIFY(!m_form->Memo1->toPlainText().contains(QLatin1String("geheim")));
@@ -255,7 +257,7 @@ private slots:
     {
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
         click(memo("Memo3"), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).size(), 1, 5000);
+        WAIT_COMPARE(lines(memo("Memo4")).size(), 1, 5000);
         QCOMPARE(elementLists()->formular(),
                  QStringLiteral("1")); // no name: its position in the list
         QVERIFY(lines(memo("Memo4")).value(0).startsWith(QLatin1String("SELECT 0;wahl;")));
@@ -266,15 +268,14 @@ private slots:
     void unreachableFrameResetsFrameAndForm()
     {
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
-        QTRY_COMPARE_WITH_TIMEOUT(frames()->count(), 2, 5000);
+        WAIT_COMPARE(frames()->count(), 2, 5000);
         QVERIFY(runScript(QStringLiteral("FRAME:main")));
         click(memo("Memo3"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(elementLists()->formular(), QStringLiteral("search"), 5000);
+        WAIT_COMPARE(elementLists()->formular(), QStringLiteral("search"), 5000);
         memo("Memo4")->clear();
         QTest::mouseClick(frames()->viewport(), Qt::LeftButton, {},
                           frames()->visualItemRect(frames()->item(1)).center());
-        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(0), QStringLiteral("INPUT 17;q;abc"),
-                                  5000);
+        WAIT_COMPARE(lines(memo("Memo4")).value(0), QStringLiteral("INPUT 17;q;abc"), 5000);
         QCOMPARE(m_form->frame(), QString());
         QCOMPARE(elementLists()->formular(), QString());
         QCOMPARE(frames()->count(), 2);
@@ -286,20 +287,19 @@ private slots:
         QVERIFY(openInspected(QStringLiteral("/insp.html")));
         memo("Memo4")->setFocus();
         click(memo("Memo4"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(
+        WAIT_COMPARE(
             pageValue(QStringLiteral("document.activeElement ? document.activeElement.name : ''")),
             QStringLiteral("q"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->browser()->focusProxy()
-                                     && m_form->focusWidget() == m_form->browser()->focusProxy(),
-                                 5000);
+        WAIT_VERIFY(m_form->browser()->focusProxy()
+                        && m_form->focusWidget() == m_form->browser()->focusProxy(),
+                    5000);
         // In form mode by the field's name.
         click(memo("Memo3"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(elementLists()->formular(), QStringLiteral("search"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(lines(memo("Memo4")).value(1),
-                                  QStringLiteral("INPUT 1;pw;********"), 5000);
+        WAIT_COMPARE(elementLists()->formular(), QStringLiteral("search"), 5000);
+        WAIT_COMPARE(lines(memo("Memo4")).value(1), QStringLiteral("INPUT 1;pw;********"), 5000);
         click(memo("Memo4"), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(pageValue(QStringLiteral("document.activeElement.name")),
-                                  QStringLiteral("pw"), 5000);
+        WAIT_COMPARE(pageValue(QStringLiteral("document.activeElement.name")), QStringLiteral("pw"),
+                     5000);
     }
 
     void elementDumpIsWrittenIntoTheDataFolder()
@@ -315,7 +315,7 @@ private slots:
         const QString path =
             QDir(TMainForm::programFolder()).filePath(QStringLiteral("Elemente.txt"));
         dump->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 5000);
+        WAIT_VERIFY(QFile::exists(path), 5000);
         QCOMPARE(testsupport::fileBytes(path),
                  QByteArray("HTML;0;\r\nHEAD;1;\r\nTITLE;2;\r\nBODY;3;\r\nP;4;x\r\n"
                             "FORM;5;\r\n<input name=\"i\">\r\n;f;\r\nINPUT;6;;i;\r\nA;7;Z;n;\r\n"));
@@ -330,7 +330,7 @@ private slots:
     {
         QVERIFY(openInspected(QStringLiteral("/klein.html")));
         elementLists()->Quelltext1Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->Memo2->isHidden(), 5000);
+        WAIT_VERIFY(!m_form->Memo2->isHidden(), 5000);
         QVERIFY(m_form->Memo2->toPlainText().startsWith(QLatin1String("<p id=\"x\">Hallo</p>")));
         elementLists()->Browser1Click();
         QVERIFY(m_form->Memo2->isHidden());
@@ -347,12 +347,11 @@ private slots:
         QVERIFY(xy.size() == 2);
         const QPoint local(int(xy[0].toDouble()), int(xy[1].toDouble()));
         QCursor::setPos(m_form->browser()->mapToGlobal(local));
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBarText(1), QStringLiteral("<p id=\"x\">Hallo</p>"),
-                                  5000);
+        WAIT_COMPARE(m_form->statusBarText(1), QStringLiteral("<p id=\"x\">Hallo</p>"), 5000);
         // The element report, asked for from the menu, comes with the next tick two seconds later.
         m_form->findChild<QLabel *>(QStringLiteral("Panel1"));
         m_form->ElementanderMousePosition1Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_prompter->texts().isEmpty(), 6000);
+        WAIT_VERIFY(!m_prompter->texts().isEmpty(), 6000);
         const QStringList report = m_prompter->texts().constLast().split(QLatin1Char('\n'));
         QCOMPARE(report.value(1), QStringLiteral("Name: P"));
         QCOMPARE(report.value(2), QStringLiteral("ID :  x"));

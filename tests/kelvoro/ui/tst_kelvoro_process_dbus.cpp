@@ -3,6 +3,7 @@
 #include "kelvoro/core/ddeserver.h"
 #include "kelvoro/pagefixture.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -71,7 +72,7 @@ class TestKelvoroProcess : public QObject {
     }
     static bool finished(QProcess &p, int ms = 60000)
     {
-        return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, ms)
+        return testsupport::waitUntil([&] { return p.state() == QProcess::NotRunning; }, ms)
                && p.exitStatus() == QProcess::NormalExit;
     }
     static QString busName(const QProcess &p)
@@ -80,7 +81,7 @@ class TestKelvoroProcess : public QObject {
     }
     static bool serviceUp(const QString &name)
     {
-        return QTest::qWaitFor(
+        return testsupport::waitUntil(
             [&] {
                 return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
             },
@@ -205,7 +206,7 @@ private slots:
             start({QStringLiteral("START"), s, fill(zahl1), fill(text1), fill(zahl2), fill(text2)},
                   {}, {}, false);
         // The page has loaded in a renderer and the script has run to its end.
-        QTRY_VERIFY_WITH_TIMEOUT(testsupport::fileBytes(out).contains('\n'), 60000);
+        WAIT_VERIFY(testsupport::fileBytes(out).contains('\n'), 60000);
         const QList<QByteArray> registers = testsupport::fileBytes(out).split('\n');
         QCOMPARE(registers.value(0), fill(text1).toUtf8() + '\r');
         QCOMPARE(registers.value(2), QByteArray("suche\r")); // read from the loaded page
@@ -265,9 +266,9 @@ private slots:
         const QString s = script(QStringLiteral("werte.zcr"), "SAVEDATEN:" + out.toUtf8() + "\r\n");
         auto p = start(args);
         QVERIFY(serviceUp(busName(*p)));
-        QTest::qWait(500); // the command line is applied when the window is first shown
+        testsupport::spin(500); // the command line is applied when the window is first shown
         QVERIFY(execute(busName(*p), QStringLiteral("SCRIPT\r\n") + s));
-        QTRY_COMPARE_WITH_TIMEOUT(testsupport::fileBytes(out), expected, 30000);
+        WAIT_COMPARE(testsupport::fileBytes(out), expected, 30000);
         QVERIFY(execute(busName(*p), QStringLiteral("quit")));
         QVERIFY(finished(*p));
     }
@@ -285,27 +286,25 @@ private slots:
         const QString s = script(QStringLiteral("setzen.zcr"),
                                  "SETTEXT1=neu\r\nSETTEXT2=pw\r\nSETZAHL1=2,5\r\nSETZAHL2=4\r\n");
         QVERIFY(execute(bus, QStringLiteral("SCRIPT\n") + s));
-        QTRY_COMPARE_WITH_TIMEOUT(property(bus, QStringLiteral("ZAHL2")), QStringLiteral("4"),
-                                  30000);
+        WAIT_COMPARE(property(bus, QStringLiteral("ZAHL2")), QStringLiteral("4"), 30000);
         QCOMPARE(property(bus, QStringLiteral("TEXT1")), QStringLiteral("neu"));
         QCOMPARE(property(bus, QStringLiteral("TEXT2")), QStringLiteral("********"));
         QCOMPARE(property(bus, QStringLiteral("ZAHL1")), QStringLiteral("2,5"));
 
         // STOPP ends a run before its later lines. (A SCRIPT sent while a run is still going only
         // replaces its text, so the first run is given time to reach its end.)
-        QTest::qWait(1500);
+        testsupport::spin(1500);
         const QString slow =
             script(QStringLiteral("lang.zcr"), "WARTEZEIT:40\r\nSETTEXT1=spaet\r\n");
         QVERIFY(execute(bus, QStringLiteral("SCRIPT\n") + slow));
-        QTest::qWait(300);
+        testsupport::spin(300);
         QVERIFY(execute(bus, QStringLiteral("Stopp")));
-        QTest::qWait(5000); // well past the wait of 40 steps
+        testsupport::spin(5000); // well past the wait of 40 steps
         QCOMPARE(property(bus, QStringLiteral("TEXT1")), QStringLiteral("neu"));
 
         // TEST starts the editor text, which STOPP restored from Test.zcr.
         QVERIFY(execute(bus, QStringLiteral("TEST")));
-        QTRY_COMPARE_WITH_TIMEOUT(property(bus, QStringLiteral("TEXT1")), QStringLiteral("spaet"),
-                                  30000);
+        WAIT_COMPARE(property(bus, QStringLiteral("TEXT1")), QStringLiteral("spaet"), 30000);
 
         QVERIFY(execute(bus, QStringLiteral("QUIT")));
         QVERIFY(finished(*p));

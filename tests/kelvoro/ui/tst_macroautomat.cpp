@@ -8,6 +8,7 @@
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
+#include "support/waiting.h"
 
 #include <QDir>
 #include <QLabel>
@@ -46,7 +47,7 @@ class TestMacroAutomat : public QObject {
     {
         QTimer::singleShot(0, this, [this, edit, button] {
             TForm1 *d = m_form->macroDialog();
-            QVERIFY(QTest::qWaitFor([d] { return d->isVisible(); }, 5000));
+            QVERIFY(testsupport::waitUntil([d] { return d->isVisible(); }, 5000));
             edit(d);
             d->findChild<QPushButton *>(QLatin1String(button))->click();
         });
@@ -101,10 +102,10 @@ private slots:
         QCOMPARE(m_form->statusText(), QStringLiteral("Automat l\u00e4uft"));
         m_form->Timer2->stop(); // the test clock drives the ticks
         QCOMPARE(ticksUntilStart(30), 10);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 10000);
+        WAIT_VERIFY(!m_form->isRunning(), 10000);
         QCOMPARE(m_form->text1(), QStringLiteral("x"));
         QCOMPARE(ticksUntilStart(200), 120);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 10000);
+        WAIT_VERIFY(!m_form->isRunning(), 10000);
         QCOMPARE(m_form->text1(), QStringLiteral("xx"));
         m_clock.now += 3000;
         m_form->Timer2Timer();
@@ -196,7 +197,7 @@ private slots:
         m_clock.now += 1000;
         m_form->Timer2Timer();
         QVERIFY(m_form->isTimer1Active());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->isRunning(), 5000);
+        WAIT_VERIFY(!m_form->isRunning(), 5000);
         QCOMPARE(m_form->zahl2(), 7.0);
         runDialog([](TForm1 *) {}, "BitBtn2");
     }
@@ -208,7 +209,7 @@ private slots:
         cl.form = CommandLine::Form::Automat;
         second->setCommandLine(cl);
         second->show();
-        QVERIFY(QTest::qWaitForWindowExposed(second.get()));
+        QVERIFY(testsupport::waitExposed(second.get()));
         QVERIFY(second->Timer2->isActive());
         QCOMPARE(second->statusText(), QStringLiteral("Automat l\u00e4uft"));
         QVERIFY(!second->macroDialog()->isVisible());

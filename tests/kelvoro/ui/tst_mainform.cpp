@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +84,8 @@ private:
     {
         const QByteArray request = s->readAll();
         const QList<QByteArray> first = request.split('\n').value(0).split(' ');
-        const QString path = QString::fromLatin1(first.value(1));
+        // Pages by their path: a query does not make another page.
+        const QString path = QUrl(QString::fromLatin1(first.value(1))).path();
         counts[path]++;
         for (const QByteArray &h : request.split('\n'))
             if (h.toLower().startsWith("user-agent:"))
@@ -138,7 +140,7 @@ private:
     bool runToEnd(int timeoutMs = 15000)
     {
         m_form->Button5Click();
-        return QTest::qWaitFor([this] { return !m_form->isRunning(); }, timeoutMs);
+        return testsupport::waitUntil([this] { return !m_form->isRunning(); }, timeoutMs);
     }
     void resetRegisters() { m_form->setRegistersQuietly(QString(), 0.0, QString(), 0.0); }
 
@@ -151,7 +153,7 @@ private slots:
         QVERIFY(m_server->server.isListening());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
         m_form = newForm();
-        QVERIFY(QTest::qWaitForWindowExposed(m_form));
+        QVERIFY(testsupport::waitExposed(m_form));
     }
     void cleanupTestCase()
     {
@@ -254,8 +256,8 @@ private slots:
     {
         m_form->Address->setEditText(m_server->url(QStringLiteral("/a.html")));
         m_form->GoClick();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Seite A"), 20000);
-        QTRY_VERIFY(m_form->hasDocument());
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("Seite A"), 20000);
+        WAIT_VERIFY(m_form->hasDocument(), 5000);
     }
 
     void waitLinesTakeTheDomainOfThePage()
@@ -519,7 +521,7 @@ private slots:
         m_form->Button5Click();
         QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
         QVERIFY(m_form->isRunning());
-        QTRY_COMPARE(m_form->text1(), QStringLiteral("eins"));
+        WAIT_COMPARE(m_form->text1(), QStringLiteral("eins"), 5000);
         QCOMPARE(testsupport::fileBytes(QStringLiteral("Test.zcr")),
                  QByteArray("SETTEXT1=eins\r\nWARTEZEIT:1000\r\nSETTEXT1=nie\r\n"));
         m_form->Button5Click();
@@ -533,11 +535,11 @@ private slots:
         const QString slow = m_server->url(QStringLiteral("/slow.html"));
         setScript(QStringLiteral("TIMERTEMPO:1\nREADYON\n%1\nSETZAHL1=1").arg(slow));
         m_form->Button5Click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->requests(QStringLiteral("/slow.html")) >= 1, 10000);
-        QTest::qWait(500); // the page answers after 1.5 s
+        WAIT_VERIFY(m_server->requests(QStringLiteral("/slow.html")) >= 1, 10000);
+        testsupport::spin(500); // the page answers after 1.5 s
         QCOMPARE(m_form->zahl1(), 0.0);
         QVERIFY(!m_form->isTimer1Active());
-        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 15000));
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 15000));
         QCOMPARE(m_form->zahl1(), 1.0);
         QCOMPARE(m_form->browser()->title(), QStringLiteral("Langsam"));
         QCOMPARE(m_form->Address->currentText(), slow);
@@ -552,7 +554,10 @@ private slots:
         QCOMPARE(m_form->zahl1(), 2.0);
         QCOMPARE(m_form->Address->currentText(),
                  m_server->url(QStringLiteral("/slow.html?x=1&y=2")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Langsam"), 15000);
+        // The page of the earlier test had the same title: the address tells the new one.
+        WAIT_COMPARE(m_form->browser()->url().toString(),
+                     m_server->url(QStringLiteral("/slow.html?x=1&y=2")), 15000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("Langsam"), 5000);
         Q_UNUSED(before);
     }
 
@@ -665,11 +670,11 @@ private slots:
     {
         m_form->Address->setEditText(m_server->url(QStringLiteral("/click.html")));
         m_form->GoClick();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Klick"), 15000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("Klick"), 15000);
         const QPoint p = m_form->browser()->mapToGlobal(QPoint(100, 80));
         setScript(QStringLiteral("TIMERTEMPO:1\n1;%1;%2").arg(p.x()).arg(p.y()));
         QVERIFY(runToEnd());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("geklickt"), 5000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("geklickt"), 5000);
         setScript(QStringLiteral("TIMERTEMPO:1\n0;5000;5000"));
         QVERIFY(runToEnd());
         QVERIFY(m_form->statusBarText(1).contains(QStringLiteral("nicht m\u00f6glich")));
@@ -679,7 +684,7 @@ private slots:
     {
         m_form->Address->setEditText(m_server->url(QStringLiteral("/input.html")));
         m_form->GoClick();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Eingabe"), 15000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("Eingabe"), 15000);
         const QPoint p = m_form->browser()->mapToGlobal(QPoint(50, 50));
         // A page takes input once it has painted: the click line waits a second, as recorded ones
         // do.
@@ -690,7 +695,7 @@ private slots:
                 .arg(p.x())
                 .arg(p.y()));
         QVERIFY(runToEnd());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("T:Hi"), 5000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("T:Hi"), 5000);
         QVERIFY(m_form->statusBarText(1).contains(QStringLiteral("nicht m\u00f6glich")));
     }
 
@@ -834,9 +839,9 @@ private slots:
             QSKIP("this platform cannot move the cursor");
         setScript(QStringLiteral("TIMERTEMPO:1\nMAUSABBRUCH\nWARTEZEIT:100000\nSETTEXT1=nie"));
         m_form->Button5Click();
-        QTRY_VERIFY(editor().startsWith(QStringLiteral("WARTEZEIT:99")));
+        WAIT_VERIFY(editor().startsWith(QStringLiteral("WARTEZEIT:99")), 5000);
         QCursor::setPos(QCursor::pos() + QPoint(30, 30));
-        QTRY_VERIFY(!m_form->isRunning());
+        WAIT_VERIFY(!m_form->isRunning(), 5000);
         QCOMPARE(m_form->statusText(), QStringLiteral("Abbruch durch Benutzer"));
         QCOMPARE(m_form->text1(), QString());
     }
@@ -856,8 +861,8 @@ private slots:
             }
         });
         m_form->Button5Click();
-        QTRY_VERIFY_WITH_TIMEOUT(stopped, 15000);
-        QTest::qWait(100);
+        WAIT_VERIFY(stopped, 15000);
+        testsupport::spin(100);
         QVERIFY(!m_form->isRunning());
         QVERIFY(!m_form->isTimer1Active());
         QVERIFY(!m_form->isStepActive());
@@ -868,19 +873,18 @@ private slots:
     {
         m_form->Address->setEditText(m_server->url(QStringLiteral("/popup.html")));
         m_form->GoClick();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Popup"), 15000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("Popup"), 15000);
         const QPoint p = m_form->browser()->mapToGlobal(QPoint(100, 80));
         const int before = m_server->requests(QStringLiteral("/a.html"));
         setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPON\n1;%1;%2").arg(p.x()).arg(p.y()));
         QVERIFY(runToEnd());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusText(), QStringLiteral("Popup wurde geblockt"),
-                                  5000);
+        WAIT_COMPARE(m_form->statusText(), QStringLiteral("Popup wurde geblockt"), 5000);
         QCOMPARE(m_form->browser()->title(), QStringLiteral("Popup"));
         QCOMPARE(m_server->requests(QStringLiteral("/a.html")), before);
         // Let through: the popup's page loads into the current window.
         setScript(QStringLiteral("TIMERTEMPO:1\nPOPUPOFF\n0;%1;%2").arg(p.x()).arg(p.y()));
         QVERIFY(runToEnd());
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->title(), QStringLiteral("Seite A"), 10000);
+        WAIT_COMPARE(m_form->browser()->title(), QStringLiteral("Seite A"), 10000);
     }
 
     void userAgentDialog()
@@ -892,7 +896,7 @@ private slots:
         QCOMPARE(m_form->userAgent(), QStringLiteral("Testagent 1.0"));
         m_form->Address->setEditText(m_server->url(QStringLiteral("/a.html?ua")));
         m_form->GoClick();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->lastUserAgent, QStringLiteral("Testagent 1.0"), 10000);
+        WAIT_COMPARE(m_server->lastUserAgent, QStringLiteral("Testagent 1.0"), 10000);
         m_prompter->cancel();
         m_form->Button23Click();
         QCOMPARE(m_form->userAgent(), QStringLiteral("Testagent 1.0"));
@@ -909,7 +913,7 @@ private slots:
         m_form->SpeedButton1Click();
         QCOMPARE(m_form->Panel->height(), 5);
         m_form->SpeedButton1Click();
-        QTRY_COMPARE(m_form->Panel->height(), 60);
+        WAIT_COMPARE(m_form->Panel->height(), 60, 5000);
         m_form->FormResize();
     }
 

@@ -6,6 +6,7 @@
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,13 +43,13 @@ class TestMainFormPages : public QObject {
     bool runToEnd(int timeoutMs = 20000)
     {
         m_form->Button5Click();
-        return QTest::qWaitFor([this] { return !m_form->isRunning(); }, timeoutMs);
+        return testsupport::waitUntil([this] { return !m_form->isRunning(); }, timeoutMs);
     }
     bool loadShop()
     {
         setScript(m_server.url(QStringLiteral("/laden.html")));
         return runToEnd()
-               && QTest::qWaitFor(
+               && testsupport::waitUntil(
                    [this] { return m_form->browser()->title() == QLatin1String("Laden"); }, 10000);
     }
 
@@ -82,7 +83,7 @@ private slots:
             QStringLiteral("String(Array.prototype.indexOf.call(document.all, "
                            "document.getElementById('gruss')))"),
             [&](const QVariant &v) { index = v.toString(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!index.isEmpty(), 10000);
+        WAIT_VERIFY(!index.isEmpty(), 10000);
         setScript(QStringLiteral("SETTEXT1=Kaffee\n"
                                  "FORM:suche,q,[TEXT1]\n"
                                  "SETZAHL2=[INDEXHallo Welt]\n"
@@ -96,9 +97,9 @@ private slots:
                                  "SAVEDATEN:antwort.txt")
                       .arg(index));
         m_form->Button5Click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->text1(), QStringLiteral("<0>Hallo Welt"),
-                                  20000); // [OUTERTEXT fails: the text read before
-        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
+        WAIT_COMPARE(m_form->text1(), QStringLiteral("<0>Hallo Welt"),
+                     20000); // [OUTERTEXT fails: the text read before
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 20000));
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/answer"));
         QCOMPARE(m_form->zahl1(), 1234.5);
         QCOMPARE(m_form->text1(), QStringLiteral("Kaffee"));
@@ -112,9 +113,8 @@ private slots:
         QVERIFY(loadShop());
         setScript(QStringLiteral("FORM:gibtsnicht,q,x\nSETZAHL1=1"));
         m_form->Button5Click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->statusBarText(1),
-                                  QStringLiteral("Fehler in Timerfunktion!"), 10000);
-        QTest::qWait(300);
+        WAIT_COMPARE(m_form->statusBarText(1), QStringLiteral("Fehler in Timerfunktion!"), 10000);
+        testsupport::spin(300);
         QVERIFY(m_form->isRunning());
         QVERIFY(m_form->Memo1->toPlainText().startsWith(QLatin1String("FORM:gibtsnicht")));
         QCOMPARE(m_form->zahl1(), 0.0);
@@ -129,10 +129,10 @@ private slots:
         QVERIFY(loadShop());
         setScript(QStringLiteral("TIMERTEMPO:1\nREADYON\nFORM:langsam,,SUBMIT\nSETZAHL1=1"));
         m_form->Button5Click();
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->loadInFlight(), 10000);
-        QTest::qWait(600); // the page answers after 1.5 s
+        WAIT_VERIFY(m_form->loadInFlight(), 10000);
+        testsupport::spin(600); // the page answers after 1.5 s
         QCOMPARE(m_form->zahl1(), 0.0);
-        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 15000));
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 15000));
         QCOMPARE(m_form->zahl1(), 1.0);
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"));
     }
@@ -143,8 +143,8 @@ private slots:
         setScript(QStringLiteral("TIMERTEMPO:1\nREADYOFF\nFORM:langsam,,SUBMIT\nSETZAHL1=2"));
         QVERIFY(runToEnd(1200)); // long before the page answers
         QCOMPARE(m_form->zahl1(), 2.0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->browser()->url().path(), QStringLiteral("/slow"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_form->loadInFlight(), 10000);
+        WAIT_COMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"), 10000);
+        WAIT_VERIFY(!m_form->loadInFlight(), 10000);
     }
 
     // F4 in the editor or in the browser toggles TEST: start from the editor text saved to
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
         QCOMPARE(testsupport::fileBytes(m_work.filePath(QStringLiteral("Test.zcr"))),
                  QByteArray("SETZAHL1=5\r\nWARTEZEIT:1000\r\nSETZAHL1=6\r\n"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->zahl1(), 5.0, 10000);
+        WAIT_COMPARE(m_form->zahl1(), 5.0, 10000);
         QVERIFY(!m_form->Memo1->toPlainText().startsWith(QLatin1String("SETZAHL1=5")));
         QTest::keyClick(target, Qt::Key_F4);
         QVERIFY(!m_form->isRunning());

@@ -6,14 +6,13 @@
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
+#include "support/waiting.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWebEngineView>
 
 using namespace kelvoro;
@@ -43,24 +42,6 @@ const char kNew[] = R"html(<html><head><title>Neu</title></head>
 </body></html>)html";
 } // namespace
 
-// Waits in a plain event loop, as the program runs, not in steps of a sleep: page loads and the
-// steps then take their real time.
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
 class TestNavigationHoldPages : public QObject {
     Q_OBJECT
     QTemporaryDir m_work;
@@ -73,7 +54,7 @@ class TestNavigationHoldPages : public QObject {
     {
         m_form->Memo1->setPlainText(text);
         m_form->Button5Click();
-        return waitUntil([this] { return !m_form->isRunning(); }, timeoutMs);
+        return testsupport::waitUntil([this] { return !m_form->isRunning(); }, timeoutMs);
     }
     QString js(const QString &code)
     {
@@ -85,7 +66,7 @@ class TestNavigationHoldPages : public QObject {
         const QString url = m_server.url(QStringLiteral("/start.html?%1").arg(++m_loads));
         m_form->Address->setEditText(url);
         m_form->GoClick();
-        return waitUntil(
+        return testsupport::waitUntil(
                    [this, url] {
                        return m_form->browser()->url().toString() == url
                               && m_form->browser()->title() == QLatin1String("Start")
@@ -177,7 +158,7 @@ private slots:
             QVERIFY(runScript(QStringLiteral("TIMERTEMPO:1\n%1\n0;%2\nSUCHETEXT1:id=\"neu\"\n>\n<")
                                   .arg(clickLine, middleOfTheView())));
             QCOMPARE(m_form->text1(), QStringLiteral("geladen"));
-            QVERIFY2(waitUntil(
+            QVERIFY2(testsupport::waitUntil(
                          [this] { return m_form->browser()->title() == QLatin1String("geklickt"); },
                          3000),
                      "the wait/click line missed the new page");

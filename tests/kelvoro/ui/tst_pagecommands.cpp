@@ -3,6 +3,7 @@
 #include "kelvoro/ui/pagecommands.h"
 #include "platform/prompter.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,7 +112,7 @@ class TestPageCommands : public QObject {
             out = v.toString();
             got = true;
         });
-        if (!QTest::qWaitFor([&] { return got; }, 10000))
+        if (!testsupport::waitUntil([&] { return got; }, 10000))
             return QStringLiteral("<time-out>");
         return out;
     }
@@ -125,7 +126,7 @@ class TestPageCommands : public QObject {
             ok = success;
         });
         view->load(QUrl(url));
-        const bool done = QTest::qWaitFor([&] { return finished; }, 15000);
+        const bool done = testsupport::waitUntil([&] { return finished; }, 15000);
         disconnect(c);
         return done && ok;
     }
@@ -139,9 +140,9 @@ class TestPageCommands : public QObject {
                               result = o;
                               ++calls;
                           });
-        if (!QTest::qWaitFor([&] { return calls > 0; }, 15000))
+        if (!testsupport::waitUntil([&] { return calls > 0; }, 15000))
             qWarning("no outcome");
-        QTest::qWait(20);
+        testsupport::spin(20);
         if (calls != 1)
             qWarning("done called %d times", calls);
         return result;
@@ -174,7 +175,7 @@ private slots:
         kelvoro::PageBridge::install(m_view->page());
         m_view->resize(1000, 700);
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view));
+        QVERIFY(testsupport::waitExposed(m_view));
         m_host.view = m_view;
         QVERIFY(!kelvoro::PageBridge::library().isEmpty());
     }
@@ -397,7 +398,7 @@ private slots:
                          "document.activeElement && document.activeElement.blur(); 'reset'")),
                      QStringLiteral("reset"));
         if (path.contains(QLatin1String("frames")))
-            QTRY_COMPARE_WITH_TIMEOUT(
+            WAIT_COMPARE(
                 js(QStringLiteral("document.querySelector('iframe').contentDocument.readyState")),
                 QStringLiteral("complete"), 10000);
         for (const char *id : {"q", "p", "agb"})
@@ -408,7 +409,7 @@ private slots:
         QCOMPARE(int(o.ending), ending);
         QCOMPARE(o.deleteLines, deleted);
         if (!check.isEmpty())
-            QTRY_COMPARE_WITH_TIMEOUT(js(check), expected, 5000);
+            WAIT_COMPARE(js(check), expected, 5000);
         if (!hostKey.isEmpty())
             QCOMPARE(m_host.state(hostKey), hostValue);
     }
@@ -425,13 +426,13 @@ private slots:
         // The command ends only once the answer is on its way, so the load gate can hold the next
         // step.
         QVERIFY(started);
-        QTRY_VERIFY_WITH_TIMEOUT(loaded, 10000);
+        WAIT_VERIFY(loaded, 10000);
         disconnect(c1);
         disconnect(c2);
         QCOMPARE(m_view->url().path(), QStringLiteral("/answer"));
-        QTRY_VERIFY_WITH_TIMEOUT(js(QStringLiteral("document.body.innerText"))
-                                     .contains(QLatin1String("q=Kaffee+und+Kuchen")),
-                                 5000);
+        WAIT_VERIFY(js(QStringLiteral("document.body.innerText"))
+                        .contains(QLatin1String("q=Kaffee+und+Kuchen")),
+                    5000);
     }
 
     void searchPage_data()
@@ -492,8 +493,8 @@ private slots:
         m_view->setFocus();
         QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:Rot, Grün, Blau")).ending),
                  int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value")),
-                                  QStringLiteral("Rot, Grün, Blau"), 5000);
+        WAIT_COMPARE(js(QStringLiteral("document.forms.suche.q.value")),
+                     QStringLiteral("Rot, Grün, Blau"), 5000);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 
@@ -504,15 +505,15 @@ private slots:
         remote.setPage(new QWebEnginePage(m_view->page()->profile(), &remote));
         remote.resize(600, 400);
         remote.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&remote));
+        QVERIFY(testsupport::waitExposed(&remote));
         QVERIFY(load(m_server.url(QStringLiteral("/form.html")), &remote));
         m_host.remote = &remote;
         remote.activateWindow();
         remote.setFocus();
         js(QStringLiteral("document.forms.suche.q.focus(); 1"), &remote);
         QCOMPARE(int(runLine(QStringLiteral("EINFUEGEN:fern")).ending), int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.suche.q.value"), &remote),
-                                  QStringLiteral("fern"), 5000);
+        WAIT_COMPARE(js(QStringLiteral("document.forms.suche.q.value"), &remote),
+                     QStringLiteral("fern"), 5000);
         QCOMPARE(js(QStringLiteral("document.forms.suche.q.value")), QString());
         m_host.remote = nullptr;
     }
@@ -527,10 +528,9 @@ private slots:
         f.close();
         QCOMPARE(int(runLine(QStringLiteral("FORM:suche,datei,") + path).ending),
                  int(Ending::Resume));
-        QTRY_COMPARE_WITH_TIMEOUT(
-            js(QStringLiteral("document.forms.suche.datei.files.length ? "
-                              "document.forms.suche.datei.files[0].name : ''")),
-            QStringLiteral("beleg.txt"), 5000);
+        WAIT_COMPARE(js(QStringLiteral("document.forms.suche.datei.files.length ? "
+                                       "document.forms.suche.datei.files[0].name : ''")),
+                     QStringLiteral("beleg.txt"), 5000);
     }
 
     void missingAnswerEndsAsFailure()
@@ -545,9 +545,9 @@ private slots:
                 ++calls;
             },
             300);
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        WAIT_COMPARE(calls, 1, 5000);
         QVERIFY(!result.ok);
-        QTest::qWait(2000); // the late answer must not call again
+        testsupport::spin(2000); // the late answer must not call again
         QCOMPARE(calls, 1);
 
         // An answer ends the time-out: it never calls after it.
@@ -559,9 +559,9 @@ private slots:
                 ++calls;
             },
             300);
-        QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 5000);
+        WAIT_COMPARE(calls, 1, 5000);
         QVERIFY(result.ok);
-        QTest::qWait(600);
+        testsupport::spin(600);
         QCOMPARE(calls, 1);
 
         calls = 0;

@@ -6,6 +6,7 @@
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,7 +42,7 @@ class SlowPrompter : public platform::ScriptedPrompter {
 public:
     bool input(const QString &title, const QString &label, QString &value) override
     {
-        QTest::qWait(1200);
+        testsupport::spin(1200);
         return ScriptedPrompter::input(title, label, value);
     }
 };
@@ -66,7 +67,7 @@ class TestRecorder : public QObject {
         QSignalSpy loaded(m_form->browser()->page(), &QWebEnginePage::loadFinished);
         m_form->browser()->setUrl(
             QUrl(m_server.url(QStringLiteral("/form.html?%1").arg(++m_loads))));
-        return QTest::qWaitFor(
+        return testsupport::waitUntil(
             [&] {
                 return !loaded.isEmpty() && m_form->browser()->title() == QLatin1String("Formular")
                        && !m_form->loadInFlight() && m_form->hasDocument();
@@ -342,19 +343,19 @@ private slots:
         QVERIFY(l.at(5).endsWith(pressLine(50, 75)));
         QCOMPARE(testsupport::fileBytes(saved),
                  (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + "
-                                                    "document.getElementById('zahl').textContent")),
-                                  QStringLiteral("a/1"), 3000);
+        WAIT_COMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                       "document.getElementById('zahl').textContent")),
+                     QStringLiteral("a/1"), 3000);
 
         QVERIFY(loadForm());
         QCOMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + "
                                    "document.getElementById('zahl').textContent")),
                  QStringLiteral("/0"));
         m_form->startRun(100);
-        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + "
-                                                    "document.getElementById('zahl').textContent")),
-                                  QStringLiteral("a/1"), 3000);
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 10000));
+        WAIT_COMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                       "document.getElementById('zahl').textContent")),
+                     QStringLiteral("a/1"), 3000);
     }
 
     // What the user typed comes back on replay: characters without a key of their own as
@@ -380,10 +381,10 @@ private slots:
         m_form->setRegistersQuietly(std::nullopt, std::nullopt, QStringLiteral("pw2"),
                                     std::nullopt);
         m_form->startRun(100);
-        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.getElementById('feld').value + '/' + "
-                                                    "document.getElementById('pw').value")),
-                                  QStringLiteral("a@b.de/pw2"), 3000);
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 20000));
+        WAIT_COMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + "
+                                       "document.getElementById('pw').value")),
+                     QStringLiteral("a@b.de/pw2"), 3000);
     }
 
     void goReplacesItsPressWithTheAddress()
@@ -409,7 +410,7 @@ private slots:
             m_form->BitBtn1Click();
             ended = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return ended; }, 5000));
+        QVERIFY(testsupport::waitUntil([&] { return ended; }, 5000));
         QCOMPARE(m_form->BitBtn1->text(), QStringLiteral("Record"));
         QCOMPARE(m_prompter->entries.size(), 0); // no save dialog: the program ends
     }

@@ -6,6 +6,7 @@
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
 #include "platform/textcodec.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,7 +93,7 @@ class TestScriptSafetyPages : public QObject {
     {
         m_form->Memo1->setPlainText(text);
         m_form->Button5Click();
-        return QTest::qWaitFor([this] { return !m_form->isRunning(); }, 20000);
+        return testsupport::waitUntil([this] { return !m_form->isRunning(); }, 20000);
     }
     QString js(const QString &code)
     {
@@ -109,7 +110,7 @@ class TestScriptSafetyPages : public QObject {
     {
         m_form->Address->setEditText(m_server.url(QStringLiteral("/m.html")));
         m_form->GoClick();
-        return QTest::qWaitFor(
+        return testsupport::waitUntil(
             [this] {
                 return m_form->browser()->title() == QLatin1String("M") && !m_form->loadInFlight();
             },
@@ -260,9 +261,9 @@ private slots:
                  QStringLiteral("0"));
         QVERIFY(m_form->statusBarText(1).startsWith(QLatin1String("Dateifeld")));
         QVERIFY(runScript(QStringLiteral("FORM:up,upfile,%1").arg(m_secretFile)));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.upfile.files.length ? "
-                                                    "document.forms.up.upfile.files[0].name : ''")),
-                                  QStringLiteral("geheim.txt"), 5000);
+        WAIT_COMPARE(js(QStringLiteral("document.forms.up.upfile.files.length ? "
+                                       "document.forms.up.upfile.files[0].name : ''")),
+                     QStringLiteral("geheim.txt"), 5000);
     }
 
     void text2IsMaskedInStatusAndMessages()
@@ -280,12 +281,12 @@ private slots:
     {
         QVERIFY(loadPage());
         m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form));
+        QVERIFY(testsupport::waitActive(m_form));
         m_form->Memo1->setFocus();
         QVERIFY(runScript(QStringLiteral(
             "FORM:up,feld,SETFOCUS\nEINGABE:256,65,0\nEINGABE:257,65,0\nEINFUEGEN:bc")));
-        QTRY_COMPARE_WITH_TIMEOUT(js(QStringLiteral("document.forms.up.feld.value")),
-                                  QStringLiteral("abc"), 5000);
+        WAIT_COMPARE(js(QStringLiteral("document.forms.up.feld.value")), QStringLiteral("abc"),
+                     5000);
         QCOMPARE(m_form->Memo1->toPlainText(), QString());
     }
 
@@ -296,15 +297,14 @@ private slots:
         for (int run = 0; run < 5; ++run) {
             m_form->Address->setEditText(m_server.url(QStringLiteral("/alt.html?%1").arg(run)));
             m_form->GoClick();
-            QVERIFY(QTest::qWaitFor(
+            QVERIFY(testsupport::waitUntil(
                 [this] {
                     return m_form->browser()->url().path() == QLatin1String("/alt.html")
                            && !m_form->loadInFlight();
                 },
                 10000));
-            QTRY_COMPARE_WITH_TIMEOUT(
-                js(QStringLiteral("document.getElementById('los') ? 'da' : ''")),
-                QStringLiteral("da"), 5000);
+            WAIT_COMPARE(js(QStringLiteral("document.getElementById('los') ? 'da' : ''")),
+                         QStringLiteral("da"), 5000);
             QVERIFY(runScript(
                 QStringLiteral("TIMERTEMPO:1\nINDEX:INDEX,4,CLICK\nSETTEXT1=[INNERTEXT3]")));
             QCOMPARE(m_form->text1(), QStringLiteral("langsam"));
@@ -328,10 +328,10 @@ private slots:
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Kelvoro"));
         m_prompter->answer(script);
         m_form->BitBtn2Click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_form->text1(), QStringLiteral("x"), 10000);
+        WAIT_COMPARE(m_form->text1(), QStringLiteral("x"), 10000);
         QCOMPARE(m_form->windowTitle(), QStringLiteral("titel.zcr"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("kelvoro"));
-        QVERIFY(QTest::qWaitFor([this] { return !m_form->isRunning(); }, 10000));
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 10000));
     }
 };
 

@@ -147,7 +147,7 @@ private:
         QSignalSpy spy(&d, &DrawDownload::finished);
         [&] { QVERIFY(d.start(o)); }();
         [&] { QVERIFY(spy.wait(20000)); }();
-        QTest::qWait(20);
+        testsupport::spin(20);
         if (srv)
             run.requested = srv->requested;
         run.picker = d.pickerDate();
@@ -456,7 +456,7 @@ private slots:
         QVERIFY(d.start(o));
         QVERIFY(!d.start(o)); // a second start while one runs does nothing
         QVERIFY(pelkarun::drawFileBusy());
-        QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 20000);
+        WAIT_COMPARE(finished, 1, 20000);
         QVERIFY(!pelkarun::drawFileBusy());
         // A refused connection is no missing draw: no further date is asked for, and the user
         // learns why.
@@ -500,8 +500,8 @@ private slots:
         DrawDownload::Options o{file, srv.address(),      {},  QStringLiteral("80"),
                                 {},   QDate(2020, 1, 31), 5000};
         QVERIFY(d.start(o));
-        QTRY_COMPARE_WITH_TIMEOUT(srv.requests, 1, 5000);
-        QTest::qWait(300); // bytes are trickling in now
+        WAIT_COMPARE(srv.requests, 1, 5000);
+        testsupport::spin(300); // bytes are trickling in now
         QElapsedTimer t;
         t.start();
         d.stop();
@@ -646,7 +646,7 @@ private slots:
         DrawDownload::Options o{file, address, {}, QStringLiteral("80"), {}, QDate(2020, 1, 16),
                                 2000};
         QVERIFY(d.start(o));
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        WAIT_VERIFY(done, 20000);
         server.stop();
         const QVector<TZiehung> got = pelkarun::readDrawRecords(file);
         QCOMPARE(got.size(), 3); // no Tuesday draws in 2020: the Tuesday is never asked for

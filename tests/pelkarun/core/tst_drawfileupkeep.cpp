@@ -2,6 +2,7 @@
 
 #include "pelkarun/core/draws/drawdownload.h"
 
+#include "support/waiting.h"
 #include "tests/pelkarun/drawrecords.h"
 #include "tests/support/replyserver.h"
 
@@ -184,7 +185,7 @@ private slots:
         o.today = QDate(2020, 1, 20);
         o.timeoutMs = 2000;
         QVERIFY(d.start(o));
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        WAIT_VERIFY(done, 10000);
         QCOMPARE(d.completed(), completed);
     }
 
@@ -206,7 +207,7 @@ private slots:
         o.today = QDate(2020, 1, 5);
         o.timeoutMs = 2000;
         QVERIFY(d.start(o));
-        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        WAIT_VERIFY(done, 10000);
         QCOMPARE(d.requestCount(), 1);
         QVERIFY(!d.completed());
     }

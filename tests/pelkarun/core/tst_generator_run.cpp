@@ -519,7 +519,7 @@ private slots:
         const QString csv = QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv");
         const QVector<TZiehung> draws = testdata::drawsFromCsv(csv);
         if (draws.isEmpty())
-            QSKIP("no draw history");
+            QSKIP("the real draw history is absent");
         GeneratorParams p;
         p.tipCount = 12;
         p.windowStart = QDate(2012, 3, 23);

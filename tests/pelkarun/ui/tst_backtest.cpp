@@ -16,6 +16,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "support/waiting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -151,7 +152,7 @@ class TestBacktest : public QObject, public testsupport::WindowFixture<> {
     void showWindow()
     {
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         WAIT_VERIFY(w().statusText(0).size() > 0 && !w().downloadRunning(), 20000);
     }
     // Few rules, three tips a run: each week's run is short.
@@ -399,9 +400,9 @@ private slots:
         const QDate newest = records.last().date();
         w().downloadToday = newest; // nothing to fetch at start-up
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         w().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w()));
+        QVERIFY(testsupport::waitActive(&w()));
         WAIT_VERIFY(!w().downloadRunning(), 10000);
         QCOMPARE(w().DateTimePicker1->date(), newest);
 

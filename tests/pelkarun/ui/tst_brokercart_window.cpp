@@ -106,7 +106,7 @@ class TestBrokerCartWindow : public QObject, public testsupport::WindowFixture<>
     void run()
     {
         w().Warenkorb->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w().cartRunning(), 10000);
+        WAIT_VERIFY(!w().cartRunning(), 10000);
     }
 
 private slots:
@@ -171,13 +171,13 @@ private slots:
                           .arg(r + 40));
         w().cartBatchDelayMs = 2000;
         w().Warenkorb->click();
-        QTRY_COMPARE(opened().size(), 1);
+        WAIT_COMPARE(opened().size(), 1, 5000);
         // A click while the second batch is pending is ignored.
         w().Warenkorb->click();
-        QTest::qWait(1200);
+        testsupport::spin(1200);
         QCOMPARE(opened().size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(opened().size(), 2, 4000);
-        QTRY_VERIFY(!w().cartRunning());
+        WAIT_COMPARE(opened().size(), 2, 4000);
+        WAIT_VERIFY(!w().cartRunning(), 5000);
         QCOMPARE(server->targets.size(), 1);
         const QString first = opened().at(0);
         const QString second = opened().at(1);
@@ -247,7 +247,7 @@ private slots:
         w().UpDown[8]->setValue(spinner);
         w().Lottoportal->setCurrentText(QStringLiteral("Tipp24"));
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         QString costShown;
         bool buttonUsable = false;
         whenDialogShown("BitBtn3", [&] {

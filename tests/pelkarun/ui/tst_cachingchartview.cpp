@@ -4,6 +4,7 @@
 #include "pelkarun/ui/generation/statisticschart.h"
 
 #include "support/testhome.h"
+#include "support/waiting.h"
 #include "tests/pelkarun/drawrecords.h"
 
 #include <QApplication>
@@ -70,7 +71,7 @@ struct Page {
     {
         stack.show();
         stack.activateWindow();
-        return QTest::qWaitForWindowExposed(&stack) && QTest::qWaitForWindowActive(&stack);
+        return testsupport::waitExposed(&stack) && testsupport::waitActive(&stack);
     }
     void turnAway() { stack.setCurrentWidget(other); }
     void turnBack() { stack.setCurrentWidget(view); }
@@ -110,7 +111,7 @@ private slots:
         Page page;
         QVERIFY(page.chart.show(distribution()));
         QVERIFY(page.show());
-        QTRY_VERIFY(page.view->hasPicture());
+        WAIT_VERIFY(page.view->hasPicture(), 5000);
         const QImage first = page.onScreen();
         const int paints = page.counter->paints;
         QVERIFY(paints > 0);
@@ -152,7 +153,7 @@ private slots:
         Page page;
         QVERIFY(page.chart.show(distribution()));
         QVERIFY(page.show());
-        QTRY_VERIFY(page.view->hasPicture());
+        WAIT_VERIFY(page.view->hasPicture(), 5000);
         const QImage before = page.onScreen();
 
         QImage shown;
@@ -177,7 +178,7 @@ private slots:
             page.view->viewport()->repaint();
             QVERIFY(page.view->hasPicture());
             set->replace(6, set->at(6) + 2); // number 7: one bar taller than the others
-            QTRY_VERIFY(page.onScreen() != before);
+            WAIT_VERIFY(page.onScreen() != before, 5000);
             shown = page.onScreen();
         } else if (change == QLatin1String("bar at once")) {
             QBarSet *set = page.chart.series2()->barSets().value(0);
@@ -189,8 +190,8 @@ private slots:
         } else {
             const QSize area = page.view->viewport()->size();
             page.stack.resize(600, 350);
-            QTRY_VERIFY(page.view->viewport()->size() != area);
-            QTRY_VERIFY(page.view->hasPicture());
+            WAIT_VERIFY(page.view->viewport()->size() != area, 5000);
+            WAIT_VERIFY(page.view->hasPicture(), 5000);
             shown = page.onScreen();
         }
         QVERIFY(shown != before);

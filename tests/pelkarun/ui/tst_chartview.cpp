@@ -10,6 +10,7 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
 #include "platform/regional.h"
+#include "support/waiting.h"
 
 #include <QBackingStore>
 #include <QBarCategoryAxis>
@@ -69,7 +70,7 @@ class TestChartView : public QObject {
     QString title() { return w().statisticsChart->title(); }
     bool waitForEnd()
     {
-        return QTest::qWaitFor([this] { return !w().chartAnimationRunning(); }, 10000);
+        return testsupport::waitUntil([this] { return !w().chartAnimationRunning(); }, 10000);
     }
 
 private slots:
@@ -419,7 +420,7 @@ private slots:
         w().UpDown[8]->setValue(2);
         w().PageControl1->setCurrentWidget(w().TabSheet1);
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         click("SpeedButton9"); // cross sums: no pool phase draws them
         QCOMPARE(w().PageControl1->currentWidget(), w().TabSheet1);
 
@@ -480,7 +481,7 @@ private slots:
         w().PageControl1->setCurrentWidget(w().TabSheet1);
         w().show();
         w().activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
 
         // The run turns back to the tip page once the pool is built; until the next event pass
         // the window still holds the chart page as the pool phase painted it.

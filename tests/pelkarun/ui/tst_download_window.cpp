@@ -49,7 +49,7 @@ class TestDownloadWindow : public QObject, public testsupport::WindowFixture<> {
     }
     bool waitForEnd()
     {
-        return QTest::qWaitFor([this] { return !window().downloadRunning(); }, 20000);
+        return testsupport::waitUntil([this] { return !window().downloadRunning(); }, 20000);
     }
 
 private slots:
@@ -95,7 +95,7 @@ private slots:
                                 draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2020, 1, 10);
         window().show();
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(testsupport::waitUntil(
             [&] { return srv.requested.size() == 1 && !window().downloadRunning(); }, 10000));
         QCOMPARE(window().DateTimePicker1->date(), QDate(2020, 1, 10));
         // The start-up wired the buttons: the tool-bar button downloads again (nothing new now).
@@ -114,7 +114,7 @@ private slots:
                                 draw(QDate(2012, 3, 23), {1, 2, 3, 4, 5}, 1, 2).toBytes());
         window().downloadToday = QDate(2026, 1, 1); // hundreds of weeks
         window().ZifferonClick(nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return !srv.requested.isEmpty(); }, 10000));
+        QVERIFY(testsupport::waitUntil([&] { return !srv.requested.isEmpty(); }, 10000));
         const qsizetype atClick = srv.requested.size();
         stopButton()->click();
         QVERIFY(waitForEnd());
@@ -216,7 +216,7 @@ private slots:
         window().downloadToday = QDate(2020, 1, 9); // the start-up download asks for nothing
         window().show();
         window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(testsupport::waitActive(&window()));
         QVERIFY(testsupport::waitUntil(
             [&] { return !window().Label35->text().isEmpty() && !window().downloadRunning(); },
             10000));
@@ -265,7 +265,7 @@ private slots:
 
         button1->click();
         QVERIFY(window().downloadRunning());
-        QVERIFY(QTest::qWaitFor([&] { return !held.isEmpty(); }, 10000));
+        QVERIFY(testsupport::waitUntil([&] { return !held.isEmpty(); }, 10000));
         QVERIFY(!button1->isEnabled());
         QVERIFY(!startButton()->isEnabled());
 
@@ -354,7 +354,7 @@ private slots:
         window().ZifferonClick(nullptr);
         QVERIFY(waitForEnd());
         // The evaluation opens (if at all) inside the end steps; give a late one a chance.
-        QTest::qWait(100);
+        testsupport::spin(100);
         closer.stop();
 
         QCOMPARE(readDrawRecords(window().drawFilePath()).size(), serverHasNewDraw ? 2 : 1);

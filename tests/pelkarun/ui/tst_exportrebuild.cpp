@@ -18,6 +18,7 @@
 #include "support/filebytes.h"
 #include "support/replyserver.h"
 #include "support/standindrawserver.h"
+#include "support/waiting.h"
 
 using namespace pelkarun;
 using testsupport::builtin;
@@ -40,7 +41,7 @@ class TestExportRebuild : public QObject {
     QString newFile() { return w().drawFilePath() + QStringLiteral(".neu"); }
     bool waitForEnd()
     {
-        return QTest::qWaitFor([this] { return !w().downloadRunning(); }, 30000);
+        return testsupport::waitUntil([this] { return !w().downloadRunning(); }, 30000);
     }
     // The rebuild from the chosen date, answered Yes.
     void startRebuild(const QDate &from, const QDate &today)

@@ -10,6 +10,7 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform6.h"
 #include "platform/prompter.h"
+#include "support/waiting.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -311,7 +312,7 @@ private slots:
         expectIdle();
         QCOMPARE(w().UpDown[6]->value(), 4);
         QCOMPARE(w().statusText(1), builtin(Msg::TipsComputed)); // stopped, not run out
-        QTRY_VERIFY_WITH_TIMEOUT(w().isHidden(), 5000);
+        WAIT_VERIFY(w().isHidden(), 5000);
         QSettings s(QSettings::IniFormat, QSettings::UserScope, "Tarvelin", "Pelkarun");
         QCOMPARE(s.value("UpDown6").toInt(), 4);
         QCOMPARE(s.value("UpDown4").toInt(), 0);

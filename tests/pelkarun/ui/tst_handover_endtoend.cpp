@@ -14,6 +14,7 @@
 #include "platform/secretstore.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "support/waiting.h"
 
 #include <QDateEdit>
 #include <QDirIterator>
@@ -86,7 +87,7 @@ private slots:
         if (!QFileInfo(QStringLiteral(KELVORO_EXE)).isExecutable())
             QSKIP("kelvoro is not built");
         if (!QFileInfo::exists(QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv")))
-            QSKIP("the shared draw history is absent");
+            QSKIP("the real draw history is absent");
         platform::SecretStore::setKeyringEnabled(false);
     }
 
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(args.size(), 6);
         QVERIFY(!args.join(QLatin1Char(' ')).contains(QStringLiteral("heim")));
 
-        QTRY_VERIFY_WITH_TIMEOUT(page.methods.contains("POST"), 120000);
+        WAIT_VERIFY(page.methods.contains("POST"), 120000);
         // Kelvoro still runs (it waits before it quits): no process's argument list or
         // environment holds the password, Kelvoro's and its browser's included.
         const QByteArray secret = password.toUtf8();
@@ -186,7 +187,7 @@ private slots:
         }
 
         // The script ends with QUIT; stop a Kelvoro that hangs so no process outlives the test.
-        if (!QTest::qWaitFor([&] { return processesWith(script).isEmpty(); }, 30000)) {
+        if (!testsupport::waitUntil([&] { return processesWith(script).isEmpty(); }, 30000)) {
             for (qint64 pid : processesWith(script))
                 ::kill(pid_t(pid), SIGTERM);
             QFAIL("Kelvoro did not quit at the end of the script");

@@ -162,7 +162,7 @@ void withNumberChoiceDialog(const std::function<void(TForm6 *)> &inside)
             return;
         seen = true;
         poll.stop();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(testsupport::waitExposed(dialog));
         inside(dialog);
         clickButton(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2")));
         if (dialog->isVisible())
@@ -191,7 +191,7 @@ class TestLanguages : public QObject {
         QSettings(testsupport::settingsFile(), QSettings::IniFormat)
             .setValue(QStringLiteral("DrawDataServer"), testsupport::closedServer());
         Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(testsupport::waitExposed(Form1));
         auto *download = Form1->findChild<QPushButton *>(QStringLiteral("BitBtn1"));
         WAIT_VERIFY(!Form1->Label35->text().isEmpty() && download->isEnabled()
                         && !Form1->downloadRunning(),

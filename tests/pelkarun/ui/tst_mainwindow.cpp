@@ -1,11 +1,14 @@
 #include "tests/pelkarun/support.h"
 
+#include "pelkarun/core/draws/drawdownload.h"
 #include "pelkarun/ui/generation/tform9.h"
 #include "pelkarun/ui/mainwindow/forms.h"
 #include "pelkarun/ui/mainwindow/startup.h"
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "platform/prompter.h"
+#include "platform/settings.h"
 #include "platform/shell.h"
+#include "support/waiting.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -67,20 +70,28 @@ private slots:
     {
         testsupport::writeBytes(testsupport::home() + "ZahlenPN.dat",
                                 testsupport::recordsBytes(testsupport::threeFridayDraws()));
+        // The start's download goes to a local address where nothing listens.
+        platform::SettingsStore(QStringLiteral("Pelkarun"))
+            .writeString(QString::fromLatin1(kDrawServerSetting), testsupport::closedServer());
         createWindows();
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
-        QTRY_COMPARE(w().Position, 2);
+        QVERIFY(testsupport::waitExposed(&w()));
+        // The start is over when its download has ended (the picker shows the asked-for draw
+        // day while it runs).
+        WAIT_VERIFY(!w().statusText(0).isEmpty() && !w().downloadRunning(), 5000);
+        QCOMPARE(w().Position, 2);
         QCOMPARE(w().Label35->text(),
                  QStringLiteral("Fr. 19.01.24    10  20  30  40  50     E1: 9 E2: 10"));
         QCOMPARE(w().Label13->text(), QStringLiteral("Quersumme:  150"));
         QCOMPARE(w().DateTimePicker1->date(), QDate(2024, 1, 19));
         QCOMPARE(w().Zahl[7], 9);
-        QVERIFY(prompts->entries.isEmpty());
+        // The one box is the download's (nothing listens there); the shown draws ask nothing.
+        QCOMPARE(prompts->entries.size(), 1);
+        QVERIFY(prompts->texts().first().contains(QStringLiteral("nicht erreichbar")));
 
         w().UpDown[8]->setValue(11);
         w().Schlieen1->trigger();
-        QTRY_VERIFY(w().isHidden());
+        WAIT_VERIFY(w().isHidden(), 5000);
         QSettings s(testsupport::settingsFile(), QSettings::IniFormat);
         QCOMPARE(s.value("UpDown8").toInt(), 11);
         QCOMPARE(s.value("DateTimePicker2").toDouble(), 40991.0);
@@ -97,7 +108,7 @@ private slots:
                                 testsupport::recordsBytes(records));
         createWindows();
         w().show();
-        QTRY_COMPARE(w().Position, int(records.size()) - 1);
+        WAIT_COMPARE(w().Position, int(records.size()) - 1, 5000);
         QCOMPARE(w().Datum1, records.last().Ziehungsdatum);
         // Euro numbers 11 and 12 of later years are shown as they are.
         QCOMPARE(w().Zahl[8], int(records.last().Ziehungszahlen[7]));
@@ -107,7 +118,8 @@ private slots:
     {
         createWindows();
         w().show();
-        QTRY_COMPARE(prompts->texts(), QStringList{"Lesen Sie zuerst die Daten der Ziehungen ein"});
+        WAIT_COMPARE(prompts->texts(), QStringList{"Lesen Sie zuerst die Daten der Ziehungen ein"},
+                     5000);
         QVERIFY(QFileInfo::exists(testsupport::home() + "ZahlenPN.dat"));
     }
 
@@ -121,8 +133,8 @@ private slots:
         p.start();
         QVERIFY(p.waitForStarted(10000));
         // The settings file is created private at start; the program then waits for the user.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(testsupport::settingsFile()), 15000);
-        QTest::qWait(300);
+        WAIT_VERIFY(QFileInfo::exists(testsupport::settingsFile()), 15000);
+        testsupport::spin(300);
         QCOMPARE(p.state(), QProcess::Running);
         p.kill();
         QVERIFY(p.waitForFinished(10000));
@@ -151,7 +163,7 @@ private slots:
     {
         createWindows();
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         QLineEdit *edit1 = w().tipEdit(1, 1);
         const QRect design = edit1->geometry();
         QCOMPARE(design, QRect(112, 69, 25, 17));
@@ -159,14 +171,14 @@ private slots:
         const QSize dialog = Form9->size();
 
         w().resize(w().width(), TForm1::kDesignHeight * 3 / 2);
-        QTRY_COMPARE(w().Groesse, TForm1::kDesignHeight * 3 / 2);
+        WAIT_COMPARE(w().Groesse, TForm1::kDesignHeight * 3 / 2, 5000);
         QCOMPARE(edit1->geometry(), QRect(168, 104, 38, 26)); // 103.5 and 37.5 and 25.5 go to even
         QCOMPARE(edit1->font().pointSizeF(), font * 1.5);
         QCOMPARE(Form9->size(), dialog * 1.5);
 
         for (int h : {611, 577, 733, 500, TForm1::kDesignHeight}) {
             w().resize(w().width(), h);
-            QTRY_COMPARE(w().Groesse, h);
+            WAIT_COMPARE(w().Groesse, h, 5000);
         }
         QCOMPARE(edit1->geometry(), design);
         QCOMPARE(edit1->font().pointSizeF(), font);
@@ -174,7 +186,7 @@ private slots:
 
         // A change of width alone scales nothing.
         w().resize(w().width() + 150, w().height());
-        QTRY_COMPARE(w().width(), TForm1::kDesignWidth + 150);
+        WAIT_COMPARE(w().width(), TForm1::kDesignWidth + 150, 5000);
         QCOMPARE(edit1->geometry(), design);
     }
 

@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, page);
         storeHistoryWithout(control == QLatin1String("BitBtn1") ? 6 : 0);
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         // the start-up: the draw of today's date, then a download that fetches nothing
         WAIT_VERIFY(w().Datum1 > 0 && !w().downloadRunning(), 30000);
         const QDate endDate = w().DateTimePicker1->date();

@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "platform/textcodec.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -294,7 +295,7 @@ private slots:
         createWindows();
         QCOMPARE(w().size(), QSize(800, 600));
         w().showMaximized();
-        QTRY_VERIFY(w().windowState() & Qt::WindowMaximized);
+        WAIT_VERIFY(w().windowState() & Qt::WindowMaximized, 5000);
         w().close();
         QCOMPARE(stored("height").toInt(), 600);
         QCOMPARE(stored("width").toInt(), 800);

@@ -2,6 +2,7 @@
 
 #include "platform/regional.h"
 #include "support/testhome.h"
+#include "support/waiting.h"
 #include "tests/pelkarun/drawrecords.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ private slots:
         c.setView(&view);
         view.resize(680, 380);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(testsupport::waitExposed(&view));
         for (const StatisticsResult &r : {computeStatistic(Statistic::CrossSums, many, all),
                                           computeStatistic(Statistic::Distribution, many, all)}) {
             QVERIFY(c.show(r));

@@ -9,6 +9,7 @@
 #include "pelkarun/ui/mainwindow/tform6.h"
 #include "pelkarun/ui/mainwindow/tipeditor.h"
 #include "platform/prompter.h"
+#include "support/waiting.h"
 
 #include <QBarCategoryAxis>
 #include <QDateEdit>
@@ -270,7 +271,7 @@ private slots:
     {
         w().setGeometry(200, 150, 700, 520); // away from the screen centre
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         QPoint dialogCentre;
         QTimer::singleShot(0, this, [&] {
             dialogCentre = Form6->frameGeometry().center();

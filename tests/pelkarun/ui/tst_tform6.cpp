@@ -163,7 +163,7 @@ void TestTForm6::weightRule()
 
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     NumberCheckBox *box = f.checkBox(7);
     box->setChecked(ticked);
     f.setHint(7, hint);
@@ -193,7 +193,7 @@ void TestTForm6::weightDisplay()
 {
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     f.checkBox(7)->setChecked(false);
     f.setHint(7, QStringLiteral("2"));
     leftClick(f.checkBox(7));
@@ -271,7 +271,7 @@ void TestTForm6::markingIsPlainlyVisible()
     TForm6 f;
     prepareForTipEditing(f, QStringLiteral("Zufall"), QStringLiteral("Stopp"), {5, 12, 23, 34, 45});
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     if (animation) {
         auto *button = f.findChild<QPushButton *>("BitBtn4");
         QVERIFY(button->isVisible() && button->isEnabled());
@@ -414,7 +414,7 @@ void TestTForm6::loadValueList()
     }
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     f.checkBox(3)->setChecked(false);
     f.setHint(3, QStringLiteral("xyz")); // a hint that is no number must not cost the tick
     f.checkBox(6)->setChecked(false);
@@ -529,7 +529,7 @@ void TestTForm6::programTicksIgnoreRightButtonFlag()
     // after a right-button press the flag stays set; the tip editor's ticks must still hold
     TForm6 f;
     f.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(testsupport::waitExposed(&f));
     for (int n = 1; n <= 50; ++n)
         f.setHint(n, QStringLiteral("1"));
     rightPress(f.checkBox(44));

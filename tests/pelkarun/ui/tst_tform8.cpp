@@ -1,5 +1,6 @@
 // The paper-slip print from the main window: the tip file, the print-layout dialog with its layout
 // derivation, typed layout, stored layout, placement slip by slip, and printing to PDF.
+#include "support/waiting.h"
 #include "tests/pelkarun/support.h"
 
 #include "pelkarun/core/handover/slipplacement.h"
@@ -407,7 +408,7 @@ private slots:
         }
         QVERIFY(edit);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(testsupport::waitExposed(window));
         QVERIFY(edit->isVisible());
         // Twice as long as the field, set after the show, which puts its own choice there.
         QString folders = QStringLiteral("/home/spieler");

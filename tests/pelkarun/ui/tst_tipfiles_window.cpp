@@ -1,4 +1,5 @@
 // The main window's tip files, listing and hand-over start.
+#include "support/waiting.h"
 #include "tests/pelkarun/support.h"
 
 #include "pelkarun/core/handover/tipfile.h"
@@ -185,7 +186,7 @@ private slots:
         w().Gewinnzahlen->addItems({QStringLiteral("3\t14\t25\t36\t47\t\t\t2\t9")});
         setRow(w(), 1, {"3", "14", "25", "36", "47", "2", "9"});
         w().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w()));
+        QVERIFY(testsupport::waitExposed(&w()));
         auto press = [](QWidget *b) {
             QVERIFY(b && b->isVisible() && b->isEnabled());
             QTest::mouseClick(b, Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "support/holdingserver.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -286,7 +287,7 @@ private slots:
         window().downloadToday = QDate(2024, 1, 26);
         window().ZifferonClick(nullptr);
         QVERIFY(window().downloadRunning());
-        QVERIFY(QTest::qWaitFor([&] { return !held.isEmpty(); }, 10000));
+        QVERIFY(testsupport::waitUntil([&] { return !held.isEmpty(); }, 10000));
 
         prompts->answer(platform::Ok);
         window().BitBtn4Click(nullptr);
@@ -298,7 +299,7 @@ private slots:
         QCOMPARE(fileBytes(), before);
 
         window().SpeedButton8Click(nullptr);
-        QVERIFY(QTest::qWaitFor([&] { return !window().downloadRunning(); }, 20000));
+        QVERIFY(testsupport::waitUntil([&] { return !window().downloadRunning(); }, 20000));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "pelkarun/ui/mainwindow/tform1.h"
 #include "pelkarun/ui/mainwindow/tform3.h"
 #include "platform/prompter.h"
+#include "support/waiting.h"
 
 #include <QDateEdit>
 #include <QListWidget>
@@ -152,7 +153,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(w().drawFilePath()));
         w().downloadToday = QDate(2024, 1, 22); // no draw day after 19 January yet
         w().ZifferonClick(nullptr);
-        QTRY_VERIFY(!w().downloadRunning());
+        WAIT_VERIFY(!w().downloadRunning(), 5000);
         QCOMPARE(readAll(w().drawFilePath()), testsupport::recordsBytes(draws));
     }
 
