@@ -1,9 +1,11 @@
 #include "pelkarun/ui/handover/pathedit.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolTip>
 
 namespace pelkarun {
 
@@ -29,11 +31,17 @@ QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
 
 PathLineEdit::PathLineEdit(QWidget *parent) : PathLineEdit(QString(), parent) {}
 
-PathLineEdit::PathLineEdit(const QString &text, QWidget *parent) : QLineEdit(text, parent)
+PathLineEdit::PathLineEdit(const QString &text, QWidget *parent) : QLineEdit(text, parent) {}
+
+bool PathLineEdit::event(QEvent *e)
 {
-    const auto tip = [this](const QString &t) { setToolTip(t); };
-    connect(this, &QLineEdit::textChanged, this, tip);
-    tip(text);
+    // The whole path as the tool tip, shown on request: kept out of the widget's hint, which the
+    // language files treat as a design text.
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && !text().isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), text(), this);
+        return true;
+    }
+    return QLineEdit::event(e);
 }
 
 QRect PathLineEdit::textArea() const

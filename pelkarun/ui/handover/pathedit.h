@@ -22,6 +22,7 @@ public:
     QString shownText() const;
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

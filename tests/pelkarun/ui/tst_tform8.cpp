@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -428,7 +430,10 @@ private slots:
         QVERIFY2(shown.startsWith(QLatin1String("/home")), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral("…")), qPrintable(shown));
         QVERIFY(edit->fontMetrics().horizontalAdvance(shown) < edit->width());
-        QCOMPARE(edit->toolTip(), path);
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &hover);
+        QCOMPARE(QToolTip::text(), path);
+        QToolTip::hideText();
         QCOMPARE(edit->text(), path); // the value itself stays whole
         window->hide();
     }
