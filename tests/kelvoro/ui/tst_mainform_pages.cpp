@@ -1,11 +1,14 @@
 // Page commands run by the script engine in the main window, and the page-load gate, against
 // pages served on 127.0.0.1 by the test.
+#include "kelvoro/core/commandline.h"
 #include "kelvoro/pagefixture.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
+#include "platform/textcodec.h"
 #include "support/filebytes.h"
+#include "support/waiting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +31,10 @@ const char kShop[] = R"(<!DOCTYPE html><html><head><title>Laden</title></head><b
 <div id="preis">Preis: [1.234,50] EUR</div>
 <div style="height:3000px"></div><a name="unten" id="unten">unten</a>
 </body></html>)";
+
+// Nothing on it but an empty field: the page has no contentful paint of its own.
+const char kKeys[] = R"(<!DOCTYPE html><html><head><title>K</title></head><body>
+<form><input name="q"></form></body></html>)";
 
 } // namespace
 
@@ -58,6 +65,7 @@ private slots:
         QVERIFY(m_work.isValid());
         QDir::setCurrent(m_work.path());
         m_server.pages.insert(QStringLiteral("/laden.html"), kShop);
+        m_server.pages.insert(QStringLiteral("/k.html"), kKeys);
         m_server.slowMs = 1500;
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
@@ -176,6 +184,39 @@ private slots:
         QVERIFY(!m_form->isRunning());
         QCOMPARE(m_form->button5Caption(), QStringLiteral("TEST"));
         QCOMPARE(m_form->Memo1->toPlainText(), text);
+    }
+
+    // Kelvoro started with a script whose keys follow the load of a page with nothing to show but
+    // a field: the browser takes keys only once it shows the new page, and they wait for that.
+    void keysRightAfterALoadReachThePage_data()
+    {
+        QTest::addColumn<QString>("tempo");
+        QTest::newRow("default tempo") << QString();
+        QTest::newRow("TIMERTEMPO:1") << QStringLiteral("TIMERTEMPO:1\r\n");
+    }
+    void keysRightAfterALoadReachThePage()
+    {
+        QFETCH(QString, tempo);
+        const QString script = m_work.filePath(QStringLiteral("k.zcr"));
+        QVERIFY(platform::writeTextFile(
+            script,
+            tempo + m_server.url(QStringLiteral("/k.html"))
+                + QStringLiteral("\r\nFORM:0,q,SETFOCUS\r\nEINGABE:256,65,0\r\nEINGABE:257,65,0\r\n"
+                                 "EINGABE:256,66,0\r\nEINGABE:257,66,0\r\n")));
+        std::unique_ptr<TMainForm> fresh(createKelvoroWindows(true));
+        CommandLine cl;
+        cl.form = CommandLine::Form::Start;
+        cl.script = script;
+        fresh->setCommandLine(cl);
+        fresh->resize(1000, 700);
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowActive(fresh.get()));
+        QVERIFY(testsupport::waitUntil([&] { return fresh->isRunning(); }, 5000));
+        QVERIFY(testsupport::waitUntil([&] { return !fresh->isRunning(); }, 20000));
+        WAIT_COMPARE(testsupport::pageAnswer(fresh->browser()->page(),
+                                             QStringLiteral("document.forms[0].q.value")),
+                     QStringLiteral("ab"), 3000);
+        fresh->close();
     }
 
     void anchorOnTheSamePageCountsAsLoaded()
