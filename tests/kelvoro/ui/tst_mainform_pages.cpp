@@ -155,6 +155,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_form->loadInFlight(), 10000);
     }
 
+    // With READYOFF a page command works on the page as it is while the next one loads: here the
+    // shop, since the page the submit asked for answers late.
+    void readyOffPageCommandsReadThePageAsItIs()
+    {
+        QVERIFY(loadShop());
+        setScript(QStringLiteral("TIMERTEMPO:1\nREADYOFF\nFORM:langsam,,SUBMIT\nWARTEZEIT:300\n"
+                                 "SUCHE:Hallo Welt\n"
+                                 "SETZAHL1=1\nSETZAHL1=2\nSUCHETEXT1:Preis:\n[\n]"));
+        m_form->Button5Click();
+        bool loadingAtTheEnd = false;
+        QVERIFY(testsupport::waitUntil(
+            [&] {
+                loadingAtTheEnd = m_form->loadInFlight();
+                return !m_form->isRunning();
+            },
+            10000));
+        QVERIFY(loadingAtTheEnd);
+        QCOMPARE(m_form->zahl1(), 1.0); // found on the shop page
+        QCOMPARE(m_form->text1(), QStringLiteral("1.234,50"));
+        WAIT_COMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"), 10000);
+        WAIT_VERIFY(!m_form->loadInFlight(), 10000);
+    }
+
     // F4 in the editor or in the browser toggles TEST: start from the editor text saved to
     // "Test.zcr", stop with the editor text restored from it.
     void f4TogglesTheTestRun_data()
