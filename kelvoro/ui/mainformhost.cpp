@@ -378,7 +378,11 @@ void TMainForm::waitUntilPageTakesInput(QWebEngineView *view)
             guard->page(), QStringLiteral("inputProbes"), QJsonArray{},
             [&](const BridgeResult &r) {
                 answered = true;
-                count = r.ok ? r.value.toInt() : -1;
+                const QVariantMap m = r.value.toMap();
+                // A focused frame's keys pass this document by: nothing to count there.
+                count = r.ok && !m.value(QStringLiteral("inFrame")).toBool()
+                            ? m.value(QStringLiteral("count"), -1).toInt()
+                            : -1;
                 loop.quit();
             },
             1000);

@@ -353,7 +353,12 @@
     // seen that key yet; focusedField: the field that has the focus now.
     keyField: function () { return keyStates.length ? keyStates.shift() : 'pending'; },
     focusedField: function () { return fieldState(deepActiveElement()); },
-    inputProbes: function () { return inputProbes; },
+    // The probes seen so far; inFrame: the focus is in a frame, whose keys this document
+    // never sees.
+    inputProbes: function () {
+      var a = document.activeElement;
+      return { count: inputProbes, inFrame: !!(a && (a.tagName === 'IFRAME' || a.tagName === 'FRAME')) };
+    },
     resetPresses: function () {
       pressStates = []; pressSelection = null; keyStates = [];
       return true;
