@@ -93,7 +93,9 @@ void TMainForm::BitBtn3Click()
 void TMainForm::Timer2Timer()
 {
     const MacroSlots slotList = m_makros->macroSlots();
-    const MacroScheduler::Tick tick = m_scheduler.tick(slotList, BitBtn2->isEnabled());
+    // A slot that falls due while the recorder is busy stays due, as while a script runs.
+    const MacroScheduler::Tick tick =
+        m_scheduler.tick(slotList, BitBtn2->isEnabled() && !recorderBusy());
     Status->setText(tick.status);
     // An idle window needs no step timer; a run that waits for its first step, or a pending
     // element report, keeps it.

@@ -4,6 +4,7 @@
 #include "kelvoro/ui/browserpage.h"
 #include "kelvoro/ui/editorlines.h"
 #include "kelvoro/ui/elementlists.h"
+#include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/repaintpacer.h"
 #include "kelvoro/ui/tmainform.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -303,6 +306,10 @@ void TMainForm::click(const QPoint &global)
     if ((target->focusPolicy() & Qt::ClickFocus) || target == Browser->focusProxy())
         target->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
+    if (target == Browser->focusProxy())
+        waitUntilPageTakesInput(Browser);
+    else if (m_remote && target == m_remote->view()->focusProxy())
+        waitUntilPageTakesInput(m_remote->view());
     const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
     const QPointF local = target->mapFromGlobal(QPointF(global));
     QCoreApplication::postEvent(target,
@@ -336,9 +343,72 @@ void TMainForm::TasteSenden(int message, int key)
     if (m_engine->remoteMode() && m_remote && m_remote->isActiveWindow())
         target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
     const QString text = textForVirtualKey(vk, shift);
+    if (press) {
+        if (target == Browser->focusProxy() || target == Browser)
+            waitUntilPageTakesInput(Browser);
+        else if (m_remote
+                 && (target == m_remote->view()->focusProxy() || target == m_remote->view()))
+            waitUntilPageTakesInput(m_remote->view());
+    }
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
                                               shift ? Qt::ShiftModifier : Qt::NoModifier, text));
+}
+
+} // namespace kelvoro
+
+namespace kelvoro {
+
+void TMainForm::waitUntilPageTakesInput(QWebEngineView *view)
+{
+    if (!view || m_takesInput.contains(view) || !hasDocument())
+        return;
+    QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+    QPointer<QWebEngineView> guard(view);
+    // The page counts the probe keys it is given (and hides them from its own scripts); once
+    // one has arrived, what follows arrives too. A page that never answers is given up on.
+    auto probes = [&guard]() -> int {
+        int count = -1;
+        bool answered = false;
+        QEventLoop loop;
+        PageBridge::call(
+            guard->page(), QStringLiteral("inputProbes"), QJsonArray{},
+            [&](const BridgeResult &r) {
+                answered = true;
+                const QVariantMap m = r.value.toMap();
+                // A focused frame's keys pass this document by: nothing to count there.
+                count = r.ok && !m.value(QStringLiteral("inFrame")).toBool()
+                            ? m.value(QStringLiteral("count"), -1).toInt()
+                            : -1;
+                loop.quit();
+            },
+            1000);
+        if (!answered)
+            loop.exec();
+        return count;
+    };
+    const int before = probes();
+    QElapsedTimer waited;
+    waited.start();
+    while (guard && before >= 0 && waited.elapsed() < kInputWaitMs) {
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyPress, Qt::Key_F13, Qt::NoModifier, QString()));
+        QCoreApplication::postEvent(
+            target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F13, Qt::NoModifier, QString()));
+        QElapsedTimer probe;
+        probe.start();
+        bool arrived = false;
+        while (guard && probe.elapsed() < 100 && !arrived) {
+            QEventLoop pause;
+            QTimer::singleShot(5, &pause, &QEventLoop::quit);
+            pause.exec();
+            arrived = guard && probes() > before;
+        }
+        if (arrived)
+            break;
+    }
+    if (guard)
+        m_takesInput.insert(view);
 }
 
 } // namespace kelvoro

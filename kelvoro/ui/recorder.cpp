@@ -2,6 +2,7 @@
 // templates insert command blocks, and scripts are loaded and saved as CR LF text.
 #include "kelvoro/core/messages.h"
 #include "kelvoro/core/scriptlogic.h"
+#include "kelvoro/ui/makros.h"
 #include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/tmainform.h"
 #include "platform/prompter.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <limits>
+#include <utility>
 
 namespace kelvoro {
 
@@ -50,9 +53,12 @@ bool belongsToProgram(QObject *o) { return o && o->isWidgetType(); }
 
 } // namespace
 
-// Watches our own widgets while the recorder runs: left presses (and drags) are queued for the
-// next poll, keys are written at once.
+// Watches our own widgets while the recorder runs: left presses (and drags) and keys are queued
+// for the next poll.
 class RecorderFilter : public QObject {
+    using RecordedPressOf = TMainForm::RecordedPress;
+    using RecordedKeyOf = TMainForm::RecordedKey;
+
 public:
     explicit RecorderFilter(TMainForm *form) : QObject(form), m_form(form) {}
 
@@ -87,7 +93,7 @@ protected:
                 const bool intoPage =
                     event->type() != QEvent::MouseMove && view && w
                     && (w == view || view->isAncestorOf(w) || w == view->focusProxy());
-                m_form->m_recordedPresses.append({global, intoPage});
+                m_form->m_recordedEvents.append({RecordedPressOf{global, intoPage}, {}});
             }
             break;
         }
@@ -105,8 +111,19 @@ protected:
             m_lastType = event->type();
             m_lastCode = k->key();
             m_lastTime = k->timestamp();
-            if (m_form->BitBtn1->text() == QLatin1String("Stop Rec"))
-                m_form->recordKey(k);
+            if (m_form->BitBtn1->text() == QLatin1String("Stop Rec")) {
+                // Written in order with the presses; a key into the page waits until the page
+                // tells which kind of field it went to.
+                QWebEngineView *view = m_form->currentView();
+                auto *w = qobject_cast<QWidget *>(watched);
+                const bool intoPage =
+                    view && w && (w == view || view->isAncestorOf(w) || w == view->focusProxy());
+                m_form->m_recordedEvents.append(
+                    {{},
+                     RecordedKeyOf{event->type() == QEvent::KeyPress, k->key(), k->text(),
+                                   bool(k->modifiers() & Qt::ShiftModifier),
+                                   m_form->m_recorderCursor, intoPage}});
+            }
             break;
         }
         default: break;
@@ -228,12 +245,21 @@ void TMainForm::templateClick(int button)
     Memo1->setTextCursor(c);
 }
 
-bool TMainForm::saveScriptWithDialog()
+bool TMainForm::saveScriptWithDialog() { return saveScriptWithDialog(false); }
+
+bool TMainForm::saveScriptWithDialog(bool recorded)
 {
-    const QString proposal =
-        !m_openDialogFileName.isEmpty() && QFileInfo(m_openDialogFileName).isFile()
+    QString proposal =
+        !recorded && !m_openDialogFileName.isEmpty() && QFileInfo(m_openDialogFileName).isFile()
             ? m_openDialogFileName
             : m_saveDialogFileName;
+    // A recording is a new script: it is never offered to overwrite a scheduler slot's script.
+    if (recorded)
+        for (const MacroSlot &slot : m_makros->macroSlots())
+            if (!slot.path.isEmpty()
+                && QFileInfo(slot.path).absoluteFilePath()
+                       == QFileInfo(proposal).absoluteFilePath())
+                proposal.clear();
     platform::FileDialogRequest r{QStringLiteral("Script speichern"), programFolder(), proposal,
                                   msg::ScriptFilter.toString(), QStringLiteral("zcr")};
     const QString path = platform::prompter().saveFile(r);
@@ -271,14 +297,13 @@ void TMainForm::appendRecordedLine(const QString &line)
     Memo1->moveCursor(QTextCursor::End);
 }
 
-void TMainForm::recordKey(QKeyEvent *event)
+void TMainForm::recordKey(const RecordedKey &key)
 {
-    const bool press = event->type() == QEvent::KeyPress;
-    const int vk = virtualKeyForQtKey(event->key());
-    const QString text = event->text();
+    const bool press = key.press;
+    const int vk = virtualKeyForQtKey(key.qtKey);
+    const QString &text = key.text;
     const bool printable = !text.isEmpty() && !text.at(0).isNull() && text.at(0).isPrint();
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const QPoint cursor = m_recorderCursor;
+    const QPoint cursor = key.cursor;
     auto waitLine = [&] {
         // x 0 would read as a click at column 0 on replay: a wait line keeps a negative x.
         const int x = cursor.x() > 0 ? cursor.x() : 1;
@@ -287,16 +312,23 @@ void TMainForm::recordKey(QKeyEvent *event)
         FLetzteAufnahme = QDateTime::currentDateTime();
         m_engine->setMouseReference(cursor);
     };
-    if (press && printable && m_recordingPassword) {
-        // What is typed into a password field never lands in the script: the replay types TEXT2.
-        if (!m_passwordWritten) {
-            waitLine();
-            appendRecordedLine(QStringLiteral("EINFUEGEN:[TEXT2]"));
-            m_passwordWritten = true;
+    if (press && key.intoPage) {
+        const KeyField field = pageKeyField();
+        // Only the keys that leave a password field or send its form are written; everything
+        // typed into it is the password, which the replay types from TEXT2.
+        if (field.password && vk != 9 && vk != 13 && vk != 27) {
+            const bool modifier = vk == 16 || vk == 17 || vk == 18 || vk == 20 || vk == 91
+                                  || vk == 92 || key.qtKey == Qt::Key_Meta
+                                  || key.qtKey == Qt::Key_AltGr;
+            if (!modifier && field.field != m_passwordField) {
+                waitLine();
+                appendRecordedLine(QStringLiteral("EINFUEGEN:[TEXT2]"));
+                m_passwordField = field.field;
+            }
+            return;
         }
-        return;
     }
-    if (press && printable && (!vk || textForVirtualKey(vk, shift) != text)) {
+    if (press && printable && (!vk || textForVirtualKey(vk, key.shift) != text)) {
         // A character the key replay could not type ("@", ":", umlauts, dead keys) is typed
         // as text.
         waitLine();
@@ -306,34 +338,53 @@ void TMainForm::recordKey(QKeyEvent *event)
     if (!vk)
         return; // a key the replay could not send
     if (!press && !m_keysDown.remove(vk))
-        return; // its press was not written (typed as text, or before the recording)
-    if (press && !(m_recordingPassword && printable))
+        return; // its press was not written (a password, typed as text, or before the recording)
+    if (press)
         m_keysDown.insert(vk);
     waitLine();
     appendRecordedLine(QStringLiteral("EINGABE:%1,%2,0").arg(press ? 256 : 257).arg(vk));
-    if (press && vk == 9)
-        checkRecordedFocus(); // Tab moves the focus: is it a password field now?
 }
 
-void TMainForm::checkRecordedFocus()
+TMainForm::KeyField TMainForm::pageKeyField()
 {
     QWebEngineView *view = currentView();
-    if (!view || !hasDocument())
-        return;
-    QPointer<TMainForm> self(this);
-    QTimer::singleShot(50, this, [self, view = QPointer<QWebEngineView>(view)] {
-        if (!self || !view)
-            return;
-        PageBridge::call(view->page(), QStringLiteral("focusedIsPassword"), QJsonArray{},
-                         [self](const BridgeResult &r) {
-                             if (!self)
-                                 return;
-                             const bool password = r.ok && r.value.toBool();
-                             if (password != self->m_recordingPassword)
-                                 self->m_passwordWritten = false;
-                             self->m_recordingPassword = password;
-                         });
-    });
+    if (!view)
+        return {};
+    // The page notes the field of every key it is given; it may not have had this one yet
+    // ("pending"), then it is asked again, for a while, and after that for the focus it has now.
+    QElapsedTimer waited;
+    waited.start();
+    bool now = false;
+    for (;;) {
+        bool answered = false;
+        BridgeResult result;
+        QEventLoop loop;
+        PageBridge::call(
+            view->page(), now ? QStringLiteral("focusedField") : QStringLiteral("keyField"),
+            QJsonArray{},
+            [&](const BridgeResult &r) {
+                answered = true;
+                result = r;
+                loop.quit();
+            },
+            2000);
+        if (!answered)
+            loop.exec();
+        if (!result.ok)
+            return {}; // no answer: counted as a password field
+        if (result.value.toString() != QLatin1String("pending")) {
+            const QVariantMap m = result.value.toMap();
+            return {m.value(QStringLiteral("password"), true).toBool(),
+                    m.value(QStringLiteral("field")).toString()};
+        }
+        if (waited.elapsed() > 1000) {
+            now = true;
+            continue;
+        }
+        QEventLoop pause;
+        QTimer::singleShot(5, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
 }
 
 void TMainForm::recordNavigation(const QString &address)
@@ -388,10 +439,6 @@ bool TMainForm::pageHasTextSelection(bool intoPage)
 void TMainForm::recordPress(const RecordedPress &press)
 {
     const QPoint global = press.global;
-    // A press may move the focus into or out of a password field.
-    m_passwordWritten = false;
-    if (press.intoPage)
-        checkRecordedFocus();
     m_engine->setMousePosition(m_engine->mouseReference());
     m_engine->setMouseReference(global);
     if (pageHasTextSelection(press.intoPage)) {
@@ -424,8 +471,13 @@ void TMainForm::recordPress(const RecordedPress &press)
 
 void TMainForm::recorderPresses()
 {
-    while (!m_recordedPresses.isEmpty())
-        recordPress(m_recordedPresses.takeFirst());
+    while (!m_recordedEvents.isEmpty()) {
+        const RecordedEvent e = m_recordedEvents.takeFirst();
+        if (e.press)
+            recordPress(*e.press);
+        else if (e.key)
+            recordKey(*e.key);
+    }
 }
 
 void TMainForm::BitBtn1Click()
@@ -437,12 +489,12 @@ void TMainForm::BitBtn1Click()
     FAufnahmeLaeuft = true;
     BitBtn1->setText(QStringLiteral("Stop Rec"));
     FLetzteAufnahme = QDateTime::currentDateTime();
-    m_recordedPresses.clear();
+    m_recordedEvents.clear();
+    // A new script: its first press is written wherever the last one of an earlier recording was.
+    m_engine->setMouseReference(QPoint(std::numeric_limits<int>::min(), 0));
     m_keysDown.clear();
-    m_recordingPassword = false;
-    m_passwordWritten = false;
-    checkRecordedFocus();
-    // The page's own record of presses starts afresh with the recording.
+    m_passwordField.clear();
+    // The page's own record of presses and keys starts afresh with the recording.
     if (QWebEngineView *view = currentView())
         PageBridge::call(view->page(), QStringLiteral("resetPresses"), QJsonArray{},
                          [](const BridgeResult &) {});
@@ -453,7 +505,7 @@ void TMainForm::BitBtn1Click()
     qApp->installEventFilter(m_recorderFilter);
 
     while (FAufnahmeLaeuft) {
-        if (!m_recordedPresses.isEmpty())
+        if (!m_recordedEvents.isEmpty())
             recorderPresses();
         else
             m_engine->setMousePosition(QPoint(0, 0));
@@ -471,8 +523,30 @@ void TMainForm::BitBtn1Click()
     if (l.removeLine(l.count() - 1))
         setScriptLines(l);
     // Closing the window ended the loop: the program ends without a dialog.
-    if (!m_closed)
-        saveScriptWithDialog();
+    if (!m_closed) {
+        m_recorderSaving = true;
+        saveScriptWithDialog(true);
+        m_recorderSaving = false;
+    }
+    runDeferredStarts();
+}
+
+bool TMainForm::deferWhileRecording(std::function<void()> start)
+{
+    if (!recorderBusy())
+        return false;
+    m_afterRecording.append(std::move(start));
+    return true;
+}
+
+void TMainForm::runDeferredStarts()
+{
+    // A start may itself be asked for again by a later one: each runs once, in order.
+    const QList<std::function<void()>> starts = std::exchange(m_afterRecording, {});
+    if (m_closed)
+        return;
+    for (const auto &start : starts)
+        start();
 }
 
 } // namespace kelvoro

@@ -8,6 +8,7 @@
 #include "kelvoro/ui/remotebrowser.h"
 #include "kelvoro/ui/repaintpacer.h"
 #include "platform/prompter.h"
+#include "platform/screensaver.h"
 #include "platform/shell.h"
 #include "platform/textcodec.h"
 
@@ -104,6 +105,9 @@ TMainForm::TMainForm(bool hasArguments, QWidget *parent)
     });
     connect(m_engine, &ScriptEngine::registersChanged, this, &TMainForm::registersChanged);
     connect(m_engine, &ScriptEngine::scriptEnded, this, &TMainForm::scriptEnded);
+    // The screen saver stays off while this window is the active one.
+    m_screenSaver = new platform::ScreenSaverBlock(QStringLiteral("Kelvoro"),
+                                                   QStringLiteral("Kelvoro ist aktiv"), this);
     buildWindow();
     FormCreate();
 }
@@ -335,7 +339,7 @@ void TMainForm::buildWindow()
         if (!path.isEmpty() && loadScriptFile(path))
             m_openDialogFileName = path;
     });
-    connect(speichern, &QPushButton::clicked, this, &TMainForm::saveScriptWithDialog);
+    connect(speichern, &QPushButton::clicked, this, [this] { saveScriptWithDialog(false); });
     Status->installEventFilter(this);
     Panel1->installEventFilter(this);
     buildElementLists();
@@ -379,7 +383,8 @@ void TMainForm::wireView(QWebEngineView *view)
         if (samePage && !m_loads->inFlight(view))
             m_engine->resumeIfRunning();
     });
-    connect(view, &QWebEngineView::loadStarted, this, [this] {
+    connect(view, &QWebEngineView::loadStarted, this, [this, view] {
+        m_takesInput.remove(view); // a new document takes input only once it is shown
         if (!m_engine->readyMode())
             m_engine->resumeIfRunning();
     });
@@ -457,6 +462,7 @@ void TMainForm::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    m_screenSaver->setBlocked(false);
     FAufnahmeLaeuft = false; // a running recorder loop ends, so that the program can end
     stopRun();
     m_settings.right = flat(5);
@@ -475,6 +481,15 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     FormClose();
     event->accept();
+}
+
+bool TMainForm::screenSaverBlocked() const { return m_screenSaver->wanted(); }
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && m_screenSaver)
+        m_screenSaver->setBlocked(isActiveWindow() && !m_closed);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -693,6 +708,8 @@ void TMainForm::stopRun() { m_engine->stopRun(); }
 
 void TMainForm::BitBtn2Click()
 {
+    if (deferWhileRecording([this] { BitBtn2Click(); }))
+        return;
     Memo1->setVisible(true);
     platform::FileDialogRequest r{QStringLiteral("Script ausf\u00fchren"), programFolder(),
                                   m_openDialogFileName, msg::ScriptFilter.toString(),
@@ -709,6 +726,9 @@ void TMainForm::BitBtn2Click()
 
 void TMainForm::Button5Click()
 {
+    // F4, the "TEST" button and the outside control's TEST end up here.
+    if (deferWhileRecording([this] { Button5Click(); }))
+        return;
     if (Button5->text() != QLatin1String("STOPP")) {
         QString error;
         if (!platform::writeTextFile(msg::TestScriptFile.toString(),
@@ -749,6 +769,9 @@ bool TMainForm::startFromCommandLine(const QString &scriptArgument,
 
 void TMainForm::loadAndStartScript(const QString &path)
 {
+    // The recording in the editor may not be replaced: the script waits for its end.
+    if (deferWhileRecording([this, path] { loadAndStartScript(path); }))
+        return;
     Memo1->setVisible(true);
     m_openDialogFileName = path;
     if (!loadScriptFile(path))
@@ -763,6 +786,12 @@ void TMainForm::loadAndStartScript(const QString &path)
 
 void TMainForm::scheduledStart(int slot)
 {
+    const QString path = m_openDialogFileName;
+    if (deferWhileRecording([this, path] {
+            m_openDialogFileName = path;
+            scheduledStart();
+        }))
+        return;
     Memo1->setVisible(true);
     if (!loadScriptFile(m_openDialogFileName, slot))
         return;

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QKeyEvent;
@@ -29,6 +30,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 class QListWidget;
 class QMenu;
+
+namespace platform {
+class ScreenSaverBlock;
+} // namespace platform
 
 namespace kelvoro {
 
@@ -68,6 +73,7 @@ public:
     QString registerDisplay() const;        // `Label1`
     bool isRunning() const;                 // `BitBtn2` disabled
     bool isTimer1Active() const;
+    bool screenSaverBlocked() const; // the window asked the desktop to keep the screen saver off
     bool isStepActive() const { return m_engine->busy(); }
     int timerTempo() const { return m_engine->timerTempo(); }
     bool ready() const { return m_engine->readyMode(); }
@@ -140,10 +146,14 @@ public:
     // Record toggle: starts the recorder loop (returns when it ends) or ends a running one.
     void BitBtn1Click();
     bool recording() const { return FAufnahmeLaeuft; }
+    // From "Record" until its save dialog is closed: nothing starts a script meanwhile.
+    bool recorderBusy() const { return FAufnahmeLaeuft || m_recorderSaving; }
     // Template buttons 8..22: insert their lines in front of the caret line ("Exec" appends).
     void templateClick(int button);
     // Speichern: save dialog (proposing the loaded file), then the editor to the chosen file.
     bool saveScriptWithDialog();
+    // recorded: the dialog at the end of a recording, which proposes the last saved file.
+    bool saveScriptWithDialog(bool recorded);
 
     // == element lists and macro scheduler ==
     ElementLists *elementLists() const { return m_elementLists; }
@@ -166,6 +176,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -274,6 +285,7 @@ private:
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
     QTimer *m_statusTimer = nullptr;
+    platform::ScreenSaverBlock *m_screenSaver = nullptr; // held while the window is active
     RepaintPacer *m_editorPacer = nullptr; // the editor's repaints while a script runs
     ScriptEngine *m_engine = nullptr;
     QPointer<RemoteBrowserWindow> m_remote;
@@ -294,30 +306,56 @@ private:
     QString m_saveDialogFileName;
 
     bool m_shiftDown = false;
+    // After a load the browser drops key presses and clicks until it has shown the new document
+    // (it holds the old picture until then). Input waits for a probe key to reach the page.
+    static constexpr int kInputWaitMs = 2000;  // the longest input waits for a new document
+    QSet<const QWebEngineView *> m_takesInput; // views whose document has taken a probe
+    void waitUntilPageTakesInput(QWebEngineView *view);
 
     // == recorder and editor ==
     void buildEditorButtons(QWidget *panel);
-    void recorderPresses(); // handles the presses seen since the last poll
+    void recorderPresses(); // writes the presses and keys seen since the last poll, in order
     struct RecordedPress {
         QPoint global;
         bool intoPage = false; // a press on the page (not a drag, not beside it)
     };
+    struct RecordedKey {
+        bool press = false;
+        int qtKey = 0;
+        QString text;
+        bool shift = false;
+        QPoint cursor;
+        bool intoPage = false; // typed into the page: its field's kind is asked first
+    };
+    struct RecordedEvent {
+        std::optional<RecordedPress> press;
+        std::optional<RecordedKey> key;
+    };
     void recordPress(const RecordedPress &press);
-    void recordKey(QKeyEvent *event);
+    void recordKey(const RecordedKey &key);
     void recordNavigation(const QString &address);
     void appendRecordedLine(const QString &line);
     QString recordedSeconds() const;
     void addDialogTime();
     bool pageHasTextSelection(bool intoPage); // clears the selection when there is one
+    struct KeyField {
+        bool password = true; // a field that cannot be told counts as one
+        QString field;
+    };
+    KeyField pageKeyField(); // the kind of field the oldest untaken key went to
     bool FAufnahmeLaeuft = false;
     QDateTime FLetzteAufnahme;
-    QList<RecordedPress> m_recordedPresses; // presses seen by the filter, not yet polled
-    QSet<int> m_keysDown;                   // keys whose press was written as EINGABE:
-    bool m_recordingPassword = false;       // the focused page element is a password field
-    bool m_passwordWritten = false;         // its EINFUEGEN:[TEXT2] is in the script
-    void checkRecordedFocus();
+    QList<RecordedEvent> m_recordedEvents; // seen by the filter, not yet written
+    QSet<int> m_keysDown;                  // keys whose press was written as EINGABE:
+    QString m_passwordField; // the password field whose EINFUEGEN:[TEXT2] is in the script
     QPoint m_recorderCursor; // the cursor as the filter last saw it
     QObject *m_recorderFilter = nullptr;
+    bool m_recorderSaving = false; // the save dialog at the end of a recording is open
+    // Starts asked for while the recorder was busy, done in order once it has ended.
+    QList<std::function<void()>> m_afterRecording;
+    // True when the recorder is busy: then start() runs once the recording has ended.
+    bool deferWhileRecording(std::function<void()> start);
+    void runDeferredStarts();
     friend class RecorderFilter;
 
     friend class RemoteBrowserWindow;

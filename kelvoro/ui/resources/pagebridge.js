@@ -288,6 +288,39 @@
     if (pressStates.length > 256) pressStates.shift();
   }, true);
 
+  // The kind of field each key went to, in order, for the recorder: a key meant for a password
+  // field is never written out, whether the user clicked there or the page moved the focus.
+  var keyStates = [];
+  var fieldIds = new WeakMap();
+  var nextField = 1;
+  var documentToken = Math.random().toString(36).slice(2);
+  function isPasswordField(el) {
+    return !!(el && el.tagName === 'INPUT' && String(el.type).toLowerCase() === 'password');
+  }
+  function fieldState(el) {
+    var n = el ? fieldIds.get(el) : 0;
+    if (el && !n) { n = nextField++; fieldIds.set(el, n); }
+    return { password: isPasswordField(el), field: documentToken + ':' + (n || 0) };
+  }
+  // Kelvoro's probe key (F13) tells that the page takes input; the page itself never sees it.
+  var inputProbes = 0;
+  function isProbe(ev) { return ev.key === 'F13' || ev.keyCode === 124; }
+  window.addEventListener('keydown', function (ev) {
+    if (isProbe(ev)) {
+      ++inputProbes;
+      ev.stopImmediatePropagation();
+      ev.preventDefault();
+      return;
+    }
+    keyStates.push(fieldState(deepActiveElement()));
+    if (keyStates.length > 256) keyStates.shift();
+  }, true);
+  window.addEventListener('keyup', function (ev) {
+    if (!isProbe(ev)) return;
+    ev.stopImmediatePropagation();
+    ev.preventDefault();
+  }, true);
+
   var api = {
     hasBody: function () { return !!document.body; },
     bodyHtml: function () { return document.body ? document.body.innerHTML : null; },
@@ -315,11 +348,21 @@
       pressSelection = null;
       return type;
     },
-    focusedIsPassword: function () {
-      var el = deepActiveElement();
-      return !!(el && el.tagName === 'INPUT' && String(el.type).toLowerCase() === 'password');
+    focusedIsPassword: function () { return isPasswordField(deepActiveElement()); },
+    // The recorder: the field of the oldest key not taken yet, "pending" when the page has not
+    // seen that key yet; focusedField: the field that has the focus now.
+    keyField: function () { return keyStates.length ? keyStates.shift() : 'pending'; },
+    focusedField: function () { return fieldState(deepActiveElement()); },
+    // The probes seen so far; inFrame: the focus is in a frame, whose keys this document
+    // never sees.
+    inputProbes: function () {
+      var a = document.activeElement;
+      return { count: inputProbes, inFrame: !!(a && (a.tagName === 'IFRAME' || a.tagName === 'FRAME')) };
     },
-    resetPresses: function () { pressStates = []; pressSelection = null; return true; },
+    resetPresses: function () {
+      pressStates = []; pressSelection = null; keyStates = [];
+      return true;
+    },
     // Logs token once two frames have begun from now: the document has rendered and takes
     // input then. False when the page is hidden and renders nothing.
     whenRendered: function (token) {

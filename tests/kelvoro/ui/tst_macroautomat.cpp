@@ -11,6 +11,8 @@
 #include "support/waiting.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -199,6 +201,91 @@ private slots:
         QVERIFY(m_form->isTimer1Active());
         WAIT_VERIFY(!m_form->isRunning(), 5000);
         QCOMPARE(m_form->zahl2(), 7.0);
+        runDialog([](TForm1 *) {}, "BitBtn2");
+    }
+
+    // Recording and running never together: what falls due while the recorder runs (a slot, F4
+    // in the editor) waits until the recording has been saved, and the recording's save dialog
+    // does not offer the slot's script to be overwritten.
+    void startsWaitForTheRecording_data()
+    {
+        QTest::addColumn<bool>("byF4");
+        QTest::newRow("scheduler slot falls due") << false;
+        QTest::newRow("F4 in the editor") << true;
+    }
+    void startsWaitForTheRecording()
+    {
+        QFETCH(bool, byF4);
+        QFile::remove(QStringLiteral("Test.zcr"));
+        const QString script =
+            writeScript(QStringLiteral("slot.zcr"), QStringLiteral("SETTEXT1=[TEXT1]x\r\n"));
+        m_form->setRegistersQuietly(QString(), std::nullopt, std::nullopt, std::nullopt);
+        runDialog(
+            [&](TForm1 *d) {
+                for (int k = 0; k < 6; ++k)
+                    d->pathEdits[std::size_t(k)]->clear();
+                d->pathEdits[0]->setText(script);
+                d->intervalEdits[0]->setText(QStringLiteral("2"));
+            },
+            "BitBtn1");
+        m_form->Timer2->stop();            // the test clock drives the ticks
+        QCOMPARE(ticksUntilStart(30), 10); // the slot's script ran once: it is the opened file
+        WAIT_VERIFY(!m_form->isRunning(), 10000);
+        QCOMPARE(m_form->text1(), QStringLiteral("x"));
+
+        const QString saved = m_work.filePath(QStringLiteral("aufnahme.zcr"));
+        m_prompter->answer(saved);
+        m_form->activateWindow(); // the user is back in the main window after the dialog
+        QVERIFY(testsupport::waitActive(m_form));
+        bool ranWhileRecording = false;
+        QString editorWhileRecording;
+        const QPoint inEditor(30, 20);
+        QTimer::singleShot(200, this, [&] {
+            QTest::mouseClick(m_form->Memo1->viewport(), Qt::LeftButton, {}, inEditor);
+        });
+        QTimer::singleShot(500, this, [&] {
+            if (byF4) {
+                m_form->Memo1->setFocus();
+                QTest::keyClick(m_form->Memo1, Qt::Key_F4);
+            } else {
+                for (int i = 0; i < 130; ++i) { // the slot is due after 120 s
+                    m_clock.now += 1000;
+                    m_form->Timer2Timer();
+                }
+            }
+        });
+        QTimer::singleShot(900, this, [&] {
+            ranWhileRecording = m_form->isRunning();
+            editorWhileRecording = m_form->Memo1->toPlainText();
+            QVERIFY(m_form->BitBtn1->isVisible() && m_form->BitBtn1->isEnabled());
+            QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
+        });
+        QVERIFY(m_form->BitBtn1->isVisible() && m_form->BitBtn1->isEnabled());
+        QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton); // "Record": returns when saved
+        QVERIFY(!ranWhileRecording);
+        const QPoint g = m_form->Memo1->viewport()->mapToGlobal(inEditor);
+        const QString pressLine = QStringLiteral(";%1;%2").arg(g.x()).arg(g.y());
+        QVERIFY2(editorWhileRecording.section(QLatin1Char('\n'), 0, 0).endsWith(pressLine),
+                 qPrintable(editorWhileRecording));
+        QCOMPARE(m_prompter->entries.constLast().kind, platform::ScriptedPrompter::Kind::SaveFile);
+        QVERIFY2(QFileInfo(m_prompter->entries.constLast().proposal) != QFileInfo(script),
+                 qPrintable(m_prompter->entries.constLast().proposal));
+        const QString recorded = platform::readTextFile(saved).value_or(QString());
+        QVERIFY2(recorded.startsWith(editorWhileRecording.section(QLatin1Char('\n'), 0, 0)),
+                 qPrintable(recorded));
+        QCOMPARE(m_form->text1(), QStringLiteral("x"));
+        if (byF4) {
+            // The TEST run of the saved recording begins once the dialog is closed.
+            QVERIFY(m_form->isRunning());
+            QCOMPARE(m_form->button5Caption(), QStringLiteral("STOPP"));
+            QCOMPARE(platform::readTextFile(QStringLiteral("Test.zcr")).value_or(QString()),
+                     recorded);
+            WAIT_VERIFY(!m_form->isRunning(), 10000);
+        } else {
+            QCOMPARE(ticksUntilStart(1), 1); // due all along: the next tick starts it
+            WAIT_VERIFY(!m_form->isRunning(), 10000);
+            QCOMPARE(m_form->text1(), QStringLiteral("xx"));
+        }
         runDialog([](TForm1 *) {}, "BitBtn2");
     }
 

@@ -1,10 +1,12 @@
 // Page commands run by the script engine in the main window, and the page-load gate, against
 // pages served on 127.0.0.1 by the test.
+#include "kelvoro/core/commandline.h"
 #include "kelvoro/pagefixture.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/windowtestmain.h"
 #include "platform/prompter.h"
+#include "platform/textcodec.h"
 #include "support/filebytes.h"
 #include "support/waiting.h"
 
@@ -29,6 +31,10 @@ const char kShop[] = R"(<!DOCTYPE html><html><head><title>Laden</title></head><b
 <div id="preis">Preis: [1.234,50] EUR</div>
 <div style="height:3000px"></div><a name="unten" id="unten">unten</a>
 </body></html>)";
+
+// Nothing on it but an empty field: the page has no contentful paint of its own.
+const char kKeys[] = R"(<!DOCTYPE html><html><head><title>K</title></head><body>
+<form><input name="q"></form></body></html>)";
 
 } // namespace
 
@@ -59,6 +65,7 @@ private slots:
         QVERIFY(m_work.isValid());
         QDir::setCurrent(m_work.path());
         m_server.pages.insert(QStringLiteral("/laden.html"), kShop);
+        m_server.pages.insert(QStringLiteral("/k.html"), kKeys);
         m_server.slowMs = 1500;
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
@@ -147,6 +154,29 @@ private slots:
         WAIT_VERIFY(!m_form->loadInFlight(), 10000);
     }
 
+    // With READYOFF a page command works on the page as it is while the next one loads: here the
+    // shop, since the page the submit asked for answers late.
+    void readyOffPageCommandsReadThePageAsItIs()
+    {
+        QVERIFY(loadShop());
+        setScript(QStringLiteral("TIMERTEMPO:1\nREADYOFF\nFORM:langsam,,SUBMIT\nWARTEZEIT:300\n"
+                                 "SUCHE:Hallo Welt\n"
+                                 "SETZAHL1=1\nSETZAHL1=2\nSUCHETEXT1:Preis:\n[\n]"));
+        m_form->Button5Click();
+        bool loadingAtTheEnd = false;
+        QVERIFY(testsupport::waitUntil(
+            [&] {
+                loadingAtTheEnd = m_form->loadInFlight();
+                return !m_form->isRunning();
+            },
+            10000));
+        QVERIFY(loadingAtTheEnd);
+        QCOMPARE(m_form->zahl1(), 1.0); // found on the shop page
+        QCOMPARE(m_form->text1(), QStringLiteral("1.234,50"));
+        WAIT_COMPARE(m_form->browser()->url().path(), QStringLiteral("/slow"), 10000);
+        WAIT_VERIFY(!m_form->loadInFlight(), 10000);
+    }
+
     // F4 in the editor or in the browser toggles TEST: start from the editor text saved to
     // "Test.zcr", stop with the editor text restored from it.
     void f4TogglesTheTestRun_data()
@@ -176,6 +206,39 @@ private slots:
         QVERIFY(!m_form->isRunning());
         QCOMPARE(m_form->button5Caption(), QStringLiteral("TEST"));
         QCOMPARE(m_form->Memo1->toPlainText(), text);
+    }
+
+    // Kelvoro started with a script whose keys follow the load of a page with nothing to show but
+    // a field: the browser takes keys only once it shows the new page, and they wait for that.
+    void keysRightAfterALoadReachThePage_data()
+    {
+        QTest::addColumn<QString>("tempo");
+        QTest::newRow("default tempo") << QString();
+        QTest::newRow("TIMERTEMPO:1") << QStringLiteral("TIMERTEMPO:1\r\n");
+    }
+    void keysRightAfterALoadReachThePage()
+    {
+        QFETCH(QString, tempo);
+        const QString script = m_work.filePath(QStringLiteral("k.zcr"));
+        QVERIFY(platform::writeTextFile(
+            script,
+            tempo + m_server.url(QStringLiteral("/k.html"))
+                + QStringLiteral("\r\nFORM:0,q,SETFOCUS\r\nEINGABE:256,65,0\r\nEINGABE:257,65,0\r\n"
+                                 "EINGABE:256,66,0\r\nEINGABE:257,66,0\r\n")));
+        std::unique_ptr<TMainForm> fresh(createKelvoroWindows(true));
+        CommandLine cl;
+        cl.form = CommandLine::Form::Start;
+        cl.script = script;
+        fresh->setCommandLine(cl);
+        fresh->resize(1000, 700);
+        fresh->show();
+        QVERIFY(testsupport::waitActive(fresh.get()));
+        QVERIFY(testsupport::waitUntil([&] { return fresh->isRunning(); }, 5000));
+        QVERIFY(testsupport::waitUntil([&] { return !fresh->isRunning(); }, 20000));
+        WAIT_COMPARE(testsupport::pageAnswer(fresh->browser()->page(),
+                                             QStringLiteral("document.forms[0].q.value")),
+                     QStringLiteral("ab"), 3000);
+        fresh->close();
     }
 
     void anchorOnTheSamePageCountsAsLoaded()

@@ -37,6 +37,14 @@ const char kForm[] =
 <input id="pw" type="password" style="position:absolute;left:300px;top:10px;width:200px;height:30px">
 </body></html>)";
 
+// The page moves the focus on by itself: two digits in "code" and the password field has it.
+const char kAutoAdvance[] =
+    R"html(<!DOCTYPE html><html><head><title>Weiter</title></head><body style="margin:0">
+<input id="code" maxlength="2" style="position:absolute;left:10px;top:10px;width:100px;height:30px"
+ oninput="if (this.value.length == 2) document.getElementById('pw').focus()">
+<input id="pw" type="password" style="position:absolute;left:300px;top:10px;width:200px;height:30px">
+</body></html>)html";
+
 // Answers like the scripted prompter, after the user took a while over each input box.
 class SlowPrompter : public platform::ScriptedPrompter {
 public:
@@ -62,14 +70,14 @@ class TestRecorder : public QObject {
     }
     int m_loads = 0;
     int m_recordings = 0;
-    bool loadForm()
+    bool loadForm(const QString &page = QStringLiteral("/form.html"),
+                  const QString &title = QStringLiteral("Formular"))
     {
         QSignalSpy loaded(m_form->browser()->page(), &QWebEnginePage::loadFinished);
-        m_form->browser()->setUrl(
-            QUrl(m_server.url(QStringLiteral("/form.html?%1").arg(++m_loads))));
+        m_form->browser()->setUrl(QUrl(m_server.url(page + QStringLiteral("?%1").arg(++m_loads))));
         return testsupport::waitUntil(
             [&] {
-                return !loaded.isEmpty() && m_form->browser()->title() == QLatin1String("Formular")
+                return !loaded.isEmpty() && m_form->browser()->title() == title
                        && !m_form->loadInFlight() && m_form->hasDocument();
             },
             10000);
@@ -112,6 +120,7 @@ private slots:
         QVERIFY(m_work.isValid());
         QDir::setCurrent(m_work.path());
         m_server.pages.insert(QStringLiteral("/form.html"), kForm);
+        m_server.pages.insert(QStringLiteral("/weiter.html"), kAutoAdvance);
         QVERIFY(m_server.start());
         m_prompter = std::make_unique<platform::ScriptedPrompter>();
         QVERIFY(testsupport::showKelvoroWindow(m_form, 1100, 760));
@@ -385,6 +394,60 @@ private slots:
         WAIT_COMPARE(js(QStringLiteral("document.getElementById('feld').value + '/' + "
                                        "document.getElementById('pw').value")),
                      QStringLiteral("a@b.de/pw2"), 3000);
+    }
+
+    // A key is written only once the page has told which kind of field it went to: typing at
+    // once after the click into the password field, or into a password field that the page
+    // itself gave the focus, leaves nothing of the password in the script.
+    void passwordNeverWrittenInClear_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QPoint>("click");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("otherField"); // its value after the replay
+        QTest::newRow("typed right after the click")
+            << QStringLiteral("/form.html") << QStringLiteral("Formular") << QPoint(350, 25)
+            << QStringLiteral("geheim") << QStringLiteral("feld");
+        QTest::newRow("the page moves the focus")
+            << QStringLiteral("/weiter.html") << QStringLiteral("Weiter") << QPoint(50, 25)
+            << QStringLiteral("12geheim") << QStringLiteral("code");
+    }
+    void passwordNeverWrittenInClear()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QPoint, click);
+        QFETCH(QString, typed);
+        QFETCH(QString, otherField);
+        QVERIFY(loadForm(page, title));
+        m_prompter->cancel();
+        recordSteps({[this, click, typed] {
+                         QTest::mouseClick(proxy(), Qt::LeftButton, {}, click);
+                         QTest::keyClicks(proxy(), typed);
+                     },
+                     stopButton()});
+        const QStringList l = lines();
+        const QString all = l.join(QStringLiteral(" | "));
+        QCOMPARE(l.count(QStringLiteral("EINFUEGEN:[TEXT2]")), 1);
+        for (const QChar c : QStringLiteral("geheim")) {
+            const int vk = c.toUpper().unicode();
+            QVERIFY2(!l.contains(QStringLiteral("EINGABE:256,%1,0").arg(vk)), qPrintable(all));
+            QVERIFY2(!l.contains(QStringLiteral("EINGABE:257,%1,0").arg(vk)), qPrintable(all));
+        }
+        QVERIFY2(!all.contains(QLatin1String("geheim"), Qt::CaseInsensitive), qPrintable(all));
+        // The page got what was typed, and the replay types TEXT2 where the password went.
+        QCOMPARE(js(QStringLiteral("document.getElementById('pw').value")),
+                 typed.mid(typed.indexOf(QLatin1Char('g'))));
+        QVERIFY(loadForm(page, title));
+        m_form->setRegistersQuietly(std::nullopt, std::nullopt, QStringLiteral("pw2"),
+                                    std::nullopt);
+        m_form->startRun(100);
+        QVERIFY(testsupport::waitUntil([this] { return !m_form->isRunning(); }, 20000));
+        WAIT_COMPARE(js(QStringLiteral("document.getElementById('%1').value + '/' + "
+                                       "document.getElementById('pw').value")
+                            .arg(otherField)),
+                     typed.left(typed.indexOf(QLatin1Char('g'))) + QStringLiteral("/pw2"), 3000);
     }
 
     void goReplacesItsPressWithTheAddress()
