@@ -16,6 +16,7 @@
 #include "platform/prompter.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "support/userclicks.h"
 #include "support/waiting.h"
 
 #include <QButtonGroup>
@@ -123,22 +124,8 @@ ReportFigures readReport(const QString &text)
     return f;
 }
 
-// Clicks a widget the way a user does; only a visible, enabled one.
-void userClick(QWidget *w)
-{
-    QVERIFY(w);
-    QVERIFY(w->isVisible() && w->isEnabled());
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
-void clickTab(QTabWidget *pages, QWidget *page)
-{
-    QTabBar *bar = pages->tabBar();
-    const int index = pages->indexOf(page);
-    QVERIFY(bar->isVisible() && bar->isEnabled() && bar->isTabEnabled(index));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(pages->currentWidget(), page);
-}
+using testsupport::clickTab;
+using testsupport::userClick;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The end date picker and the shown draw stay in step: a download never moves the picker while
 // it runs and leaves it on the shown draw, and every action that moves the picker or the shown
 // draw stops the chart replay first. Real history from the stand-in draw server.
+#include "support/userclicks.h"
 #include "tests/pelkarun/drawcsv.h"
 #include "tests/pelkarun/support.h"
 #include "tests/support/standindrawserver.h"
@@ -27,21 +28,8 @@ namespace {
 
 QString historyCsv() { return QStringLiteral(TARVELIN_SHARED_DATA "/eurojackpot-draws.csv"); }
 
-void userClick(QAbstractButton *b)
-{
-    QVERIFY(b);
-    QVERIFY2(b->isVisible() && b->isEnabled(), qPrintable(b->objectName()));
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
-void clickTab(QTabWidget *pages, QWidget *page)
-{
-    QTabBar *bar = pages->tabBar();
-    const int index = pages->indexOf(page);
-    QVERIFY(bar->isVisible() && bar->isEnabled() && bar->isTabEnabled(index));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(pages->currentWidget(), page);
-}
+using testsupport::clickTab;
+using testsupport::userClick;
 
 } // namespace
 
