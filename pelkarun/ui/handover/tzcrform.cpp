@@ -124,6 +124,8 @@ void TZCRForm::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+    // The focus on OK: in the template box the path would show as a plain edit, cut at the start.
+    BitBtn2->setFocus();
 }
 
 void TZCRForm::FormShow()

@@ -412,6 +412,7 @@ private slots:
         window->show();
         QVERIFY(testsupport::waitExposed(window));
         QVERIFY(edit->isVisible());
+        QVERIFY(!edit->hasFocus()); // as the window opens, the path shows shortened
         // Twice as long as the field, set after the show, which puts its own choice there.
         QString folders = QStringLiteral("/home/spieler");
         for (int i = 1; edit->fontMetrics().horizontalAdvance(folders) < 2 * edit->width(); ++i)
