@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -154,6 +155,19 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
+namespace {
+// Random letters mix both cases; a word the user typed ("backup", "Sicher", "KOPIEN") does not,
+// or only as a capital first letter. A random name that looks like a word is left in place.
+bool looksRandom(const QString &letters)
+{
+    const auto upper =
+        std::count_if(letters.begin(), letters.end(), [](QChar c) { return c.isUpper(); });
+    if (upper == 0 || upper == letters.size())
+        return false;
+    return !(upper == 1 && letters.front().isUpper());
+}
+} // namespace
+
 int removeLeftoverWrites(const QString &folder, const QStringList &knownNames)
 {
     // The temporary name of an atomic write is the file's name and six random letters; the
@@ -163,7 +177,7 @@ int removeLeftoverWrites(const QString &folder, const QStringList &knownNames)
     int removed = 0;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch m = leftover.match(info.fileName());
-        if (!m.hasMatch())
+        if (!m.hasMatch() || !looksRandom(info.fileName().right(6)))
             continue;
         const QString target = m.captured(1);
         if (!knownNames.contains(target) && !QFileInfo::exists(dir.filePath(target)))

@@ -273,6 +273,9 @@ private slots:
         QTest::newRow("tip list never written") << "gewinnzahlen.txt.QwErTz" << true;
         QTest::newRow("tip file") << "Tipps/20260911.ztp.mNbVcX" << true;
         QTest::newRow("user file of six letters") << "notizen.txt.backup" << false;
+        QTest::newRow("user's copy of a tip file") << "Tipps/20260911.ztp.backup" << false;
+        QTest::newRow("a word with a capital") << "Tipps/20260911.ztp.Sicher" << false;
+        QTest::newRow("a word in capitals") << "ZahlenPN.dat.KOPIEN" << false;
         QTest::newRow("seven letters") << "ZahlenPN.dat.AbCdEfG" << false;
         QTest::newRow("digits") << "ZahlenPN.dat.AbC1Ef" << false;
     }
