@@ -162,8 +162,9 @@ void ScriptEngine::runFilledCommand(Command c, const QString &raw)
     }
     case Command::Error: {
         const QString arg = fill(cutThrough(raw, QLatin1Char(':')));
+        // Shown in the message box of MELDUNG:, as the script's own messages all are.
         if (!arg.isEmpty())
-            platform::prompter().message(masked(arg));
+            platform::prompter().messageView(msg::MessageTitle.toString(), masked(arg));
         m_host.setScriptText(QString());
         endStep(End::KeepResume);
         return;

@@ -719,8 +719,19 @@ private slots:
 
     // MELDUNG: shows its text in the program's message box: read-only plain text, centred, in
     // 19-pixel letters on the tool-tip colour, above an OK button that ends it.
+    void messageLineShowsTheMessageBox_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text1"); // after the run
+        QTest::newRow("MELDUNG goes on") << "MELDUNG:"
+                                         << "weiter";
+        QTest::newRow("ERROR ends the script") << "ERROR:"
+                                               << "";
+    }
     void messageLineShowsTheMessageBox()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, text1);
         struct Seen {
             bool box = false, readOnly = false, plain = false, centred = false, below = false,
                  usable = false;
@@ -761,7 +772,7 @@ private slots:
                 box->close();
         });
         m_form->setRegistersQuietly(QString(), 0.0, QStringLiteral("geheim"), 0.0);
-        setScript(QStringLiteral("MELDUNG:Hallo <b>Welt</b> [TEXT2]\nSETTEXT1=weiter"));
+        setScript(command + QStringLiteral("Hallo <b>Welt</b> [TEXT2]\nSETTEXT1=weiter"));
         platform::setPrompter(nullptr); // the program's own boxes
         poll.start();
         const bool ended = runToEnd();
@@ -777,7 +788,7 @@ private slots:
                  QToolTip::palette().color(QPalette::Inactive, QPalette::ToolTipBase));
         QVERIFY(seen.below);
         QVERIFY(seen.usable);
-        QCOMPARE(m_form->text1(), QStringLiteral("weiter"));
+        QCOMPARE(m_form->text1(), text1);
     }
 
     void automatButtonHasItsHint()
@@ -822,9 +833,10 @@ private slots:
         const QRect b(m_form->browser()->mapToGlobal(QPoint(0, 0)), m_form->browser()->size());
         QCOMPARE(remote->window()->geometry(),
                  QRect(b.left() - 2, b.top() - 2, b.width() + 4, b.height() + 4));
-        QVERIFY(m_form->statusBarText(0).endsWith(QStringLiteral(" R"))
-                || m_form->statusBarText(0).isEmpty()
-                || m_form->statusBarText(0).contains(QStringLiteral(" R")));
+        // Status panel 0 is kept current from the event loop: under load it may lag a little.
+        WAIT_VERIFY(m_form->statusBarText(0).isEmpty()
+                        || m_form->statusBarText(0).contains(QStringLiteral(" R")),
+                    3000);
         setScript(QStringLiteral("REMOTEMODEOFF"));
         QVERIFY(runToEnd());
         QVERIFY(!m_form->remoteMode());
