@@ -689,9 +689,9 @@ bool TMainForm::loadScriptFile(const QString &path, int schedulerSlot)
     const auto text = platform::readTextFile(path);
     if (!text) {
         // Said in German with the file's name; the system's own reason would be English.
-        QString error = (QFileInfo::exists(path) ? msg::ScriptFileUnreadable
-                                                 : msg::ScriptFileMissing)
-                            .arg(QDir::toNativeSeparators(path));
+        QString error =
+            (QFileInfo::exists(path) ? msg::ScriptFileUnreadable : msg::ScriptFileMissing)
+                .arg(QDir::toNativeSeparators(path));
         if (schedulerSlot >= 0)
             error = msg::SchedulerSlot.arg(QString::number(schedulerSlot + 1), error);
         platform::prompter().ask(msg::ErrorTitle.toString(), error, platform::Ok,
