@@ -168,19 +168,17 @@ bool looksRandom(const QString &letters)
 }
 } // namespace
 
-int removeLeftoverWrites(const QString &folder, const QStringList &knownNames)
+int removeLeftoverWrites(const QString &folder,
+                         const std::function<bool(const QString &name)> &isOwnFile)
 {
-    // The temporary name of an atomic write is the file's name and six random letters; the
-    // file that was to be written names it, so another file of the user is never taken for one.
+    // Only the program's own files are looked at: a user's copy beside one of them ("…backup")
+    // is never taken for a leftover.
     static const QRegularExpression leftover(QStringLiteral("^(.+)\\.[A-Za-z]{6}$"));
     const QDir dir(folder);
     int removed = 0;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         const QRegularExpressionMatch m = leftover.match(info.fileName());
-        if (!m.hasMatch() || !looksRandom(info.fileName().right(6)))
-            continue;
-        const QString target = m.captured(1);
-        if (!knownNames.contains(target) && !QFileInfo::exists(dir.filePath(target)))
+        if (!m.hasMatch() || !looksRandom(info.fileName().right(6)) || !isOwnFile(m.captured(1)))
             continue;
         if (QFile::remove(info.filePath()))
             ++removed;

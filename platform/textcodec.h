@@ -6,6 +6,7 @@
 #include <QFileDevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QFile;
@@ -38,9 +39,10 @@ bool writeFileAtomic(const QString &path, const QByteArray &data, QString *error
                      bool privateFile = false);
 bool writeTextFile(const QString &path, const QString &text, QString *error = nullptr,
                    bool privateFile = false);
-// Removes what an atomic write killed half-way left in folder: "<name>.<six letters>" beside a
-// file <name> that exists or is one of knownNames. Returns how many were removed.
-int removeLeftoverWrites(const QString &folder, const QStringList &knownNames = {});
+// Removes what an atomic write killed half-way left in folder: "<name>.<six random letters>" for
+// a <name> that isOwnFile says the program writes. Returns how many were removed.
+int removeLeftoverWrites(const QString &folder,
+                         const std::function<bool(const QString &name)> &isOwnFile);
 // Makes the folder entry of a replaced file durable (after the rename of an atomic write).
 void syncFolderOf(const QString &path);
 // Flushes an open file and waits until its data is on the disk.

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -106,13 +107,17 @@ void TForm1::copyShippedFiles() { copyMissingFiles(QStringLiteral(":/pelkarun"),
 void TForm1::removeLeftoverWrites()
 {
     // A write killed half-way leaves its temporary file beside the file it was to replace; the
-    // file itself is whole, old or new.
-    platform::removeLeftoverWrites(Home, {QStringLiteral("ZahlenPN.dat"), kTipListFile,
-                                          kTipListTipFile, QStringLiteral("Test.txt")});
-    for (const char *sub : {"Tipps", "Script", "land"})
-        platform::removeLeftoverWrites(Home + QLatin1String(sub));
+    // file itself is whole, old or new. Only names this program writes count.
+    const QStringList homeFiles{QStringLiteral("ZahlenPN.dat"), kTipListFile, kTipListTipFile,
+                                QStringLiteral("Test.txt"), QStringLiteral("Tipp.txt")};
+    platform::removeLeftoverWrites(Home, [&](const QString &n) { return homeFiles.contains(n); });
+    // Tip files and filled scripts are named after a date ("yyyymmdd", "_n" for a second one).
+    static const QRegularExpression dated(QStringLiteral("^\\d{8}(_\\d+)?\\.(ztp|zcr)$"));
+    platform::removeLeftoverWrites(Home + QStringLiteral("Tipps"),
+                                   [](const QString &n) { return dated.match(n).hasMatch(); });
     const QFileInfo settingsFile(platform::SettingsStore(kApplication).fileName());
-    platform::removeLeftoverWrites(settingsFile.absolutePath(), {settingsFile.fileName()});
+    platform::removeLeftoverWrites(settingsFile.absolutePath(),
+                                   [&](const QString &n) { return n == settingsFile.fileName(); });
 }
 
 void TForm1::FormCreate(QObject *Sender)

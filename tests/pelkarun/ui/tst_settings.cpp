@@ -276,6 +276,8 @@ private slots:
         QTest::newRow("user's copy of a tip file") << "Tipps/20260911.ztp.backup" << false;
         QTest::newRow("a word with a capital") << "Tipps/20260911.ztp.Sicher" << false;
         QTest::newRow("a word in capitals") << "ZahlenPN.dat.KOPIEN" << false;
+        QTest::newRow("beside a user's own file") << "Tipps/20260911.ztp.txt.AbCdEf" << false;
+        QTest::newRow("beside a file the user named") << "Tipps/meine.ztp.MiXeDx" << false;
         QTest::newRow("seven letters") << "ZahlenPN.dat.AbCdEfG" << false;
         QTest::newRow("digits") << "ZahlenPN.dat.AbC1Ef" << false;
     }
@@ -285,6 +287,7 @@ private slots:
         QFETCH(bool, removed);
         const QString home = testsupport::home();
         testsupport::writeBytes(home + QStringLiteral("Tipps/20260911.ztp"), "1,2,3,4,5,6,7\r\n");
+        testsupport::writeBytes(home + QStringLiteral("Tipps/meine.ztp"), "1,2,3,4,5,6,7\r\n");
         testsupport::writeBytes(home + name, "half");
         createWindows();
         QCOMPARE(QFileInfo::exists(home + name), !removed);
