@@ -300,7 +300,9 @@
   function fieldState(el) {
     var n = el ? fieldIds.get(el) : 0;
     if (el && !n) { n = nextField++; fieldIds.set(el, n); }
-    return { password: isPasswordField(el), field: documentToken + ':' + (n || 0) };
+    // A frame of another site cannot be looked into: what is typed there counts as a password.
+    var closed = !!(el && (el.tagName === 'IFRAME' || el.tagName === 'FRAME'));
+    return { password: isPasswordField(el) || closed, field: documentToken + ':' + (n || 0) };
   }
   // Kelvoro's probe key (F13) tells that the page takes input; the page itself never sees it.
   var inputProbes = 0;
@@ -312,6 +314,7 @@
       ev.preventDefault();
       return;
     }
+    if (!ev.isTrusted) return; // the page's own key events are no keys of the user
     keyStates.push(fieldState(deepActiveElement()));
     if (keyStates.length > 256) keyStates.shift();
   }, true);

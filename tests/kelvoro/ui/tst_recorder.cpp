@@ -475,6 +475,35 @@ private slots:
                      typed.left(typed.indexOf(QLatin1Char('g'))) + QStringLiteral("/pw2"), 3000);
     }
 
+    // A password field in a frame of another site: the page cannot tell the field's kind, so
+    // what is typed there is never written out.
+    void passwordInAFrameOfAnotherSiteNeverWrittenInClear()
+    {
+        m_server.pages.insert(QStringLiteral("/fremd.html"),
+                              "<!DOCTYPE html><html><body style='margin:0'><input id='pw' "
+                              "type='password' style='position:absolute;left:0;top:0;width:300px;"
+                              "height:60px'></body></html>");
+        m_server.pages.insert(
+            QStringLiteral("/rahmen.html"),
+            QStringLiteral("<!DOCTYPE html><html><head><title>Rahmen</title></head>"
+                           "<body style='margin:0'>"
+                           "<iframe src='%1' style='position:absolute;left:0;top:0;width:400px;"
+                           "height:100px;border:0'></iframe></body></html>")
+                .arg(m_server.url(QStringLiteral("/fremd.html"), QStringLiteral("localhost")))
+                .toUtf8());
+        QVERIFY(loadForm(QStringLiteral("/rahmen.html"), QStringLiteral("Rahmen")));
+        m_prompter->cancel();
+        recordSteps({[this] {
+                         QTest::mouseClick(proxy(), Qt::LeftButton, {}, QPoint(100, 30));
+                         QTest::keyClicks(proxy(), QStringLiteral("geheim"));
+                     },
+                     stopButton()});
+        const QString all = lines().join(QStringLiteral(" | "));
+        QVERIFY2(!all.contains(QLatin1String("EINGABE:256,71")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1String("EINGABE:256,69")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1String("EINFUEGEN:[TEXT2]")), qPrintable(all));
+    }
+
     void goReplacesItsPressWithTheAddress()
     {
         QVERIFY(loadForm());
