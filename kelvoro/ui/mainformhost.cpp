@@ -169,6 +169,7 @@ void TMainForm::showRemoteBrowser(bool on)
 {
     if (!on) {
         if (m_remote) {
+            m_takesInput.remove(m_remote->view());
             m_remote->hide();
             m_remote->deleteLater();
             m_remote = nullptr;
@@ -287,7 +288,7 @@ void TMainForm::showElementReport()
 void TMainForm::click(const QPoint &global)
 {
     QCursor::setPos(global);
-    QWidget *target = nullptr;
+    QPointer<QWidget> target;
     if (m_engine->remoteMode() && m_remote && m_remote->isVisible()
         && m_remote->geometry().contains(global))
         target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
@@ -306,10 +307,9 @@ void TMainForm::click(const QPoint &global)
     if ((target->focusPolicy() & Qt::ClickFocus) || target == Browser->focusProxy())
         target->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-    if (target == Browser->focusProxy())
-        waitUntilPageTakesInput(Browser);
-    else if (m_remote && target == m_remote->view()->focusProxy())
-        waitUntilPageTakesInput(m_remote->view());
+    target = afterPageTakesInput(target);
+    if (!target)
+        return;
     const Qt::MouseButton button = flat(5) ? Qt::LeftButton : Qt::RightButton;
     const QPointF local = target->mapFromGlobal(QPointF(global));
     QCoreApplication::postEvent(target,
@@ -319,6 +319,8 @@ void TMainForm::click(const QPoint &global)
                                 new QMouseEvent(QEvent::MouseButtonPress, local, QPointF(global),
                                                 button, button, Qt::NoModifier));
     QCoreApplication::processEvents();
+    if (!target)
+        return;
     QCoreApplication::postEvent(target,
                                 new QMouseEvent(QEvent::MouseButtonRelease, local, QPointF(global),
                                                 button, Qt::NoButton, Qt::NoModifier));
@@ -343,13 +345,10 @@ void TMainForm::TasteSenden(int message, int key)
     if (m_engine->remoteMode() && m_remote && m_remote->isActiveWindow())
         target = m_remote->view()->focusProxy() ? m_remote->view()->focusProxy() : m_remote->view();
     const QString text = textForVirtualKey(vk, shift);
-    if (press) {
-        if (target == Browser->focusProxy() || target == Browser)
-            waitUntilPageTakesInput(Browser);
-        else if (m_remote
-                 && (target == m_remote->view()->focusProxy() || target == m_remote->view()))
-            waitUntilPageTakesInput(m_remote->view());
-    }
+    if (press)
+        target = afterPageTakesInput(target);
+    if (!target)
+        return;
     QCoreApplication::postEvent(target,
                                 new QKeyEvent(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
                                               shift ? Qt::ShiftModifier : Qt::NoModifier, text));
@@ -358,6 +357,23 @@ void TMainForm::TasteSenden(int message, int key)
 } // namespace kelvoro
 
 namespace kelvoro {
+
+QWidget *TMainForm::afterPageTakesInput(QWidget *target)
+{
+    QPointer<QWebEngineView> view;
+    if (target == Browser || target == Browser->focusProxy())
+        view = Browser;
+    else if (m_remote && (target == m_remote->view() || target == m_remote->view()->focusProxy()))
+        view = m_remote->view();
+    if (!view)
+        return target;
+    waitUntilPageTakesInput(view);
+    // The wait lets events run: the page, and with it the widget that takes its input, may have
+    // been replaced meanwhile.
+    if (!view)
+        return nullptr;
+    return view->focusProxy() ? view->focusProxy() : view.data();
+}
 
 void TMainForm::waitUntilPageTakesInput(QWebEngineView *view)
 {

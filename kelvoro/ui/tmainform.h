@@ -311,6 +311,9 @@ private:
     static constexpr int kInputWaitMs = 2000;  // the longest input waits for a new document
     QSet<const QWebEngineView *> m_takesInput; // views whose document has taken a probe
     void waitUntilPageTakesInput(QWebEngineView *view);
+    // target, or when it takes a page's input the widget that does so once the page takes
+    // input; nullptr when the view went away meanwhile.
+    QWidget *afterPageTakesInput(QWidget *target);
 
     // == recorder and editor ==
     void buildEditorButtons(QWidget *panel);
