@@ -2,6 +2,7 @@
 // A page of our profile that asks the main window before a new window opens (popup switch).
 #include "kelvoro/ui/pagebridge.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <functional>
@@ -20,8 +21,8 @@ public:
     // A popup that is let through: the page the browser made for it, to be wired and shown.
     std::function<void(BrowserPage *popup)> popupOpened;
 
-    // The page this one was opened from, while it lives.
-    BrowserPage *opener() const { return m_opener; }
+    // The page this one was opened from, or the nearest page before it that still lives.
+    BrowserPage *opener() const;
 
     // Shows a popup let through in view in place of its opener, with its own request, later
     // navigations and opener intact; when the popup's page closes itself, the opener comes back.
@@ -33,7 +34,7 @@ protected:
     QWebEnginePage *createWindow(WebWindowType type) override;
 
 private:
-    QPointer<BrowserPage> m_opener;
+    QList<QPointer<BrowserPage>> m_openers; // the opener first, then the page that opened it, …
 };
 
 } // namespace kelvoro
