@@ -290,7 +290,7 @@ bool TForm9::SpeedButton2Click()
         // A server's error status as it sent it; any other failure in words.
         setStatus(0, r.failure == platform::HttpFailure::ErrorStatus
                          ? QStringLiteral("Failed : %1 %2").arg(r.status).arg(r.reason)
-                         : QStringLiteral("Failed : %1").arg(r.errorText));
+                         : r.errorText);
         setStatus(1, hintOf(countEdit[1]));
     }
     bool parsed = false;

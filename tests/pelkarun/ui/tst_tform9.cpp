@@ -280,10 +280,9 @@ private slots:
                              << "Failed : 404 Not Found";
         QTest::newRow("no semicolon") << 200 << "wartung"
                                       << "Received 7 bytes";
-        QTest::newRow("refused") << 0 << QString()
-                                 << "Failed : Der Server 127.0.0.1:1 ist nicht erreichbar";
-        QTest::newRow("oversized") << 200 << QString(300 * 1024, QLatin1Char(';'))
-                                   << "Failed : Die Antwort des Servers 127.0.0.1:";
+        QTest::newRow("refused") << 0 << QString() << "Der Server 127.0.0.1:1 ist nicht erreichbar";
+        QTest::newRow("oversized")
+            << 200 << QString(300 * 1024, QLatin1Char(';')) << "Die Antwort des Servers 127.0.0.1:";
     }
     void averageQuotasWhenTheServerFails()
     {
