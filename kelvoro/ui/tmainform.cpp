@@ -787,9 +787,9 @@ void TMainForm::loadAndStartScript(const QString &path)
 void TMainForm::scheduledStart(int slot)
 {
     const QString path = m_openDialogFileName;
-    if (deferWhileRecording([this, path] {
+    if (deferWhileRecording([this, path, slot] {
             m_openDialogFileName = path;
-            scheduledStart();
+            scheduledStart(slot);
         }))
         return;
     Memo1->setVisible(true);
