@@ -276,12 +276,7 @@ void TForm1::wireGenerator()
                 BitBtn4->setText(Tippsberechnen);
         });
     // During a back-test the start button stops the back-test, not only its current week.
-    connect(BitBtn4, &QPushButton::clicked, this, [this] {
-        if (backtestRunning)
-            stopBacktest();
-        else
-            Label28Click(BitBtn4);
-    });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { Berechnen1Click(BitBtn4); });
     if (auto *lucky = findChild<QToolButton *>(QStringLiteral("SpeedButton13")))
         connect(lucky, &QToolButton::clicked, this, [this, lucky] { SpeedButton13Click(lucky); });
 }
