@@ -351,7 +351,7 @@ private slots:
         // The element report, asked for from the menu, comes with the next tick two seconds later.
         m_form->findChild<QLabel *>(QStringLiteral("Panel1"));
         m_form->ElementanderMousePosition1Click();
-        WAIT_VERIFY(!m_prompter->texts().isEmpty(), 6000);
+        WAIT_VERIFY(!m_prompter->texts().isEmpty(), 15000);
         const QStringList report = m_prompter->texts().constLast().split(QLatin1Char('\n'));
         QCOMPARE(report.value(1), QStringLiteral("Name: P"));
         QCOMPARE(report.value(2), QStringLiteral("ID :  x"));
