@@ -38,7 +38,11 @@ void ScriptEngine::setStepTimerEnabled(bool on)
     }
 }
 
-void ScriptEngine::resumeIfRunning() { setStepTimerEnabled(m_running); }
+void ScriptEngine::resumeIfRunning()
+{
+    // A pending element report ticks the timer too: the end of a load must not drop it.
+    setStepTimerEnabled(m_running || m_elementReportDue);
+}
 
 ScriptLines ScriptEngine::scriptLines() const { return ScriptLines(m_host.scriptText()); }
 
