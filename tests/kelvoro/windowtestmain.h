@@ -1,6 +1,7 @@
 #pragma once
 // A main for Kelvoro's window tests: private folders before the application exists, the program's
 // own start-up and identity, German regional settings.
+#include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 #include "support/testhome.h"
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 
 namespace testsupport {
 
@@ -39,6 +41,30 @@ inline QString pageAnswer(QWebEnginePage *page, const QString &code, int timeout
     });
     return testsupport::waitUntil([&] { return done; }, timeoutMs) ? result
                                                                    : QStringLiteral("<no answer>");
+}
+
+// Until a page is on screen the browser drops the input it is given, as no user could give it
+// then: a probe key (hidden from the page's scripts) is sent until the page counts it.
+inline bool pageTakesInput(QWebEngineView *view)
+{
+    const auto probes = [view] {
+        int count = -1;
+        bool answered = false;
+        kelvoro::PageBridge::call(
+            view->page(), QStringLiteral("inputProbes"), {}, [&](const kelvoro::BridgeResult &r) {
+                count = r.value.toMap().value(QStringLiteral("count"), -1).toInt();
+                answered = true;
+            });
+        waitUntil([&] { return answered; }, 5000);
+        return count;
+    };
+    const int before = probes();
+    return waitUntil(
+        [&] {
+            QTest::keyClick(view->focusProxy(), Qt::Key_F13);
+            return probes() > before;
+        },
+        5000);
 }
 
 inline void closeKelvoroWindow(kelvoro::TMainForm *&form)

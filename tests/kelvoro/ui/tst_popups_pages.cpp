@@ -110,11 +110,12 @@ class TestPopupsPages : public QObject {
         m_form->GoClick();
         // Until the document has rendered: input before that goes nowhere.
         return testsupport::waitUntil(
-            [&] {
-                return m_form->browser()->title() == title && !m_form->loadInFlight()
-                       && m_form->hasDocument();
-            },
-            15000);
+                   [&] {
+                       return m_form->browser()->title() == title && !m_form->loadInFlight()
+                              && m_form->hasDocument();
+                   },
+                   15000)
+               && testsupport::pageTakesInput(m_form->browser());
     }
     // A user's click into the page, on the widget that takes the page's input.
     void clickPage(const QPoint &at)
@@ -167,6 +168,7 @@ private slots:
         clickPage(QPoint(100, 80));
         QVERIFY(testsupport::waitUntil(
             [&] { return m_form->browser()->title() == QLatin1String("Seite 2"); }, 15000));
+        QVERIFY(testsupport::pageTakesInput(m_form->browser()));
         QCOMPARE(m_server.requestsFor(QStringLiteral("/page2.html")).size(), 1);
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/page2.html"));
         QVERIFY(m_form->browser()->page() != opener);

@@ -1,7 +1,6 @@
 // The recorder and the script editor: template buttons, loading and saving scripts, and a
 // recorded session against a page served on 127.0.0.1 that the engine replays.
 #include "kelvoro/pagefixture.h"
-#include "kelvoro/ui/pagebridge.h"
 #include "kelvoro/ui/startup.h"
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/windowtestmain.h"
@@ -82,30 +81,7 @@ class TestRecorder : public QObject {
                               && !m_form->loadInFlight() && m_form->hasDocument();
                    },
                    10000)
-               && pageTakesKeys();
-    }
-    // Until the page is on screen the browser drops key presses, as no user could type them
-    // then: a probe key (hidden from the page's scripts) is sent until the page counts it.
-    bool pageTakesKeys()
-    {
-        const auto probes = [this] {
-            int count = -1;
-            bool answered = false;
-            PageBridge::call(m_form->browser()->page(), QStringLiteral("inputProbes"), {},
-                             [&](const BridgeResult &r) {
-                                 count = r.value.toMap().value(QStringLiteral("count"), -1).toInt();
-                                 answered = true;
-                             });
-            testsupport::waitUntil([&] { return answered; }, 5000);
-            return count;
-        };
-        const int before = probes();
-        return testsupport::waitUntil(
-            [&] {
-                QTest::keyClick(proxy(), Qt::Key_F13);
-                return probes() > before;
-            },
-            5000);
+               && testsupport::pageTakesInput(m_form->browser());
     }
     QWidget *proxy() const { return m_form->browser()->focusProxy(); }
     // Runs the steps one after another from inside the recorder loop, each 150 ms after the one
