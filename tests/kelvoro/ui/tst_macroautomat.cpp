@@ -55,6 +55,18 @@ class TestMacroAutomat : public QObject {
         });
         m_form->BitBtn3Click();
     }
+    // The dialog with only slot 1 filled, left with OK: the automat is armed.
+    void armSlotOne(const QString &script, int minutes)
+    {
+        runDialog(
+            [&](TForm1 *d) {
+                for (int k = 0; k < 6; ++k)
+                    d->pathEdits[std::size_t(k)]->clear();
+                d->pathEdits[0]->setText(script);
+                d->intervalEdits[0]->setText(QString::number(minutes));
+            },
+            "BitBtn1");
+    }
     // Ticks of one second on the test clock until the scheduler starts a script.
     int ticksUntilStart(int maxTicks)
     {
@@ -92,14 +104,7 @@ private slots:
         const QString script =
             writeScript(QStringLiteral("eins.zcr"), QStringLiteral("SETTEXT1=[TEXT1]x\r\n"));
         m_form->setRegistersQuietly(QString(), std::nullopt, std::nullopt, std::nullopt);
-        runDialog(
-            [&](TForm1 *d) {
-                for (int k = 0; k < 6; ++k)
-                    d->pathEdits[std::size_t(k)]->clear();
-                d->pathEdits[0]->setText(script);
-                d->intervalEdits[0]->setText(QStringLiteral("2"));
-            },
-            "BitBtn1");
+        armSlotOne(script, 2);
         QVERIFY(m_form->Timer2->isActive());
         QCOMPARE(m_form->statusText(), QStringLiteral("Automat l\u00e4uft"));
         m_form->Timer2->stop(); // the test clock drives the ticks
@@ -220,14 +225,7 @@ private slots:
         const QString script =
             writeScript(QStringLiteral("slot.zcr"), QStringLiteral("SETTEXT1=[TEXT1]x\r\n"));
         m_form->setRegistersQuietly(QString(), std::nullopt, std::nullopt, std::nullopt);
-        runDialog(
-            [&](TForm1 *d) {
-                for (int k = 0; k < 6; ++k)
-                    d->pathEdits[std::size_t(k)]->clear();
-                d->pathEdits[0]->setText(script);
-                d->intervalEdits[0]->setText(QStringLiteral("2"));
-            },
-            "BitBtn1");
+        armSlotOne(script, 2);
         m_form->Timer2->stop();            // the test clock drives the ticks
         QCOMPARE(ticksUntilStart(30), 10); // the slot's script ran once: it is the opened file
         WAIT_VERIFY(!m_form->isRunning(), 10000);
@@ -309,14 +307,7 @@ private slots:
     void slotWithMissingScriptNamesSlotAndFile()
     {
         const QString missing = m_work.filePath(QStringLiteral("weg.zcr"));
-        runDialog(
-            [&](TForm1 *d) {
-                for (int k = 0; k < 6; ++k)
-                    d->pathEdits[std::size_t(k)]->clear();
-                d->pathEdits[0]->setText(missing);
-                d->intervalEdits[0]->setText(QStringLiteral("5"));
-            },
-            "BitBtn1");
+        armSlotOne(missing, 5);
         m_form->Timer2->stop();
         m_prompter->clear();
         QCOMPARE(ticksUntilStart(12), -1);

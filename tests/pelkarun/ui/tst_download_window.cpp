@@ -139,29 +139,23 @@ private slots:
         QCOMPARE(srv.requested, (QStringList{"20200110", "20200117", "20200124"}));
     }
 
-    void unreadableReplyIsShownAsText()
+    // A reply that cannot be taken is shown as it came, nothing of it is stored, and the status
+    // line says why.
+    void refusedReplyIsShownAndSaidSo_data()
     {
-        ReplyServer srv(
-            {{QStringLiteral("20200110"), qMakePair(200, QByteArray("<b>Wartung</b>"))}});
-        useServer(srv.address());
-        testsupport::writeBytes(window().drawFilePath(),
-                                draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
-        window().downloadToday = QDate(2020, 1, 24);
-        prompts->answer(platform::Ok);
-        window().ZifferonClick(nullptr);
-        QVERIFY(waitForEnd());
-        QCOMPARE(srv.requested, QStringList{"20200110"});
-        QVERIFY(prompts->texts().contains(QStringLiteral("<b>Wartung</b>")));
-        QCOMPARE(readDrawRecords(window().drawFilePath()).size(), 1);
-        QCOMPARE(window().statusText(0),
-                 QStringLiteral("Antwort für den 10.01.2020 nicht lesbar, nichts übernommen"));
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("unreadable") << QByteArray("<b>Wartung</b>")
+                                    << "Antwort für den 10.01.2020 nicht lesbar, nichts übernommen";
+        QTest::newRow("different draws for one day")
+            << QByteArray("x,3,15,22,34,49,2,8\r\nx,1,2,3,4,5,6,7\r\n")
+            << "Antwort für den 10.01.2020 abgelehnt: verschiedene Ziehungen für einen Tag";
     }
-
-    void differentDrawsForOneDayAreRefusedAndSaidSo()
+    void refusedReplyIsShownAndSaidSo()
     {
-        ReplyServer srv(
-            {{QStringLiteral("20200110"),
-              qMakePair(200, QByteArray("x,3,15,22,34,49,2,8\r\nx,1,2,3,4,5,6,7\r\n"))}});
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, status);
+        ReplyServer srv({{QStringLiteral("20200110"), qMakePair(200, reply)}});
         useServer(srv.address());
         testsupport::writeBytes(window().drawFilePath(),
                                 draw(QDate(2020, 1, 3), {1, 2, 3, 4, 5}, 1, 2).toBytes());
@@ -171,10 +165,8 @@ private slots:
         QVERIFY(waitForEnd());
         QCOMPARE(srv.requested, QStringList{"20200110"});
         QCOMPARE(readDrawRecords(window().drawFilePath()).size(), 1);
-        QCOMPARE(prompts->texts(), QStringList{"x,3,15,22,34,49,2,8\r\nx,1,2,3,4,5,6,7\r\n"});
-        QCOMPARE(window().statusText(0),
-                 QStringLiteral(
-                     "Antwort für den 10.01.2020 abgelehnt: verschiedene Ziehungen für einen Tag"));
+        QCOMPARE(prompts->texts(), QStringList{QString::fromUtf8(reply)});
+        QCOMPARE(window().statusText(0), status);
     }
 
     // The program starts, its download finds no server: one German message says what happened,
