@@ -1,6 +1,7 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the page-command tests: fixed pages by path, the query
-// echoed by /answer, /slow answered after a delay, any path delayed or never answered.
+// echoed by /answer, the method and body echoed by /post, /slow answered after a delay, any path
+// delayed or never answered.
 #include <QHostAddress>
 #include <QMap>
 #include <QPointer>
@@ -18,6 +19,7 @@ public:
     QMap<QString, int> delays; // path -> ms before the answer
     QStringList silent;        // paths that never get an answer
     QStringList requests;
+    QStringList log; // "METHOD path body" of every request
 
     bool start()
     {
@@ -40,12 +42,21 @@ private:
     {
         QByteArray &buf = m_buffers[s];
         buf += s->readAll();
-        if (!buf.contains("\r\n\r\n"))
+        const qsizetype headerEnd = buf.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
             return;
+        qsizetype length = 0;
+        for (const QByteArray &h : buf.left(headerEnd).split('\n'))
+            if (h.toLower().startsWith("content-length:"))
+                length = h.mid(15).trimmed().toLongLong();
+        if (buf.size() < headerEnd + 4 + length)
+            return; // the body is still on its way
+        const QByteArray posted = buf.mid(headerEnd + 4, length);
         const QList<QByteArray> first = buf.left(buf.indexOf("\r\n")).split(' ');
         buf.clear();
         const QUrl target(QString::fromLatin1(first.value(1)));
         requests << target.toString();
+        log << QString::fromLatin1(first.value(0) + ' ' + first.value(1) + ' ' + posted);
         if (silent.contains(target.path()))
             return;
         QByteArray body;
@@ -55,6 +66,9 @@ private:
             body = "<html><body><p id=\"antwort\">Antwort: "
                    + QUrlQuery(target).toString(QUrl::FullyDecoded).toHtmlEscaped().toUtf8()
                    + "</p></body></html>";
+        } else if (target.path() == QLatin1String("/post")) {
+            body = "<html><head><title>" + first.value(0) + "</title></head><body>" + posted
+                   + "</body></html>";
         } else if (target.path() == QLatin1String("/slow")) {
             body = "<html><body><p>langsam</p></body></html>";
             delay = slowMs;

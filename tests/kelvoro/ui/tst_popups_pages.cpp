@@ -1,92 +1,30 @@
 // Popups let through by the popup switch (its default) show the browser's own page for the popup
 // in the main view: a form posted into a new window is sent once, with its data, and a popup
 // opened blank and sent somewhere later arrives there.
+#include "kelvoro/pagefixture.h"
 #include "kelvoro/ui/tmainform.h"
 #include "kelvoro/windowtestmain.h"
 #include "support/waiting.h"
 
 #include <QComboBox>
-#include <QHostAddress>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QWebEngineView>
 
 using namespace kelvoro;
 
 namespace {
 
-// Logs every request as "METHOD path body"; answers the pages it has, and /post with what was
-// posted.
-class LoggingServer : public QObject {
-public:
-    QHash<QString, QByteArray> pages;
-    QStringList log;
-
-    bool start()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { onRead(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        return m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-    QStringList requestsFor(const QString &path) const
-    {
-        QStringList out;
-        for (const QString &line : log)
-            if (line.section(QLatin1Char(' '), 1, 1) == path)
-                out << line;
-        return out;
-    }
-
-private:
-    void onRead(QTcpSocket *s)
-    {
-        QByteArray &buf = m_buffers[s];
-        buf += s->readAll();
-        const qsizetype headerEnd = buf.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QByteArray head = buf.left(headerEnd);
-        qsizetype length = 0;
-        for (const QByteArray &h : head.split('\n'))
-            if (h.toLower().startsWith("content-length:"))
-                length = h.mid(15).trimmed().toLongLong();
-        if (buf.size() < headerEnd + 4 + length)
-            return;
-        const QByteArray body = buf.mid(headerEnd + 4, length);
-        const QList<QByteArray> first = head.left(head.indexOf("\r\n")).split(' ');
-        buf.clear();
-        const QString method = QString::fromLatin1(first.value(0));
-        const QString path = QString::fromLatin1(first.value(1));
-        log << method + QLatin1Char(' ') + path + QLatin1Char(' ') + QString::fromLatin1(body);
-        QByteArray page = pages.value(path);
-        if (path == QLatin1String("/post"))
-            page = "<html><head><title>" + first.value(0) + "</title></head><body>" + body
-                   + "</body></html>";
-        const QByteArray status = page.isEmpty() ? "404 Not Found" : "200 OK";
-        if (page.isEmpty())
-            page = "<html><head><title>fehlt</title></head><body>fehlt</body></html>";
-        s->write("HTTP/1.1 " + status
-                 + "\r\nContent-Type: text/html; charset=utf-8\r\n"
-                   "Content-Length: "
-                 + QByteArray::number(page.size())
-                 + "\r\nConnection: close\r\nCache-Control: no-store\r\n\r\n" + page);
-        s->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
-};
+// The requests for path as "METHOD path body".
+QStringList requestsFor(const PageFixtureServer &server, const QString &path)
+{
+    QStringList out;
+    for (const QString &line : server.log)
+        if (line.section(QLatin1Char(' '), 1, 1) == path)
+            out << line;
+    return out;
+}
 
 // A button over the whole top of the page.
 QByteArray buttonPage(const QByteArray &title, const QByteArray &button)
@@ -101,7 +39,7 @@ const char kButtonStyle[] = "style='position:absolute;left:0;top:0;width:400px;h
 
 class TestPopupsPages : public QObject {
     Q_OBJECT
-    LoggingServer m_server;
+    PageFixtureServer m_server;
     TMainForm *m_form = nullptr;
 
     bool load(const QString &path, const QString &title)
@@ -155,7 +93,7 @@ private slots:
             testsupport::waitUntil([&] { return m_form->browser()->title() == "POST"; }, 15000));
         // Nothing more is asked for the popup's address afterwards.
         testsupport::spin(500);
-        QCOMPARE(m_server.requestsFor(QStringLiteral("/post")),
+        QCOMPARE(requestsFor(m_server, QStringLiteral("/post")),
                  QStringList{QStringLiteral("POST /post tipp=3%2C15%2C22%2C34%2C49%2C5%2C11")});
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/post"));
         QCOMPARE(m_form->browser()->title(), QStringLiteral("POST"));
@@ -169,7 +107,7 @@ private slots:
         QVERIFY(testsupport::waitUntil(
             [&] { return m_form->browser()->title() == QLatin1String("Seite 2"); }, 15000));
         QVERIFY(testsupport::pageTakesInput(m_form->browser()));
-        QCOMPARE(m_server.requestsFor(QStringLiteral("/page2.html")).size(), 1);
+        QCOMPARE(requestsFor(m_server, QStringLiteral("/page2.html")).size(), 1);
         QCOMPARE(m_form->browser()->url().path(), QStringLiteral("/page2.html"));
         QVERIFY(m_form->browser()->page() != opener);
         QCOMPARE(testsupport::pageAnswer(m_form->browser()->page(),
