@@ -384,24 +384,13 @@ void TMainForm::waitUntilPageTakesInput(QWebEngineView *view)
     // The page counts the probe keys it is given (and hides them from its own scripts); once
     // one has arrived, what follows arrives too. A page that never answers is given up on.
     auto probes = [&guard]() -> int {
-        int count = -1;
-        bool answered = false;
-        QEventLoop loop;
-        PageBridge::call(
-            guard->page(), QStringLiteral("inputProbes"), QJsonArray{},
-            [&](const BridgeResult &r) {
-                answered = true;
-                const QVariantMap m = r.value.toMap();
-                // A focused frame's keys pass this document by: nothing to count there.
-                count = r.ok && !m.value(QStringLiteral("inFrame")).toBool()
-                            ? m.value(QStringLiteral("count"), -1).toInt()
-                            : -1;
-                loop.quit();
-            },
-            1000);
-        if (!answered)
-            loop.exec();
-        return count;
+        const BridgeResult r =
+            PageBridge::callAndWait(guard->page(), QStringLiteral("inputProbes"), {}, 1000);
+        const QVariantMap m = r.value.toMap();
+        // A focused frame's keys pass this document by: nothing to count there.
+        return r.ok && !m.value(QStringLiteral("inFrame")).toBool()
+                   ? m.value(QStringLiteral("count"), -1).toInt()
+                   : -1;
     };
     const int before = probes();
     QElapsedTimer waited;

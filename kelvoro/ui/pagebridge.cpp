@@ -150,6 +150,25 @@ void PageBridge::install(QWebEnginePage *page)
     page->scripts().insert(script);
 }
 
+BridgeResult PageBridge::callAndWait(QWebEnginePage *page, const QString &function,
+                                     const QJsonArray &args, int timeoutMs)
+{
+    bool answered = false;
+    BridgeResult result;
+    QEventLoop loop;
+    call(
+        page, function, args,
+        [&](const BridgeResult &r) {
+            answered = true;
+            result = r;
+            loop.quit();
+        },
+        timeoutMs);
+    if (!answered)
+        loop.exec();
+    return result;
+}
+
 void PageBridge::call(QWebEnginePage *page, const QString &function, const QJsonArray &args,
                       BridgeCallback done, int timeoutMs)
 {

@@ -77,6 +77,9 @@ public:
     // One call of the helper library: function name and JSON arguments.
     static void call(QWebEnginePage *page, const QString &function, const QJsonArray &args,
                      BridgeCallback done, int timeoutMs = kDefaultTimeoutMs);
+    // call(), answered before it returns: the events run meanwhile (a nested event loop).
+    static BridgeResult callAndWait(QWebEnginePage *page, const QString &function,
+                                    const QJsonArray &args, int timeoutMs = kDefaultTimeoutMs);
     // Runs code in the page's own world (the page's functions are there); a thrown error is a
     // failure. Only JavaScript is understood.
     static void execScript(QWebEnginePage *page, const QString &code, BridgeCallback done,

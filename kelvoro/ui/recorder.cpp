@@ -356,20 +356,9 @@ TMainForm::KeyField TMainForm::pageKeyField()
     waited.start();
     bool now = false;
     for (;;) {
-        bool answered = false;
-        BridgeResult result;
-        QEventLoop loop;
-        PageBridge::call(
+        const BridgeResult result = PageBridge::callAndWait(
             view->page(), now ? QStringLiteral("focusedField") : QStringLiteral("keyField"),
-            QJsonArray{},
-            [&](const BridgeResult &r) {
-                answered = true;
-                result = r;
-                loop.quit();
-            },
-            2000);
-        if (!answered)
-            loop.exec();
+            QJsonArray{}, 2000);
         if (!result.ok)
             return {}; // no answer: counted as a password field
         if (result.value.toString() != QLatin1String("pending")) {
@@ -409,21 +398,11 @@ bool TMainForm::pageHasTextSelection(bool intoPage)
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        bool answered = false;
-        QString type;
-        QEventLoop loop;
-        PageBridge::call(
-            view->page(),
-            intoPage ? QStringLiteral("pressSelection") : QStringLiteral("selectionType"),
-            QJsonArray{true},
-            [&](const BridgeResult &r) {
-                answered = true;
-                type = r.ok ? r.value.toString() : QString();
-                loop.quit();
-            },
-            2000);
-        if (!answered)
-            loop.exec();
+        const BridgeResult r = PageBridge::callAndWait(view->page(),
+                                                       intoPage ? QStringLiteral("pressSelection")
+                                                                : QStringLiteral("selectionType"),
+                                                       QJsonArray{true}, 2000);
+        const QString type = r.ok ? r.value.toString() : QString();
         if (type != QLatin1String("pending"))
             return type == QLatin1String("Text");
         if (waited.elapsed() > 1000) {

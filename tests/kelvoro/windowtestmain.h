@@ -48,15 +48,9 @@ inline QString pageAnswer(QWebEnginePage *page, const QString &code, int timeout
 inline bool pageTakesInput(QWebEngineView *view)
 {
     const auto probes = [view] {
-        int count = -1;
-        bool answered = false;
-        kelvoro::PageBridge::call(
-            view->page(), QStringLiteral("inputProbes"), {}, [&](const kelvoro::BridgeResult &r) {
-                count = r.value.toMap().value(QStringLiteral("count"), -1).toInt();
-                answered = true;
-            });
-        waitUntil([&] { return answered; }, 5000);
-        return count;
+        const kelvoro::BridgeResult r =
+            kelvoro::PageBridge::callAndWait(view->page(), QStringLiteral("inputProbes"), {});
+        return r.value.toMap().value(QStringLiteral("count"), -1).toInt();
     };
     const int before = probes();
     return waitUntil(
